@@ -1,0 +1,70 @@
+#include "shell/menus.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "screen/cells.h"
+
+namespace shell {
+
+namespace {
+
+constexpr MenuEntry main_entries[] = {
+    {"~!E1E~@xtract Duke Nukem 3D-specific Palettes", 9},
+    {"~!E1U~@pdate Duke Nukem 3D-specific Palettes", 10},
+    {"E~!E1X~@tract Build Game Palette", 11},
+    {"U~!E1P~@date Build Game Palette", 12},
+    {"~!C1Q~@uit", 14},
+};
+
+// The rows follow the order of the LOOKUP.DAT palette table.
+constexpr MenuEntry palette_entries[] = {
+    {"~!E1W~@ater Palette", 9},
+    {"~!E1N~@ight-Vision Palette", 10},
+    {"~!E1T~@itle Screen Palette", 11},
+    {"~!E13~@D Realms Logo Palette", 12},
+    {"~!E1E~@pisode 1 Ending Animation Palette", 13},
+    {"~!C1B~@ack to Main Menu", 15},
+};
+
+constexpr int key_extended = 0;
+
+int to_upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
+
+}  // namespace
+
+const Menu main_menu{15, 7, 50, 10, " Main Menu ", 17, 19,
+                     main_entries, std::size(main_entries), "QEUXP"};
+const Menu extract_palette_menu{18, 7, 44, 11, " Extract Duke3D Palette ", 20, 22,
+                                palette_entries, std::size(palette_entries), "BWNT3E"};
+const Menu update_palette_menu{18, 7, 44, 11, " Update Duke3D Palette ", 20, 22,
+                               palette_entries, std::size(palette_entries), "BWNT3E"};
+
+int run_menu(const Menu& menu) {
+    using namespace screen;
+    draw_double_box(menu.column, menu.row, menu.width, menu.height, white, blue);
+    write_markup(menu.title_column, menu.row, menu.title, yellow, blue);
+    for (int i = 0; i < menu.entry_count; ++i)
+        write_markup(menu.entry_column, menu.entries[i].row, menu.entries[i].label, white, blue);
+
+    int choice = 0;
+    while (choice == 0) {
+        const int code = platform::read_key();
+        // An extended key is read whole and chooses nothing: its second code may equal a hot
+        // key (Down is 80, "P"; Page Down is 81, "Q").
+        if (code == key_extended) {
+            platform::read_key();
+        } else if (const char* hit = std::strchr(menu.keys, to_upper(code))) {
+            // code is not 0 here, so strchr cannot match the key string's terminator.
+            choice = static_cast<int>(hit - menu.keys) + 1;
+        }
+        if (choice == 0) platform::ring_bell();
+    }
+    fill_area(menu.column, menu.row, menu.width, menu.height, light_grey, black);
+    return choice;
+}
+
+int run_main_menu() { return run_menu(main_menu); }
+int run_palette_menu(const Menu& menu) { return run_menu(menu); }
+
+}  // namespace shell
