@@ -84,6 +84,11 @@ std::string frame_row_text(int frame, int row) {
     return text;
 }
 
+int frame_attribute_at(int frame, int column, int row) {
+    const platform::VideoMemory& cells = state.frames.at(static_cast<std::size_t>(frame));
+    return cells[(row - 1) * platform::screen_columns + column - 1].attribute;
+}
+
 bool frame_shows(int frame, std::string_view text) {
     for (int row = 1; row <= platform::screen_rows; ++row)
         if (frame_row_text(frame, row).find(text) != std::string::npos) return true;

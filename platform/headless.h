@@ -38,6 +38,7 @@ int cursor_row();
 // n-th key (from 0) was read. Lets a test see a dialog after it has closed.
 int frames_seen();
 std::string frame_row_text(int frame, int row);
+int frame_attribute_at(int frame, int column, int row);
 // Whether any row of that frame holds `text`.
 bool frame_shows(int frame, std::string_view text);
 // The last frame in which some row holds `text`, or -1.
