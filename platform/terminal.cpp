@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <clocale>
 #include <ctime>
 #include <curses.h>
 #include <term.h>
@@ -59,12 +60,12 @@ struct Terminal {
     short pair_of_attribute[256] = {};
     short next_pair = 1;
 
-    bool cursor_visible = true;
+    bool cursor_on = true;
     int cursor_column = 1;
     int cursor_row = 1;
 };
 
-Terminal term;
+Terminal tty;
 
 // Written by signal handlers, read by the key loop.
 volatile std::sig_atomic_t size_changed = 0;
@@ -92,12 +93,12 @@ long long now_ms() {
 // --- Signals ----------------------------------------------------------------------------------
 
 void restore_from_signal() {
-    if (term.fd < 0) return;
+    if (tty.fd < 0) return;
     if (restore_length > 0) {
-        ssize_t ignored = write(term.fd, restore_sequence, restore_length);
+        ssize_t ignored = write(tty.fd, restore_sequence, restore_length);
         (void)ignored;
     }
-    tcsetattr(term.fd, TCSAFLUSH, &term.saved_modes);
+    tcsetattr(tty.fd, TCSAFLUSH, &tty.saved_modes);
 }
 
 void on_fatal_signal(int signal_number) {
@@ -175,18 +176,18 @@ attr_t curses_attributes(std::uint8_t attribute, short& pair) {
         return attrs;
     }
     attr_t attrs = A_NORMAL;
-    if (term.pair_of_attribute[attribute] == 0 && term.next_pair < COLOR_PAIRS) {
+    if (tty.pair_of_attribute[attribute] == 0 && tty.next_pair < COLOR_PAIRS) {
         short fg = ansi_of_pc_colour[foreground & 7];
         short bg = ansi_of_pc_colour[background & 7];
-        if (term.sixteen_colours) {
+        if (tty.sixteen_colours) {
             if (foreground & 8) fg = static_cast<short>(fg + 8);
             if (background & 8) bg = static_cast<short>(bg + 8);
         }
-        init_pair(term.next_pair, fg, bg);
-        term.pair_of_attribute[attribute] = term.next_pair++;
+        init_pair(tty.next_pair, fg, bg);
+        tty.pair_of_attribute[attribute] = tty.next_pair++;
     }
-    pair = term.pair_of_attribute[attribute];
-    if (!term.sixteen_colours && (foreground & 8)) attrs |= A_BOLD;
+    pair = tty.pair_of_attribute[attribute];
+    if (!tty.sixteen_colours && (foreground & 8)) attrs |= A_BOLD;
     return attrs;
 }
 
@@ -206,7 +207,7 @@ chtype line_drawing(std::uint8_t code) {
 void draw_cell(int column, int row, platform::Cell cell) {
     short pair = 0;
     const attr_t attrs = curses_attributes(cell.attribute, pair);
-    if (term.unicode) {
+    if (tty.unicode) {
         wchar_t text[2] = {static_cast<wchar_t>(platform::cp437_to_unicode[cell.character]), 0};
         cchar_t wide{};
         setcchar(&wide, text, attrs, pair, nullptr);
@@ -231,26 +232,26 @@ void show_size_notice() {
 void present() {
     const bool fits = COLS >= platform::screen_columns && LINES >= platform::visible_rows;
     if (!fits) {
-        if (!term.too_small) term.too_small = true;
+        if (!tty.too_small) tty.too_small = true;
         show_size_notice();
-        term.shown_valid = false;
+        tty.shown_valid = false;
         return;
     }
-    if (term.too_small) {
-        term.too_small = false;
+    if (tty.too_small) {
+        tty.too_small = false;
         werase(stdscr);
     }
     const platform::VideoMemory& cells = platform::video_memory();
     for (int index = 0; index < platform::screen_columns * platform::visible_rows; ++index) {
         const platform::Cell cell = cells[index];
-        const platform::Cell old = term.shown[index];
-        if (term.shown_valid && cell.character == old.character && cell.attribute == old.attribute)
+        const platform::Cell old = tty.shown[index];
+        if (tty.shown_valid && cell.character == old.character && cell.attribute == old.attribute)
             continue;
         draw_cell(index % platform::screen_columns, index / platform::screen_columns, cell);
-        term.shown[index] = cell;
+        tty.shown[index] = cell;
     }
-    term.shown_valid = true;
-    wmove(stdscr, term.cursor_row - 1, term.cursor_column - 1);
+    tty.shown_valid = true;
+    wmove(stdscr, tty.cursor_row - 1, tty.cursor_column - 1);
     wrefresh(stdscr);
 }
 
@@ -260,31 +261,31 @@ void handle_terminal_events() {
     if (resumed) {
         resumed = 0;
         reset_prog_mode();
-        curs_set(term.cursor_visible ? 1 : 0);
+        curs_set(tty.cursor_on ? 1 : 0);
         clearok(curscr, TRUE);
-        term.shown_valid = false;
+        tty.shown_valid = false;
     }
     if (size_changed) {
         size_changed = 0;
         winsize size{};
-        if (ioctl(term.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        if (ioctl(tty.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
             resizeterm(size.ws_row, size.ws_col);
         clearok(curscr, TRUE);
-        term.shown_valid = false;
+        tty.shown_valid = false;
     }
 }
 
 // --- Keys -------------------------------------------------------------------------------------
 
 void push_code(std::uint8_t code) {
-    KeyQueue& q = term.keys;
+    KeyQueue& q = tty.keys;
     if (q.count == static_cast<int>(sizeof q.codes)) return;  // full: the key is lost, as on a PC
     q.codes[(q.head + q.count) % sizeof q.codes] = code;
     ++q.count;
 }
 
 std::uint8_t pop_code() {
-    KeyQueue& q = term.keys;
+    KeyQueue& q = tty.keys;
     const std::uint8_t code = q.codes[q.head];
     q.head = static_cast<int>((q.head + 1) % sizeof q.codes);
     --q.count;
@@ -307,22 +308,22 @@ void push_keys(const platform::Key* keys, int count) {
 // Reads what the terminal has sent, at most as many bytes as the queue can take.
 void read_input() {
     std::uint8_t bytes[16];
-    const ssize_t got = read(term.fd, bytes, sizeof bytes);
+    const ssize_t got = read(tty.fd, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (got <= 0) terminal_lost();
     const long long now = now_ms();
-    int elapsed = static_cast<int>(now - term.last_input_ms);
-    term.last_input_ms = now;
+    int elapsed = static_cast<int>(now - tty.last_input_ms);
+    tty.last_input_ms = now;
     for (ssize_t i = 0; i < got; ++i) {
         platform::Key keys[platform::max_keys_per_step];
-        push_keys(keys, platform::decode_byte(term.decoder, bytes[i], elapsed, keys));
+        push_keys(keys, platform::decode_byte(tty.decoder, bytes[i], elapsed, keys));
         elapsed = 0;
     }
 }
 
 // Waits for input for at most `timeout_ms` (-1: no limit). Returns whether bytes are there.
 bool wait_for_input(int timeout_ms) {
-    pollfd waiting{term.fd, POLLIN, 0};
+    pollfd waiting{tty.fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, timeout_ms);
     if (ready < 0) return false;  // interrupted by a signal: the caller looks at the flags
     if (ready > 0 && (waiting.revents & (POLLERR | POLLNVAL))) terminal_lost();
@@ -331,11 +332,11 @@ bool wait_for_input(int timeout_ms) {
 
 // Gives up a held partial sequence whose escape delay has run out.
 void decode_silence_if_due() {
-    const int elapsed = static_cast<int>(now_ms() - term.last_input_ms);
-    if (elapsed < term.decoder.escape_delay_ms) return;
+    const int elapsed = static_cast<int>(now_ms() - tty.last_input_ms);
+    if (elapsed < tty.decoder.escape_delay_ms) return;
     platform::Key keys[platform::max_keys_per_step];
-    push_keys(keys, platform::decode_silence(term.decoder, elapsed, keys));
-    term.last_input_ms = now_ms();
+    push_keys(keys, platform::decode_silence(tty.decoder, elapsed, keys));
+    tty.last_input_ms = now_ms();
 }
 
 }  // namespace
@@ -343,33 +344,33 @@ void decode_silence_if_due() {
 namespace platform {
 
 bool open_session(char* why, int why_size) {
-    if (term.open) return true;
-    term.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (term.fd < 0) {
+    if (tty.open) return true;
+    tty.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty.fd < 0) {
         std::snprintf(why, static_cast<std::size_t>(why_size),
                       "no terminal to run in (it needs an interactive terminal of %d x %d)",
                       screen_columns, visible_rows);
         return false;
     }
-    term.stream = fdopen(term.fd, "r+");
-    if (term.stream == nullptr || tcgetattr(term.fd, &term.saved_modes) != 0) {
+    tty.stream = fdopen(tty.fd, "r+");
+    if (tty.stream == nullptr || tcgetattr(tty.fd, &tty.saved_modes) != 0) {
         std::snprintf(why, static_cast<std::size_t>(why_size), "cannot use the terminal: %s",
                       std::strerror(errno));
-        if (term.stream) std::fclose(term.stream); else close(term.fd);
-        term = Terminal{};
+        if (tty.stream) std::fclose(tty.stream); else close(tty.fd);
+        tty = Terminal{};
         return false;
     }
 
     std::setlocale(LC_ALL, "");
-    term.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    tty.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     save_signal_dispositions();
-    term.curses = newterm(nullptr, term.stream, term.stream);
-    if (term.curses == nullptr) {
+    tty.curses = newterm(nullptr, tty.stream, tty.stream);
+    if (tty.curses == nullptr) {
         const char* type = std::getenv("TERM");
         std::snprintf(why, static_cast<std::size_t>(why_size),
                       "cannot drive a terminal of type \"%s\"", type ? type : "");
-        std::fclose(term.stream);
-        term = Terminal{};
+        std::fclose(tty.stream);
+        tty = Terminal{};
         restore_signal_dispositions();
         return false;
     }
@@ -381,46 +382,46 @@ bool open_session(char* why, int why_size) {
     leaveok(stdscr, FALSE);
     if (has_colors()) {
         start_color();
-        term.sixteen_colours = COLORS >= 16;
+        tty.sixteen_colours = COLORS >= 16;
     }
 
-    term.decoder = KeyDecoder{};
-    term.decoder.utf8 = term.unicode;
-    term.decoder.escape_delay_ms = escape_delay_from(std::getenv("ESCDELAY"));
-    term.last_input_ms = now_ms();
-    term.open = true;
+    tty.decoder = KeyDecoder{};
+    tty.decoder.utf8 = tty.unicode;
+    tty.decoder.escape_delay_ms = escape_delay_from(std::getenv("ESCDELAY"));
+    tty.last_input_ms = now_ms();
+    tty.open = true;
     install_signal_handlers();
     return true;
 }
 
 void close_session() {
-    if (!term.open) return;
+    if (!tty.open) return;
     present();
     endwin();
     // The program leaves the screen cleared with the cursor where it was last placed, so the
     // closing text on standard output starts there.
     putp(tigetstr(const_cast<char*>("clear")));
     if (const char* move = tigetstr(const_cast<char*>("cup")); move && move != reinterpret_cast<char*>(-1))
-        putp(tiparm(move, term.cursor_row - 1, term.cursor_column - 1));
-    std::fflush(term.stream);
+        putp(tiparm(move, tty.cursor_row - 1, tty.cursor_column - 1));
+    std::fflush(tty.stream);
     restore_signal_dispositions();
-    delscreen(term.curses);
-    std::fclose(term.stream);
-    term = Terminal{};
+    delscreen(tty.curses);
+    std::fclose(tty.stream);
+    tty = Terminal{};
 }
 
 int read_key() {
-    if (term.keys.count > 0) return pop_code();
+    if (tty.keys.count > 0) return pop_code();
     present();
-    while (term.keys.count == 0) {
+    while (tty.keys.count == 0) {
         if (size_changed || resumed) {
             handle_terminal_events();
             present();
         }
         int timeout = -1;
-        if (decoder_holds_partial(term.decoder)) {
-            const int waited = static_cast<int>(now_ms() - term.last_input_ms);
-            timeout = waited >= term.decoder.escape_delay_ms ? 0 : term.decoder.escape_delay_ms - waited;
+        if (decoder_holds_partial(tty.decoder)) {
+            const int waited = static_cast<int>(now_ms() - tty.last_input_ms);
+            timeout = waited >= tty.decoder.escape_delay_ms ? 0 : tty.decoder.escape_delay_ms - waited;
         }
         if (wait_for_input(timeout))
             read_input();
@@ -431,9 +432,9 @@ int read_key() {
 }
 
 bool key_waiting() {
-    if (term.keys.count > 0) return true;
+    if (tty.keys.count > 0) return true;
     if (wait_for_input(0)) read_input();
-    return term.keys.count > 0 || decoder_holds_partial(term.decoder);
+    return tty.keys.count > 0 || decoder_holds_partial(tty.decoder);
 }
 
 void ring_bell() {
@@ -443,18 +444,18 @@ void ring_bell() {
 }
 
 void hide_cursor() {
-    term.cursor_visible = false;
-    if (term.open) curs_set(0);
+    tty.cursor_on = false;
+    if (tty.open) curs_set(0);
 }
 
 void show_cursor() {
-    term.cursor_visible = true;
-    if (term.open) curs_set(1);
+    tty.cursor_on = true;
+    if (tty.open) curs_set(1);
 }
 
 void place_cursor(int column, int row) {
-    term.cursor_column = column;
-    term.cursor_row = row;
+    tty.cursor_column = column;
+    tty.cursor_row = row;
 }
 
 }  // namespace platform

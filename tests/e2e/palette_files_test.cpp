@@ -1,0 +1,102 @@
+// An extraction and an update through the real keys and screen, the files checked byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pty_terminal.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A LOOKUP.DAT of 10,266 bytes whose every byte is its offset's low six bits.
+std::string lookup_fixture() {
+    std::string bytes(10266, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 64);
+    return bytes;
+}
+
+struct PaletteFiles : ::testing::Test {
+    TemporaryDirectory directory;
+    PtyTerminal terminal;
+
+    void SetUp() override {
+        PtyOptions options;
+        options.directory = directory.path.string();
+        ASSERT_TRUE(start_program(terminal, PALTROVE_BINARY, options));
+        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, "Quit"); }));
+    }
+    void wait_for(const std::string& text) {
+        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, text); })) << text;
+    }
+};
+
+}  // namespace
+
+TEST_F(PaletteFiles, ExtractTheWaterPaletteThenUpdateTheNightVisionOneFromIt) {
+    const std::string lookup = lookup_fixture();
+    write_file("LOOKUP.DAT", lookup);
+
+    send_bytes(terminal, "ew");
+    wait_for("D3DWATER.PAL");
+    send_bytes(terminal, "\r");
+    wait_for("Palette dumped successfully!");
+    send_bytes(terminal, " ");
+    wait_for(" Main Menu ");
+
+    std::string expected = "JASC-PAL\r\n0100\r\n256\r\n";
+    for (int entry = 0; entry < 256; ++entry) {
+        const int at = 6426 + entry * 3;
+        expected += std::to_string(at % 64 * 4) + " " + std::to_string((at + 1) % 64 * 4) + " " +
+                    std::to_string((at + 2) % 64 * 4) + "\r\n";
+    }
+    EXPECT_EQ(read_file("D3DWATER.PAL"), expected);
+
+    // Update the Night-Vision palette from the file, typing its name over the default.
+    send_bytes(terminal, "un");
+    wait_for("D3DNVIS.PAL");
+    send_bytes(terminal, std::string(11, '\x7f') + "D3DWATER.PAL\r");
+    wait_for("Palette updated successfully!");
+    send_bytes(terminal, "x");
+    wait_for(" Main Menu ");
+
+    std::string updated = lookup;
+    updated.replace(7194, 768, lookup.substr(6426, 768));
+    EXPECT_EQ(read_file("LOOKUP.DAT"), updated);
+
+    send_bytes(terminal, "q");
+    ASSERT_TRUE(wait_for_exit(terminal));
+}
+
+TEST_F(PaletteFiles, UpdateTheGamePaletteWritesExactly768Bytes) {
+    std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+    std::string expected;
+    for (int entry = 0; entry < 256; ++entry) {
+        text += std::to_string(entry) + " " + std::to_string(255 - entry) + " 13\r\n";
+        expected += static_cast<char>(entry / 4);
+        expected += static_cast<char>((255 - entry) / 4);
+        expected += static_cast<char>(3);
+    }
+    write_file("GAME.PAL", text);
+    write_file("PALETTE.DAT", std::string(40000, '\x2a'));
+
+    send_bytes(terminal, "p");
+    wait_for("GAME.PAL");
+    send_bytes(terminal, "\r");
+    wait_for("VIZOVODO.EXE");
+    send_bytes(terminal, "\r");
+    wait_for(" Main Menu ");
+    EXPECT_EQ(read_file("PALETTE.DAT"), expected);
+}
