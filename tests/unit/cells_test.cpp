@@ -91,7 +91,7 @@ struct MarkupCase {
 TEST_F(Cells, MarkupCodes) {
     const MarkupCase cases[] = {
         {"highlight then default", "~!E1X~@tract", "Xtract", "oddddd", colours(14, 1)},
-        {"default first", "E~!E1X~@tract", "EXtract", "dodddd", colours(14, 1)},
+        {"default first", "E~!E1X~@tract", "EXtract", "doddddd", colours(14, 1)},
         {"double tilde", "a~~b", "a~b", "ddd", 0},
         {"tilde and other", "a~xb", "ab", "dd", 0},
         {"lower-case digit keeps foreground", "~!e3Z", "Z", "o", colours(15, 3)},

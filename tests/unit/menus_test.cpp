@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "screen/cells.h"
 #include "support/screen_fixture.h"
 
 using namespace shell;
@@ -85,7 +86,7 @@ TEST_F(Menus, PaletteMenuDrawing) {
     run_palette_menu(update_palette_menu);
     EXPECT_EQ(headless::frame_row_text(0, 7).substr(17, 3), "\xC9\xCD ");
     EXPECT_EQ(headless::frame_row_text(0, 7).substr(19, 23), " Update Duke3D Palette ");
-    EXPECT_EQ(headless::frame_row_text(0, 7)[61], '\xBB');
+    EXPECT_EQ(headless::frame_row_text(0, 7)[60], '\xBB');
     EXPECT_EQ(headless::frame_row_text(0, 17).substr(17, 44), "\xC8" + std::string(42, '\xCD') + "\xBC");
     const char* labels[] = {"Water Palette", "Night-Vision Palette", "Title Screen Palette",
                             "3D Realms Logo Palette", "Episode 1 Ending Animation Palette", "",

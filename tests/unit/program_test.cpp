@@ -19,6 +19,9 @@ struct Program : HeadlessScreen {
     TemporaryDirectory directory;
 };
 
+// The main menu's title on its top edge (the text " Main Menu " also ends "Back to Main Menu").
+const char main_menu_title[] = "\xCD Main Menu \xCD";
+
 std::string closing_text() {
     std::FILE* file = std::tmpfile();
     print_closing_text(file);
@@ -56,12 +59,12 @@ TEST_F(Program, BackFromAPaletteMenuRedrawsTheMainMenu) {
     headless::push_keys({'E', 'b', 'u', 'B', 'Q'});
     run_main_loop();
     ASSERT_EQ(headless::frames_seen(), 5);
-    EXPECT_TRUE(headless::frame_shows(0, " Main Menu "));
+    EXPECT_TRUE(headless::frame_shows(0, main_menu_title));
     EXPECT_TRUE(headless::frame_shows(1, " Extract Duke3D Palette "));
-    EXPECT_FALSE(headless::frame_shows(1, " Main Menu "));
-    EXPECT_TRUE(headless::frame_shows(2, " Main Menu "));
+    EXPECT_FALSE(headless::frame_shows(1, main_menu_title));
+    EXPECT_TRUE(headless::frame_shows(2, main_menu_title));
     EXPECT_TRUE(headless::frame_shows(3, " Update Duke3D Palette "));
-    EXPECT_TRUE(headless::frame_shows(4, " Main Menu "));
+    EXPECT_TRUE(headless::frame_shows(4, main_menu_title));
     EXPECT_TRUE(area_is_black(1, 5, 80, 22));
     EXPECT_EQ(headless::row_text(2).substr(2, 15), "Paltrove  v0.1a");
 }
@@ -72,7 +75,7 @@ TEST_F(Program, EscapeAtThePromptGoesStraightBackToTheMainMenu) {
     ASSERT_EQ(headless::frames_seen(), 4);
     EXPECT_TRUE(headless::frame_shows(2, "Enter the filename to write to:"));
     EXPECT_TRUE(headless::frame_shows(2, "D3DWATER.PAL"));
-    EXPECT_TRUE(headless::frame_shows(3, " Main Menu "));
+    EXPECT_TRUE(headless::frame_shows(3, main_menu_title));
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 
@@ -81,7 +84,7 @@ TEST_F(Program, EveryEntryReturnsToTheMainMenu) {
     headless::push_keys({'x', 13, ' ', 'p', 13, ' ', 'e', 't', 13, ' ', 'u', '3', 13, ' ', 'q'});
     run_main_loop();
     EXPECT_EQ(headless::keys_left(), 0);
-    EXPECT_TRUE(headless::frame_shows(headless::frames_seen() - 1, " Main Menu "));
+    EXPECT_TRUE(headless::frame_shows(headless::frames_seen() - 1, main_menu_title));
     EXPECT_NE(headless::last_frame_showing("Error opening PALETTE.DAT!"), -1);
     EXPECT_NE(headless::last_frame_showing("Error opening LOOKUP.DAT!"), -1);
 }
