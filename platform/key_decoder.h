@@ -20,7 +20,8 @@ inline constexpr std::uint8_t unknown_scan_code = 0xFF;
 // Code of a typed character that code page 437 cannot show (an ordinary key above 127).
 inline constexpr std::uint8_t unmappable_character_code = 0xFF;
 
-// A key: code != 0 is an ordinary key; code == 0 is an extended key and `scan` its second code.
+// A key: code != 0 is an ordinary key (its `scan` is 0); code == 0 is an extended key and `scan`
+// its second code.
 struct Key {
     std::uint8_t code;
     std::uint8_t scan;
@@ -34,6 +35,7 @@ struct KeyDecoder {
     std::uint8_t held[32] = {};                    // bytes of the unfinished sequence
     int held_length = 0;
     int held_overflow = 0;                         // bytes of an over-long sequence not kept
+    int waited_ms = 0;                             // time the held sequence has waited so far
 };
 
 // At most this many keys come out of one step.
@@ -41,12 +43,15 @@ inline constexpr int max_keys_per_step = 4;
 
 // Feeds one byte that arrived `elapsed_ms` after the previous byte (or after the previous
 // decode_silence). Writes the keys it completes to `out`, in order, and returns their number.
+// A held sequence that has waited the escape delay by then is given up before the byte is
+// decoded; a byte that arrives with no time elapsed always continues it, even with a delay of 0.
 int decode_byte(KeyDecoder& decoder, std::uint8_t byte, int elapsed_ms,
                 Key out[max_keys_per_step]);
 
-// Reports that no byte has arrived for `elapsed_ms` since the last one. A held sequence that
-// has waited the escape delay is given up: a lone Esc becomes the Esc key, anything longer one
-// extended key. Returns the number of keys written to `out`.
+// Reports that no byte has arrived for `elapsed_ms` since the previous byte or decode_silence
+// (the waits add up). A held sequence that has waited the escape delay is given up: a lone Esc
+// becomes the Esc key, an escape sequence one extended key, a broken-off UTF-8 character the
+// unmappable character code. Returns the number of keys written to `out`.
 int decode_silence(KeyDecoder& decoder, int elapsed_ms, Key out[max_keys_per_step]);
 
 // Whether the decoder holds the beginning of a sequence (so a caller should wait at most the
