@@ -113,9 +113,25 @@ void on_fatal_signal(int signal_number) {
 void on_window_change(int) { size_changed = 1; }
 void on_resume(int) { resumed = 1; }
 
+// tigetstr's answer for a capability the terminal lacks (null) or that is not a string (-1).
+bool usable(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
+void write_capability(const char* capability) {
+    if (!usable(capability)) return;
+    std::size_t length = std::strlen(capability);
+    while (length > 0) {
+        const ssize_t written = write(tty.fd, capability, length);
+        if (written <= 0) return;
+        capability += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
 void append_capability(const char* name) {
     const char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    if (!usable(value)) return;
     const std::size_t length = std::strlen(value);
     if (restore_length + length >= sizeof restore_sequence) return;
     std::memcpy(restore_sequence + restore_length, value, length);
@@ -398,12 +414,12 @@ void close_session() {
     if (!tty.open) return;
     present();
     endwin();
-    // The program leaves the screen cleared with the cursor where it was last placed, so the
-    // closing text on standard output starts there.
-    putp(tigetstr(const_cast<char*>("clear")));
-    if (const char* move = tigetstr(const_cast<char*>("cup")); move && move != reinterpret_cast<char*>(-1))
-        putp(tiparm(move, tty.cursor_row - 1, tty.cursor_column - 1));
-    std::fflush(tty.stream);
+    // The program leaves the screen cleared with the cursor where it last placed it, so the
+    // closing text on standard output starts there. Written directly: curses is done with the
+    // terminal and would only buffer it.
+    write_capability(tigetstr(const_cast<char*>("clear")));
+    if (const char* move = tigetstr(const_cast<char*>("cup")); usable(move))
+        write_capability(tiparm(move, tty.cursor_row - 1, tty.cursor_column - 1));
     restore_signal_dispositions();
     delscreen(tty.curses);
     std::fclose(tty.stream);

@@ -96,6 +96,9 @@ bool start_program(PtyTerminal& terminal, const std::string& program, const PtyO
     const pid_t pid = forkpty(&terminal.master, nullptr, nullptr, &size);
     if (pid < 0) return false;
     if (pid == 0) {
+        if (!options.preamble.empty() &&
+            write(STDOUT_FILENO, options.preamble.data(), options.preamble.size()) < 0)
+            _exit(126);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         if (!options.stdout_file.empty()) {
             const int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -22,6 +22,7 @@ struct PtyOptions {
     std::string directory;                 // where the program starts
     std::vector<std::string> environment;  // NAME=value, added to a minimal environment
     std::string stdout_file;               // when set, standard output goes to this file
+    std::string preamble;                  // written to the terminal before the program starts
     int columns = 80;
     int rows = 25;
 };

@@ -116,6 +116,7 @@ TEST_F(Running, HotKeysAndTheBell) {
     start_at_main_menu();
     send_bytes(terminal, "e");
     ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, " Extract Duke3D Palette "); }));
+    settle(terminal);
     expect_cell(22, 12, U'3', 14, 1);
     expect_cell(22, 15, U'B', 12, 1);
     send_bytes(terminal, "z");
@@ -155,7 +156,9 @@ TEST_F(Running, EscapeClosesThePromptWithoutWaitingForMore) {
 }
 
 TEST_F(Running, QuitLeavesTheClosingTextAtTheTopLeft) {
-    start_at_main_menu();
+    PtyOptions options;
+    options.preamble = std::string(30, 'x') + "\r\n$ earlier shell output\r\n$ ";  // left by a shell
+    start_at_main_menu(options);
     send_bytes(terminal, "q");
     ASSERT_TRUE(wait_for_exit(terminal));
     EXPECT_TRUE(WIFEXITED(terminal.exit_status));
@@ -166,6 +169,8 @@ TEST_F(Running, QuitLeavesTheClosingTextAtTheTopLeft) {
         const std::string text = row_text(terminal, row);
         EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), closing_lines[row - 1]) << row;
     }
+    EXPECT_FALSE(screen_shows(terminal, "earlier shell output"));
+    EXPECT_FALSE(screen_shows(terminal, "xxx"));
     EXPECT_EQ(cursor_row(terminal), 10);
     EXPECT_EQ(cursor_column(terminal), 1);
 }
@@ -173,6 +178,7 @@ TEST_F(Running, QuitLeavesTheClosingTextAtTheTopLeft) {
 TEST_F(Running, RedirectedOutputGetsTheClosingTextAndTheBells) {
     PtyOptions options;
     options.stdout_file = (directory.path / "out.txt").string();
+    options.preamble = "$ earlier shell output\r\n";
     start_at_main_menu(options);
     send_bytes(terminal, "zz");
     settle(terminal);
@@ -183,6 +189,7 @@ TEST_F(Running, RedirectedOutputGetsTheClosingTextAndTheBells) {
     for (const char* line : closing_lines) expected += std::string(line) + "\n";
     EXPECT_EQ(file_contents(options.stdout_file), expected);
     EXPECT_FALSE(screen_shows(terminal, "Main Menu"));
+    EXPECT_FALSE(screen_shows(terminal, "earlier shell output"));
 }
 
 TEST_F(Running, TerminalIsRestoredAfterSignals) {
