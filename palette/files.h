@@ -1,0 +1,47 @@
+// The few things the palette operations need from the file system: a file that closes itself,
+// cutting a file to a length, and telling whether two names lead to the same file.
+//
+// Every file is opened in binary mode; the DOS text rules for palette text files are the
+// program's own (palette_text.h), so they are the same on every system.
+#pragma once
+
+#include <cstdio>
+
+namespace palette {
+
+// An open C stream that is closed when it goes out of scope. Declared in the order the files
+// are opened, so that on every way out the most recently opened closes first. Where a failed
+// close must be reported (the last buffered bytes are written then), `close` does it early.
+struct FileHandle {
+    std::FILE* file;
+
+    explicit FileHandle(std::FILE* opened) : file(opened) {}
+    FileHandle(const char* name, const char* mode) : file(std::fopen(name, mode)) {}
+    ~FileHandle() {
+        if (file != nullptr) std::fclose(file);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool is_open() const { return file != nullptr; }
+
+    // Closes the file now. False when writing its buffered data or closing it failed; a handle
+    // that is not open closes successfully.
+    bool close() {
+        std::FILE* const closing = file;
+        file = nullptr;
+        return closing == nullptr || std::fclose(closing) == 0;
+    }
+};
+
+// Writes out what is buffered and cuts the file to `length` bytes. False when either fails.
+bool cut_to_length(std::FILE* file, long length);
+
+// Whether both names lead to one existing file (the same file however it is spelled or linked).
+// False when either does not exist or cannot be examined.
+bool is_same_file(const char* first, const char* second);
+
+// Whether a file or directory of this name exists; true as well when that cannot be told.
+bool may_exist(const char* name);
+
+}  // namespace palette

@@ -1,0 +1,61 @@
+#include "palette/game_stores.h"
+
+namespace palette {
+
+// The palettes lie 768 bytes apart from 6426 on.
+const LookupPalette lookup_palettes[lookup_palette_count] = {
+    {"Water", 'W', "D3DWATER.PAL", 6426},
+    {"Night-Vision", 'N', "D3DNVIS.PAL", 7194},
+    {"Title Screen", 'T', "D3DTITLE.PAL", 7962},
+    {"3D Realms Logo", '3', "D3D3DR.PAL", 8730},
+    {"Episode 1 Ending Animation", 'E', "D3DEP1.PAL", 9498},
+};
+
+namespace {
+
+bool write_all(std::FILE* file, const void* bytes, std::size_t count) {
+    return std::fwrite(bytes, 1, count, file) == count;
+}
+
+// Zero bytes from the end of the file up to `offset`.
+bool fill_up_to(std::FILE* file, long offset) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    long length = std::ftell(file);
+    if (length < 0) return false;
+    static constexpr std::uint8_t zeros[512] = {};
+    while (length < offset) {
+        const long count = offset - length < long{sizeof zeros} ? offset - length : long{sizeof zeros};
+        if (!write_all(file, zeros, static_cast<std::size_t>(count))) return false;
+        length += count;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_palette_at(std::FILE* file, long offset, GamePalette& colours) {
+    if (std::fseek(file, offset, SEEK_SET) != 0) return false;
+    return std::fread(colours.bytes, 1, sizeof colours.bytes, file) == sizeof colours.bytes;
+}
+
+GamePaletteTarget open_game_palette_for_update() {
+    // Opening for update, not for writing, keeps the old palette until the new one is written.
+    if (may_exist(game_palette_file_name))
+        return GamePaletteTarget{FileHandle(game_palette_file_name, "r+b"), false};
+    return GamePaletteTarget{FileHandle(game_palette_file_name, "w+b"), true};
+}
+
+bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours) {
+    if (!fill_up_to(file, offset)) return false;
+    if (std::fseek(file, offset, SEEK_SET) != 0) return false;
+    if (!write_all(file, colours.bytes, sizeof colours.bytes)) return false;
+    return std::fflush(file) == 0;
+}
+
+bool replace_with_palette(std::FILE* file, const GamePalette& colours) {
+    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+    if (!write_all(file, colours.bytes, sizeof colours.bytes)) return false;
+    return cut_to_length(file, palette_bytes);
+}
+
+}  // namespace palette

@@ -1,0 +1,58 @@
+// The two game files that hold palettes, found by their fixed names in the current directory:
+// PALETTE.DAT, whose first 768 bytes are the game palette, and LOOKUP.DAT, which holds five
+// more palettes at fixed offsets. Both are binary files: no byte has a special meaning.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "palette/files.h"
+#include "palette/game_palette.h"
+
+namespace palette {
+
+inline constexpr char lookup_file_name[] = "LOOKUP.DAT";
+inline constexpr char game_palette_file_name[] = "PALETTE.DAT";
+inline constexpr char game_palette_default_name[] = "GAME.PAL";
+
+// One of the palettes in LOOKUP.DAT, in the order of the palette menus.
+struct LookupPalette {
+    const char* name;
+    char key;                       // the hot key in the palette menus
+    const char* default_file_name;  // offered at the prompt
+    std::int16_t offset;            // where its 768 bytes start in LOOKUP.DAT
+};
+
+inline constexpr int lookup_palette_count = 5;
+extern const LookupPalette lookup_palettes[lookup_palette_count];
+
+// ---- Reading (extraction) ------------------------------------------------------------------
+
+// Opens an existing game file for reading.
+inline FileHandle open_game_file_for_reading(const char* name) { return FileHandle(name, "rb"); }
+
+// Reads the 768 bytes at `offset` in one read. False when the file ends before all of them.
+bool read_palette_at(std::FILE* file, long offset, GamePalette& colours);
+
+// ---- Writing (update) ----------------------------------------------------------------------
+
+// Opens the existing LOOKUP.DAT for reading and writing, its contents kept.
+inline FileHandle open_lookup_for_update() { return FileHandle(lookup_file_name, "r+b"); }
+
+// PALETTE.DAT opened for reading and writing: an existing file with its contents still in
+// place (they are replaced only once the new palette is known to be good), or a new empty one.
+struct GamePaletteTarget {
+    FileHandle handle;
+    bool created;  // the file did not exist before; a failed update takes it away again
+};
+GamePaletteTarget open_game_palette_for_update();
+
+// Writes the palette at `offset`, leaving every other byte and, when the file already reaches
+// past the palette, the file's length as they were. A file that ends before `offset` is first
+// filled with zero bytes up to it. False when writing failed.
+bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours);
+
+// Makes the file hold the palette and nothing else. False when writing or cutting it failed.
+bool replace_with_palette(std::FILE* file, const GamePalette& colours);
+
+}  // namespace palette

@@ -1,0 +1,212 @@
+#include "palette/palette_text.h"
+
+#include <cstring>
+
+namespace palette {
+
+namespace {
+
+constexpr int carriage_return = 13;
+constexpr int end_of_text = 26;  // Ctrl-Z: DOS marks the end of a text file with it
+
+// White space as the C library's isspace sees it in the "C" locale.
+bool is_white(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+void append(PaletteText& text, const char* bytes, std::size_t count) {
+    std::memcpy(text.bytes + text.length, bytes, count);
+    text.length += count;
+}
+
+// A level 0 to 255 as decimal digits without leading zeros.
+void append_number(PaletteText& text, int value) {
+    char digits[3];
+    std::size_t count = 0;
+    if (value >= 100) digits[count++] = static_cast<char>('0' + value / 100);
+    if (value >= 10) digits[count++] = static_cast<char>('0' + value / 10 % 10);
+    digits[count++] = static_cast<char>('0' + value % 10);
+    append(text, digits, count);
+}
+
+bool starts_with(const char* line, std::size_t length, const char* prefix) {
+    const std::size_t prefix_length = std::strlen(prefix);
+    return length >= prefix_length && std::memcmp(line, prefix, prefix_length) == 0;
+}
+
+bool header_line_starts_with(TextReader& reader, const char* prefix) {
+    char line[header_line_capacity];
+    std::size_t length = 0;
+    return read_header_line(reader, line, length) && starts_with(line, length, prefix);
+}
+
+void pass_white_space(TextReader& reader) {
+    while (is_white(peek_char(reader))) take_char(reader);
+}
+
+const char format_message[] =
+    "~!C3Error validating palette file!~@\n"
+    "This palette file appears to be in a format\n"
+    "other than Paint Shop Pro format. This program\n"
+    "works only with Paint Shop Pro palette files.\n"
+    "\n"
+    "Press any key to continue.";
+
+const char version_message[] =
+    "~!C3Error validating palette file!~@\n"
+    "This palette file appears to be in a version\n"
+    "other than 0100. This program works only with\n"
+    "Paint Shop Pro palettes of version 0100.\n"
+    "\n"
+    "Press any key to continue.";
+
+const char size_message[] =
+    "~!C3Error validating palette file!~@\n"
+    "This palette file appears to be for a palette\n"
+    "size other than 256 colours. This program works\n"
+    "only with Paint Shop Pro palettes of 256 colours.\n"
+    "\n"
+    "Press any key to continue.";
+
+}  // namespace
+
+const char incomplete_palette_message[] =
+    "~!C3Error validating palette file!~@\n"
+    "This palette file ends, or holds something\n"
+    "other than a number, before its 256th colour.\n"
+    "\n"
+    "Press any key to continue.";
+
+void write_header(PaletteText& text) {
+    text.length = 0;
+    static constexpr char header[] = "JASC-PAL\r\n0100\r\n256\r\n";
+    append(text, header, sizeof header - 1);
+}
+
+void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    append_number(text, game_to_text(red));
+    append(text, " ", 1);
+    append_number(text, game_to_text(green));
+    append(text, " ", 1);
+    append_number(text, game_to_text(blue));
+    append(text, "\r\n", 2);
+}
+
+void format_palette_text(const GamePalette& colours, PaletteText& text) {
+    write_header(text);
+    for (int i = 0; i < palette_colours; ++i)
+        write_entry(text, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]);
+}
+
+TextReader text_reader(std::FILE* file) { return TextReader{file, {}, 0, 0, false}; }
+
+int peek_char(TextReader& reader) {
+    for (;;) {
+        if (reader.position == reader.filled) {
+            if (reader.ended) return -1;
+            reader.filled = std::fread(reader.buffer, 1, sizeof reader.buffer, reader.file);
+            reader.position = 0;
+            if (reader.filled == 0) {
+                reader.ended = true;
+                return -1;
+            }
+        }
+        const int c = reader.buffer[reader.position];
+        if (c == carriage_return) {
+            ++reader.position;
+            continue;
+        }
+        if (c == end_of_text) {
+            // Nothing after it counts, not even what is already in the buffer.
+            reader.ended = true;
+            reader.filled = reader.position = 0;
+            return -1;
+        }
+        return c;
+    }
+}
+
+void take_char(TextReader& reader) {
+    if (peek_char(reader) != -1) ++reader.position;
+}
+
+bool read_header_line(TextReader& reader, char (&line)[header_line_capacity], std::size_t& length) {
+    length = 0;
+    while (length < header_line_capacity - 1) {
+        const int c = peek_char(reader);
+        if (c == -1) break;
+        take_char(reader);
+        line[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    line[length] = '\0';
+    return length > 0;
+}
+
+HeaderCheck check_header(TextReader& reader) {
+    if (!header_line_starts_with(reader, "JASC-PAL")) return HeaderCheck::wrong_format;
+    if (!header_line_starts_with(reader, "0100")) return HeaderCheck::wrong_version;
+    if (!header_line_starts_with(reader, "256")) return HeaderCheck::wrong_size;
+    return HeaderCheck::passed;
+}
+
+bool read_number(TextReader& reader, std::int32_t& value) {
+    pass_white_space(reader);
+    int c = peek_char(reader);
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') {
+        take_char(reader);
+        c = peek_char(reader);
+    }
+    if (!is_digit(c)) return false;
+
+    constexpr std::uint32_t largest = 4294967295u;
+    std::uint32_t magnitude = 0;
+    bool overflowed = false;
+    while (is_digit(c)) {
+        const auto digit = static_cast<std::uint32_t>(c - '0');
+        if (magnitude > (largest - digit) / 10) {
+            overflowed = true;  // this digit is left to start the next number
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+        take_char(reader);
+        c = peek_char(reader);
+    }
+    if (overflowed)
+        value = negative ? INT32_MIN : INT32_MAX;
+    else
+        value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+    return true;
+}
+
+bool read_entry(TextReader& reader, EntryReader& slots) {
+    if (!read_number(reader, slots.red)) return false;
+    if (!read_number(reader, slots.green)) return false;
+    if (!read_number(reader, slots.blue)) return false;
+    pass_white_space(reader);
+    return true;
+}
+
+bool read_entries(TextReader& reader, GamePalette& colours) {
+    EntryReader slots{0, 0, 0};
+    bool complete = true;
+    for (int i = 0; i < palette_colours; ++i) {
+        if (!read_entry(reader, slots)) complete = false;
+        colours.bytes[3 * i] = text_to_game(slots.red);
+        colours.bytes[3 * i + 1] = text_to_game(slots.green);
+        colours.bytes[3 * i + 2] = text_to_game(slots.blue);
+    }
+    return complete;
+}
+
+const char* header_failure_message(HeaderCheck failure) {
+    switch (failure) {
+    case HeaderCheck::wrong_format: return format_message;
+    case HeaderCheck::wrong_version: return version_message;
+    case HeaderCheck::wrong_size: return size_message;
+    case HeaderCheck::passed: break;
+    }
+    return nullptr;
+}
+
+}  // namespace palette
