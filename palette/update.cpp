@@ -1,0 +1,132 @@
+// Update: the colours of a palette text file into the game's data.
+
+#include <cstdio>
+#include <cstring>
+
+#include "palette/files.h"
+#include "palette/game_stores.h"
+#include "palette/operations.h"
+#include "palette/palette_text.h"
+#include "screen/dialogs.h"
+
+namespace palette {
+
+namespace {
+
+constexpr char prompt_text[] = "Enter the filename to update from:";
+constexpr int name_length = 60;
+
+constexpr char lookup_open_message[] =
+    "~!C3Error opening LOOKUP.DAT!~@\n"
+    "The file may be open by another program\n"
+    "or is read-only, or the disk may be read-only.\n"
+    "\n"
+    "Press any key to continue.";
+
+constexpr char game_palette_open_message[] =
+    "~!C3Error opening PALETTE.DAT!~@\n"
+    "The file may be open by another program\n"
+    "or is read-only, or the disk may be read-only.\n"
+    "\n"
+    "Press any key to continue.";
+
+constexpr char palette_file_open_message[] =
+    "~!C3Error opening palette file!~@\n"
+    "Make sure that the file exists.\n"
+    "\n"
+    "Press any key to continue.";
+
+constexpr char lookup_write_message[] =
+    "~!C3Error writing LOOKUP.DAT!~@\n"
+    "The disk may be full, or the file may have\n"
+    "become unavailable while it was written.\n"
+    "\n"
+    "Press any key to continue.";
+
+constexpr char game_palette_write_message[] =
+    "~!C3Error writing PALETTE.DAT!~@\n"
+    "The disk may be full, or the file may have\n"
+    "become unavailable while it was written.\n"
+    "\n"
+    "Press any key to continue.";
+
+constexpr char lookup_success_message[] =
+    "~!E3Palette updated successfully!~@\n"
+    "\n"
+    "Press any key to continue.";
+
+constexpr char game_palette_success_message[] =
+    "~!E3Palette updated successfully!~@\n"
+    "Now run VIZOVODO.EXE to create the shading\n"
+    "and translucency tables for the palette.\n"
+    "\n"
+    "Press any key to continue.";
+
+// Asks for the palette text file's name. False when the user cancelled.
+bool ask_for_name(const char* default_name, char (&name)[name_length + 2]) {
+    std::strncpy(name, default_name, sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    return !screen::prompt_line(prompt_text, name, name_length);
+}
+
+// Reads the palette text file `name` whole and checks it. Gives the message to show when it
+// cannot be opened or does not hold a whole palette, or nullptr with `colours` filled.
+const char* read_palette_file(const char* name, GamePalette& colours) {
+    FileHandle text(name, "rb");
+    if (!text.is_open()) return palette_file_open_message;
+    TextReader reader = text_reader(text.file);
+    const HeaderCheck header = check_header(reader);
+    if (header != HeaderCheck::passed) return header_failure_message(header);
+    // Every colour is read before the target is touched, so a broken file changes nothing.
+    if (!read_entries(reader, colours)) return incomplete_palette_message;
+    return nullptr;
+}
+
+}  // namespace
+
+int update_lookup_palette(int index) {
+    if (index < 0 || index >= lookup_palette_count) return 1;
+    const LookupPalette& entry = lookup_palettes[index];
+    char name[name_length + 2];
+    if (!ask_for_name(entry.default_file_name, name)) return 1;
+
+    FileHandle target = open_lookup_for_update();
+    if (!target.is_open()) {
+        screen::show_message(lookup_open_message);
+        return 1;
+    }
+    GamePalette colours;
+    if (const char* failure = read_palette_file(name, colours)) {
+        target.close();
+        screen::show_message(failure);
+        return 1;
+    }
+    const bool written = write_palette_at(target.file, entry.offset, colours);
+    const bool closed = target.close();
+    screen::show_message(written && closed ? lookup_success_message : lookup_write_message);
+    return written && closed ? 0 : 1;
+}
+
+int update_game_palette() {
+    char name[name_length + 2];
+    if (!ask_for_name(game_palette_default_name, name)) return 1;
+
+    GamePaletteTarget target = open_game_palette_for_update();
+    if (!target.handle.is_open()) {
+        screen::show_message(game_palette_open_message);
+        return 1;
+    }
+    GamePalette colours;
+    const char* failure = read_palette_file(name, colours);
+    if (failure == nullptr && !replace_with_palette(target.handle.file, colours))
+        failure = game_palette_write_message;
+    if (!target.handle.close() && failure == nullptr) failure = game_palette_write_message;
+    // A PALETTE.DAT that this call brought into being goes again when the update fails, so that
+    // a failed update leaves the directory as it found it.
+    if (failure != nullptr && target.created) std::remove(game_palette_file_name);
+
+    screen::show_message(failure != nullptr ? failure : game_palette_success_message);
+    return failure != nullptr ? 1 : 0;
+}
+
+}  // namespace palette
