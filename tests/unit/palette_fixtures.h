@@ -1,0 +1,199 @@
+// Shared pieces of the palette tests: files made byte by byte, the operations' message boxes as
+// the user saw them, and ways to make a file that cannot be written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless.h"
+#include "support/screen_fixture.h"
+#include "support/temporary_directory.h"
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace fixtures {
+
+constexpr int enter = 13;
+constexpr int escape = 27;
+constexpr int backspace = 8;
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// `size` bytes of colour levels 0 to 63 in no pattern that repeats every 768 bytes, so that
+// each palette of a LOOKUP.DAT made of them differs from the others.
+inline std::string game_bytes(std::size_t size, unsigned seed = 1) {
+    std::minstd_rand random(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() % 64);
+    return bytes;
+}
+
+// The text file the program writes for 768 game bytes that are all 0 to 63.
+inline std::string expected_text(std::string_view game) {
+    std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+    for (std::size_t i = 0; i < 768; i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            text += std::to_string(static_cast<unsigned char>(game[i + c]) * 4);
+            text += c < 2 ? " " : "\r\n";
+        }
+    }
+    return text;
+}
+
+// A valid palette text file for 768 game bytes.
+inline std::string palette_file_for(std::string_view game) { return expected_text(game); }
+
+// Types over the field: clears the default name, types `name`, presses Enter.
+inline void type_name(std::string_view name) {
+    for (int i = 0; i < 60; ++i) headless::push_keys({backspace});
+    headless::push_text(name);
+    headless::push_keys({enter});
+}
+
+// The attribute of the first cell of `text` in the frame, or -1 when the frame lacks it.
+inline int colour_of(int frame, std::string_view text) {
+    for (int row = 1; row <= 25; ++row) {
+        const std::size_t at = headless::frame_row_text(frame, row).find(text);
+        if (at != std::string::npos) return headless::frame_attribute_at(frame, static_cast<int>(at) + 1, row);
+    }
+    return -1;
+}
+
+// Whether the last key was read with a message box showing exactly these lines, the first as
+// an error (light red on cyan) or a success (yellow on cyan), then an empty line and "Press any
+// key to continue.".
+inline ::testing::AssertionResult last_message_is(bool error, const std::vector<std::string_view>& lines) {
+    const int frame = headless::frames_seen() - 1;
+    if (frame < 0) return ::testing::AssertionFailure() << "no key was read";
+    int row = -1;
+    std::size_t column = 0;
+    for (int r = 1; r <= 25 && row < 0; ++r) {
+        column = headless::frame_row_text(frame, r).find(lines.front());
+        if (column != std::string::npos) row = r;
+    }
+    if (row < 0) return ::testing::AssertionFailure() << "not shown: " << lines.front();
+    const int expected_colour = error ? colours(12, 3) : colours(14, 3);
+    if (headless::frame_attribute_at(frame, static_cast<int>(column) + 1, row) != expected_colour)
+        return ::testing::AssertionFailure() << "first line in the wrong colours";
+    std::vector<std::string_view> all = lines;
+    all.push_back("");
+    all.push_back("Press any key to continue.");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string shown = headless::frame_row_text(frame, row + static_cast<int>(i));
+        if (shown.compare(column, all[i].size(), all[i]) != 0)
+            return ::testing::AssertionFailure() << "line " << i + 1 << " reads \"" << shown << "\"";
+        // Nothing else in the box on that line: only blanks up to its right edge.
+        const std::size_t edge = shown.find('\xBA', column);
+        if (edge == std::string::npos ||
+            shown.find_first_not_of(' ', column + all[i].size()) != edge)
+            return ::testing::AssertionFailure() << "line " << i + 1 << " holds more: \"" << shown << "\"";
+    }
+    if (headless::frame_row_text(frame, row + static_cast<int>(all.size()))[column - 2] != '\xC8')
+        return ::testing::AssertionFailure() << "the box holds more lines";
+    return ::testing::AssertionSuccess();
+}
+
+// How many files the process has open, to see that an operation closed all it opened.
+inline int open_descriptors() {
+#ifdef __linux__
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+#else
+    return 0;
+#endif
+}
+
+// A file that nobody may write while this lives. Mode bits do not stop root, so as root the
+// file is made immutable instead, where the file system allows it. `made` tells whether it worked.
+struct Unwritable {
+    std::filesystem::path path;
+    bool made = false;
+    bool immutable = false;
+
+    explicit Unwritable(std::filesystem::path file) : path(std::move(file)) {
+#ifdef __linux__
+        if (geteuid() != 0) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+            made = access(path.c_str(), W_OK) != 0;
+            return;
+        }
+        immutable = set_immutable(true);
+        made = immutable && access(path.c_str(), W_OK) != 0;
+#endif
+    }
+    ~Unwritable() {
+#ifdef __linux__
+        if (immutable) set_immutable(false);
+#endif
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+#ifdef __linux__
+    bool set_immutable(bool on) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
+#endif
+};
+
+// An operation run in a fresh empty current directory, with a fresh screen and key script. At
+// the end every file the operation opened must be closed again.
+struct OperationTest : HeadlessScreen {
+    TemporaryDirectory directory;
+    int descriptors_before = 0;
+
+    void SetUp() override {
+        HeadlessScreen::SetUp();
+        descriptors_before = open_descriptors();
+    }
+    void TearDown() override { EXPECT_EQ(open_descriptors(), descriptors_before) << "a file was left open"; }
+
+    // The names in the directory, sorted.
+    std::string listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string joined;
+        for (const std::string& name : names) joined += name + " ";
+        return joined;
+    }
+};
+
+}  // namespace fixtures
