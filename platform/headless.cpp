@@ -28,6 +28,7 @@ platform::Cell& cell(int column, int row) {
 namespace platform {
 
 int read_key() {
+    while (!state.script.empty() && state.script.front() == headless::pause) state.script.pop_front();
     if (state.script.empty()) throw headless::ScriptExhausted{};
     ++state.key_reads;
     state.frames.push_back(platform::video_memory());
@@ -36,7 +37,7 @@ int read_key() {
     return code;
 }
 
-bool key_waiting() { return !state.script.empty(); }
+bool key_waiting() { return !state.script.empty() && state.script.front() != headless::pause; }
 
 void ring_bell() { ++state.bells; }
 
@@ -67,7 +68,11 @@ void push_text(std::string_view text) {
     for (char c : text) state.script.push_back(static_cast<unsigned char>(c));
 }
 
-int keys_left() { return static_cast<int>(state.script.size()); }
+int keys_left() {
+    int keys = 0;
+    for (int code : state.script) keys += code != pause;
+    return keys;
+}
 int bells() { return state.bells; }
 int key_reads() { return state.key_reads; }
 bool cursor_visible() { return state.cursor_visible; }

@@ -20,6 +20,10 @@ struct ScriptExhausted : std::runtime_error {
 // Back to power-on: blank grid (light grey on black), no keys, no bells, cursor shown at 1,1.
 void reset();
 
+// In a key script: the user stops typing and waits for the program to ask for the next key, so
+// key_waiting sees nothing there (keys before it are typed ahead, as fast as a burst).
+inline constexpr int pause = -1;
+
 // Appends codes to the key script, read in order. An extended key is two codes: 0, scan code.
 void push_keys(std::initializer_list<int> codes);
 // Appends each byte of `text` as one ordinary key.

@@ -56,6 +56,11 @@ TEST_F(Dialogs, MessageBoxDropsKeysThatAreAlreadyWaiting) {
     headless::push_keys({0, 80});
     show_message(dumped);
     EXPECT_EQ(headless::keys_left(), 0);
+
+    // A key typed after the box has been drawn and closed is left for what comes next.
+    headless::push_keys({'a', headless::pause, 'q'});
+    show_message(dumped);
+    EXPECT_EQ(headless::keys_left(), 1);
 }
 
 TEST_F(Dialogs, PromptGeometry) {

@@ -81,7 +81,9 @@ TEST_F(Program, EscapeAtThePromptGoesStraightBackToTheMainMenu) {
 
 TEST_F(Program, EveryEntryReturnsToTheMainMenu) {
     // Each operation finds no game file here and shows its open message; a key closes it.
-    headless::push_keys({'x', 13, ' ', 'p', 13, ' ', 'e', 't', 13, ' ', 'u', '3', 13, ' ', 'q'});
+    using headless::pause;
+    headless::push_keys({'x', 13, pause, ' ', 'p', 13, pause, ' ', 'e', 't', 13, pause, ' ',
+                         'u', '3', 13, pause, ' ', 'q'});
     run_main_loop();
     EXPECT_EQ(headless::keys_left(), 0);
     EXPECT_TRUE(headless::frame_shows(headless::frames_seen() - 1, main_menu_title));
