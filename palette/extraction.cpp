@@ -95,14 +95,24 @@ int extract(const Source& source) {
 
     // The whole palette is read before the output file exists, so that a game file that is too
     // short leaves nothing behind.
+    // Every failure closes what is open before its message waits for a key.
     GamePalette colours;
-    if (!read_palette_at(game.file, source.offset, colours)) return fail(source.read_message);
+    if (!read_palette_at(game.file, source.offset, colours)) {
+        game.close();
+        return fail(source.read_message);
+    }
 
     // Creating the output would empty the game file if the name led to it.
-    if (is_same_file(name, source.file_name)) return fail(replaces_source_message);
+    if (is_same_file(name, source.file_name)) {
+        game.close();
+        return fail(replaces_source_message);
+    }
 
     FileHandle output(name, "wb");
-    if (!output.is_open()) return fail(create_message);
+    if (!output.is_open()) {
+        game.close();
+        return fail(create_message);
+    }
 
     PaletteText text;
     format_palette_text(colours, text);

@@ -12,6 +12,7 @@ struct HeadlessState {
     int bells = 0;
     int key_reads = 0;
     std::vector<platform::VideoMemory> frames;
+    void (*key_wait_observer)() = nullptr;
     bool cursor_visible = true;
     int cursor_column = 1;
     int cursor_row = 1;
@@ -32,6 +33,7 @@ int read_key() {
     if (state.script.empty()) throw headless::ScriptExhausted{};
     ++state.key_reads;
     state.frames.push_back(platform::video_memory());
+    if (state.key_wait_observer != nullptr) state.key_wait_observer();
     const int code = state.script.front();
     state.script.pop_front();
     return code;
@@ -67,6 +69,8 @@ void push_keys(std::initializer_list<int> codes) {
 void push_text(std::string_view text) {
     for (char c : text) state.script.push_back(static_cast<unsigned char>(c));
 }
+
+void on_key_wait(void (*observer)()) { state.key_wait_observer = observer; }
 
 int keys_left() {
     int keys = 0;

@@ -29,6 +29,10 @@ void push_keys(std::initializer_list<int> codes);
 // Appends each byte of `text` as one ordinary key.
 void push_text(std::string_view text);
 
+// Called at every wait for a key, before the key is taken (null: nothing). Lets a test check
+// what holds while the user looks at the screen, such as which files are open.
+void on_key_wait(void (*observer)());
+
 int keys_left();
 int bells();
 // How many times a key was waited for (each read_key that found the script ready).

@@ -172,17 +172,28 @@ struct Unwritable {
 #endif
 };
 
-// An operation run in a fresh empty current directory, with a fresh screen and key script. At
-// the end every file the operation opened must be closed again.
+// The files open before an operation started; while it waits for a key no more may be open.
+inline int descriptors_before_operation = 0;
+
+inline void expect_no_file_open_at_key_wait() {
+    EXPECT_EQ(open_descriptors(), descriptors_before_operation) << "a file was open while waiting for a key";
+}
+
+// An operation run in a fresh empty current directory, with a fresh screen and key script. Its
+// files are opened and closed between its dialogs: none is open while it waits for a key, and
+// all are closed at the end.
 struct OperationTest : HeadlessScreen {
     TemporaryDirectory directory;
-    int descriptors_before = 0;
 
     void SetUp() override {
         HeadlessScreen::SetUp();
-        descriptors_before = open_descriptors();
+        descriptors_before_operation = open_descriptors();
+        headless::on_key_wait(expect_no_file_open_at_key_wait);
     }
-    void TearDown() override { EXPECT_EQ(open_descriptors(), descriptors_before) << "a file was left open"; }
+    void TearDown() override {
+        headless::on_key_wait(nullptr);
+        EXPECT_EQ(open_descriptors(), descriptors_before_operation) << "a file was left open";
+    }
 
     // The names in the directory, sorted.
     std::string listing() const {
