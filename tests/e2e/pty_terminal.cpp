@@ -106,8 +106,14 @@ bool start_program(PtyTerminal& terminal, const std::string& program, const PtyO
             dup2(out, STDOUT_FILENO);
             close(out);
         }
-        std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-        environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+        // The caller's settings replace the defaults of the same name.
+        std::vector<std::string> environment = options.environment;
+        for (const char* fallback : {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"}) {
+            const std::string name = std::string(fallback).substr(0, std::strchr(fallback, '=') - fallback + 1);
+            bool given = false;
+            for (const std::string& entry : environment) given = given || entry.rfind(name, 0) == 0;
+            if (!given) environment.push_back(fallback);
+        }
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);

@@ -193,7 +193,7 @@ TEST_F(Running, RedirectedOutputGetsTheClosingTextAndTheBells) {
 }
 
 TEST_F(Running, TerminalIsRestoredAfterSignals) {
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
         PtyTerminal fresh;
         PtyOptions options;
         options.directory = directory.path.string();
@@ -204,8 +204,12 @@ TEST_F(Running, TerminalIsRestoredAfterSignals) {
         EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);  // raw while running
         kill(fresh.pid, signal_number);
         ASSERT_TRUE(wait_for_exit(fresh)) << signal_number;
-        EXPECT_TRUE(WIFSIGNALED(fresh.exit_status)) << signal_number;
-        EXPECT_EQ(WTERMSIG(fresh.exit_status), signal_number);
+        // The signal goes on to what handled it before: the default ends the process by it; a
+        // sanitizer's crash handler reports and exits instead.
+        if (WIFSIGNALED(fresh.exit_status))
+            EXPECT_EQ(WTERMSIG(fresh.exit_status), signal_number);
+        else
+            EXPECT_NE(WEXITSTATUS(fresh.exit_status), 0) << signal_number;
         ASSERT_EQ(tcgetattr(fresh.master, &modes), 0);
         EXPECT_NE(modes.c_lflag & ICANON, 0u) << signal_number;
         EXPECT_NE(modes.c_lflag & ECHO, 0u) << signal_number;
@@ -213,6 +217,44 @@ TEST_F(Running, TerminalIsRestoredAfterSignals) {
         EXPECT_TRUE(fresh.cursor_visible) << signal_number;
         EXPECT_FALSE(fresh.alternate_screen) << signal_number;
     }
+}
+
+TEST_F(Running, AnUnchangedScreenSendsNothing) {
+    start_at_main_menu();
+    const long long before = terminal.bytes_received;
+    send_bytes(terminal, "z");  // chooses nothing: the menu waits again, the screen as it was
+    ASSERT_TRUE(wait_until(terminal, [&] { return terminal.bells == 1; }));
+    settle(terminal);
+    EXPECT_EQ(terminal.bytes_received - before, 1);  // the bell alone
+}
+
+TEST_F(Running, EightColourTerminalShowsBrightColoursAsBold) {
+    PtyOptions options;
+    options.environment = {"TERM=xterm"};
+    start_at_main_menu(options);
+    const ScreenCell frame = cell_at(terminal, 15, 7);  // white on blue
+    EXPECT_EQ(frame.character, U'╔');
+    EXPECT_EQ(frame.foreground, 7);
+    EXPECT_TRUE(frame.bold);
+    EXPECT_EQ(frame.background, 4);
+    const ScreenCell title = cell_at(terminal, 3, 2);  // blue on cyan
+    EXPECT_EQ(title.foreground, 4);
+    EXPECT_FALSE(title.bold);
+    EXPECT_EQ(title.background, 6);
+}
+
+TEST_F(Running, WithoutAUnicodeLocaleBoxesUseTheLineDrawingSet) {
+    PtyOptions options;
+    options.environment = {"LANG=C", "LC_ALL=C"};
+    start_at_main_menu(options);
+    // The terminal's own line-drawing characters: single lines for the double frames too.
+    expect_cell(1, 1, U'┌', 1, 3);
+    expect_cell(2, 1, U'─', 1, 3);
+    expect_cell(15, 7, U'┌', 15, 1);
+    expect_cell(64, 16, U'┘', 15, 1);
+    expect_cell(15, 10, U'│', 15, 1);
+    expect_text(17, 7, U" Main Menu ", 14, 1);
+    EXPECT_EQ(terminal.received.find("\xE2\x95"), std::string::npos);  // no UTF-8 box characters
 }
 
 TEST_F(Running, ControlKeysAreKeysNotSignals) {
