@@ -390,12 +390,23 @@ bool open_session(char* why, int why_size) {
         restore_signal_dispositions();
         return false;
     }
+    // Until a screen has once been left and resumed, ncurses 6.4 flushes its output after every
+    // cursor movement: a frame went out in some twenty write() calls instead of one, and the
+    // first frame came the later for it. Leaving the screen at once puts it in its resumed
+    // state; before raw mode is set, so that the modes set below are the ones it resumes with.
+    endwin();
     raw();         // Ctrl-C, Ctrl-Z and Ctrl-\ are keys, not signals; no flow control
     noecho();
     nonl();
     meta(stdscr, TRUE);
     typeahead(-1);  // finish every frame even when keys are waiting
     leaveok(stdscr, FALSE);
+    // Enters the screen again, blank. Before the cursor is hidden: a terminal that keeps the
+    // cursor's visibility with the alternate screen would bring a hidden cursor back on exit.
+    // Before start_color: a resume with colours on also sends orig_colors, which resets the
+    // user's palette. The first frame is then drawn whole, over a screen cleared in its colours.
+    wrefresh(stdscr);
+    clearok(curscr, TRUE);
     if (has_colors()) {
         start_color();
         tty.sixteen_colours = COLORS >= 16;
