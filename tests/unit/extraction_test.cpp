@@ -171,7 +171,12 @@ TEST_F(Extraction, OutputNameThatLeadsToTheGameFile) {
     write_file("LOOKUP.DAT", lookup);
     write_file("PALETTE.DAT", game);
     std::filesystem::create_hard_link("LOOKUP.DAT", "LINKED.PAL");
+#ifdef _WIN32
+    // Symbolic links need a privilege on Windows, and wine has none: another hard link instead.
+    std::filesystem::create_hard_link("PALETTE.DAT", "POINTS.PAL");
+#else
     std::filesystem::create_symlink("PALETTE.DAT", "POINTS.PAL");
+#endif
     const std::string absolute = (directory.path / "LOOKUP.DAT").string();
     for (const char* name : {"LOOKUP.DAT", "./LOOKUP.DAT", "LINKED.PAL", absolute.c_str()}) {
         headless::reset();

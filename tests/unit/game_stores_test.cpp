@@ -170,13 +170,17 @@ TEST_F(GameStores, SameFileByIdentity) {
     write_file("OTHER.DAT", "a");
     std::filesystem::create_directory("sub");
     std::filesystem::create_hard_link("LOOKUP.DAT", "HARD.LNK");
+#ifndef _WIN32  // symbolic links need a privilege on Windows, and wine has none
     std::filesystem::create_symlink("LOOKUP.DAT", "SOFT.LNK");
+#endif
     EXPECT_TRUE(is_same_file("LOOKUP.DAT", "LOOKUP.DAT"));
     EXPECT_TRUE(is_same_file("./LOOKUP.DAT", "LOOKUP.DAT"));
     EXPECT_TRUE(is_same_file("sub/../LOOKUP.DAT", "LOOKUP.DAT"));
     EXPECT_TRUE(is_same_file((directory.path / "LOOKUP.DAT").string().c_str(), "LOOKUP.DAT"));
     EXPECT_TRUE(is_same_file("HARD.LNK", "LOOKUP.DAT"));
+#ifndef _WIN32
     EXPECT_TRUE(is_same_file("SOFT.LNK", "LOOKUP.DAT"));
+#endif
     EXPECT_FALSE(is_same_file("OTHER.DAT", "LOOKUP.DAT"));
     EXPECT_FALSE(is_same_file("NEW.PAL", "LOOKUP.DAT"));
     EXPECT_FALSE(is_same_file("", "LOOKUP.DAT"));

@@ -10,6 +10,7 @@
 
 #include "palette/files.h"
 #include "palette_fixtures.h"
+#include "support/temporary_file.h"
 
 using namespace palette;
 
@@ -17,7 +18,7 @@ namespace {
 
 // A palette text file's bytes in a temporary file, with a reader at its start.
 struct TextSource {
-    FileHandle handle{std::tmpfile()};
+    FileHandle handle{temporary_file()};
     TextReader reader;
 
     explicit TextSource(const std::string& bytes) : reader{} {

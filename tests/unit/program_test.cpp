@@ -9,6 +9,7 @@
 #include "platform/headless.h"
 #include "support/screen_fixture.h"
 #include "support/temporary_directory.h"
+#include "support/temporary_file.h"
 
 using namespace shell;
 
@@ -23,7 +24,7 @@ struct Program : HeadlessScreen {
 const char main_menu_title[] = "\xCD Main Menu \xCD";
 
 std::string closing_text() {
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = temporary_file();
     print_closing_text(file);
     std::rewind(file);
     std::string text;
