@@ -265,6 +265,119 @@ TEST_F(ConsoleSession, AWindowTooSmallShowsANotice) {
     CloseHandle(screen);
 }
 
+// Run in a child process by the test below, never alone: opens a session and ends abruptly in
+// the way PALTROVE_CONSOLE_CHILD names.
+TEST(ConsoleChild, EndsAbruptlyInsideASession) {
+    char way[16] = {};
+    if (GetEnvironmentVariableA("PALTROVE_CONSOLE_CHILD", way, sizeof way) == 0)
+        GTEST_SKIP() << "started by the ChildSession tests";
+    char why[160] = {};
+    ASSERT_TRUE(platform::open_session(why, sizeof why)) << why;
+    platform::hide_cursor();
+    std::fflush(stdout);
+    if (std::string(way) == "crash") {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (std::string(way) == "abort") {
+        std::abort();
+    }
+    Sleep(30000);  // "break": waits for Ctrl-Break
+}
+
+// Starts this test program again in the same console, running only the test above.
+PROCESS_INFORMATION start_child(const char* way, DWORD flags) {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=ConsoleChild.*";
+    SetEnvironmentVariableA("PALTROVE_CONSOLE_CHILD", way);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                        nullptr, &startup, &child);
+    SetEnvironmentVariableA("PALTROVE_CONSOLE_CHILD", nullptr);
+    if (!started) child.hProcess = nullptr;
+    return child;
+}
+
+// Waits for the child to end and checks that it did not end well, and that the console is the
+// user's again: the input modes as they were, the user's buffer the one shown.
+void expect_restored_after(const PROCESS_INFORMATION& child, HANDLE input, DWORD mode_before, HANDLE user_screen) {
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    EXPECT_NE(status, 0u);
+
+    DWORD mode_after = 0;
+    ASSERT_TRUE(GetConsoleMode(input, &mode_after));
+    EXPECT_EQ(mode_after, mode_before);
+    const HANDLE active = open_console(L"CONOUT$");
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleOutputCharacterW(user_screen, L"&", 1, COORD{7, 0}, &written));
+    wchar_t seen = 0;
+    DWORD read = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(active, &seen, 1, COORD{7, 0}, &read));
+    EXPECT_EQ(seen, L'&');
+    CloseHandle(active);
+}
+
+struct ChildSession : ConsoleSession {
+    DWORD mode_before = 0;
+    HANDLE user_screen = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION child{};
+
+    void SetUp() override {
+        ConsoleSession::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(GetConsoleMode(input, &mode_before));
+        user_screen = open_console(L"CONOUT$");
+        ASSERT_NE(user_screen, INVALID_HANDLE_VALUE);
+    }
+    void TearDown() override {
+        if (child.hProcess != nullptr) {
+            TerminateProcess(child.hProcess, 9);
+            CloseHandle(child.hThread);
+            CloseHandle(child.hProcess);
+        }
+        // Whatever happened, the next test finds the console as it was.
+        if (user_screen != INVALID_HANDLE_VALUE) {
+            SetConsoleActiveScreenBuffer(user_screen);
+            SetConsoleMode(input, mode_before);
+            CloseHandle(user_screen);
+        }
+        ConsoleSession::TearDown();
+    }
+};
+
+TEST_F(ChildSession, TheUsersConsoleIsRestoredAfterACrash) {
+    for (const char* way : {"crash", "abort"}) {
+        SCOPED_TRACE(way);
+        child = start_child(way, 0);
+        ASSERT_NE(child.hProcess, nullptr);
+        expect_restored_after(child, input, mode_before, user_screen);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        child = PROCESS_INFORMATION{};
+    }
+}
+
+TEST_F(ChildSession, TheUsersConsoleIsRestoredAfterCtrlBreak) {
+    child = start_child("break", CREATE_NEW_PROCESS_GROUP);
+    ASSERT_NE(child.hProcess, nullptr);
+    // Once the child's own buffer (cursor hidden) is shown, it has its session; then break it.
+    for (int waited = 0; waited < 200; ++waited) {
+        const HANDLE active = open_console(L"CONOUT$");
+        CONSOLE_CURSOR_INFO cursor{};
+        const bool child_shown = GetConsoleCursorInfo(active, &cursor) && !cursor.bVisible;
+        CloseHandle(active);
+        if (child_shown) break;
+        Sleep(50);
+    }
+    if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child.dwProcessId))
+        GTEST_SKIP() << "this console cannot send Ctrl-Break (wine 8 cannot), error " << GetLastError();
+    expect_restored_after(child, input, mode_before, user_screen);
+}
+
 TEST(ConsoleBell, RedirectedStandardOutputGetsTheBellCharacter) {
     DWORD mode = 0;
     if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
