@@ -1,0 +1,239 @@
+// The benchmark: how fast Paltrove answers and what its screens cost, measured in a
+// pseudo-terminal side by side with the curses menus of `dialog` and `whiptail`.
+//
+//   paltrove_bench [--runs N] [--program PATH]
+//
+// Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
+// that a machine that slows down or speeds up affects all of them alike. Then, when strace is
+// installed, Paltrove runs N more times under strace to count its system calls (the last trace
+// is kept, next to the temporary directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints
+// tables, then one line of JSON, and exits 0 whatever the figures: it measures, it does not
+// judge. It exits 2 only when it cannot run at all (no program, bad arguments).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report.h"
+#include "scenarios.h"
+#include "screen_cost.h"
+#include "syscall_trace.h"
+
+#ifndef PALTROVE_BINARY
+#define PALTROVE_BINARY "paltrove"
+#endif
+
+namespace {
+
+double cpu_milliseconds(const rusage& usage) {
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+std::string first_output_line(const std::string& command) {
+    std::string line;
+    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, pipe)) line = buffer;
+        pclose(pipe);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void record_transition(Series& series, const std::string& name, const Answer& answer) {
+    const ScreenChange change = screen_change(answer.before, answer.after);
+    series.add(name + "_bytes", static_cast<double>(answer.bytes));
+    series.add(name + "_changed_cells", change.changed_cells);
+    series.add(name + "_needed_bytes", static_cast<double>(change.needed_bytes));
+    series.add(name + "_sent_per_needed",
+               change.needed_bytes > 0 ? static_cast<double>(answer.bytes) / static_cast<double>(change.needed_bytes)
+                                       : 0);
+}
+
+void record_paltrove(Series& series, const PaltroveRun& run) {
+    series.add("first_frame_ms", run.first_frame.milliseconds);
+    series.add("first_frame_bytes", static_cast<double>(run.first_frame.bytes_to_answer));
+    series.add("key_E_palette_menu_ms", run.palette_menu.milliseconds);
+    series.add("key_B_main_menu_ms", run.main_menu_back.milliseconds);
+    series.add("key_X_prompt_ms", run.prompt_shown.milliseconds);
+    series.add("key_Esc_prompt_gone_ms", run.prompt_gone.milliseconds);
+    series.add("key_message_closed_ms", run.message_closed.milliseconds);
+    series.add("extraction_ms", run.extraction.milliseconds);
+    series.add("update_ms", run.update.milliseconds);
+    record_transition(series, "main_to_palette_menu", run.palette_menu);
+    record_transition(series, "palette_menu_to_main", run.main_menu_back);
+    record_transition(series, "main_to_prompt", run.prompt_shown);
+    record_transition(series, "prompt_to_main", run.prompt_gone);
+    series.add("peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
+    series.add("cpu_ms", cpu_milliseconds(run.usage));
+}
+
+void record_peer(Series& series, const PeerRun& run) {
+    series.add("first_frame_ms", run.first_frame.milliseconds);
+    series.add("first_frame_bytes", static_cast<double>(run.first_frame.bytes_to_answer));
+    series.add("hot_key_ms", run.hot_key.milliseconds);
+    series.add("hot_key_bytes", static_cast<double>(run.hot_key.bytes));
+    series.add("esc_ms", run.escape.milliseconds);
+    series.add("peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
+    series.add("cpu_ms", cpu_milliseconds(run.usage));
+}
+
+void record_operation(Series& series, const std::string& name, const OperationFiles& operation,
+                      const std::string& game_file, const std::string& text_file) {
+    if (!operation.seen) return;
+    const FileUse* game = operation.find(game_file);
+    const FileUse* text = operation.find(text_file);
+    if (game) {
+        series.add(name + "_game_reads", game->reads);
+        series.add(name + "_game_bytes_read", static_cast<double>(game->bytes_read));
+        series.add(name + "_game_writes", game->writes);
+        series.add(name + "_game_bytes_written", static_cast<double>(game->bytes_written));
+        series.add(name + "_palette_in_one_read", game->range_in_one_read ? 1 : 0);
+        series.add(name + "_palette_in_one_write", game->range_in_one_write ? 1 : 0);
+    }
+    if (text) {
+        series.add(name + "_text_reads", text->reads);
+        series.add(name + "_text_bytes_read", static_cast<double>(text->bytes_read));
+        series.add(name + "_text_writes", text->writes);
+        series.add(name + "_text_bytes_written", static_cast<double>(text->bytes_written));
+    }
+}
+
+void record_trace(Series& series, const TraceFigures& figures) {
+    if (!figures.valid) return;
+    series.add("start_up_writes", figures.start_up_writes);
+    series.add("start_up_bytes", static_cast<double>(figures.start_up_bytes));
+    int most = 0;
+    int several = 0;
+    for (const FrameWrites& frame : figures.frames) {
+        series.add("writes_per_frame", frame.writes);
+        if (frame.writes > most) most = frame.writes;
+        if (frame.writes > 1) ++several;
+    }
+    series.add("frames", static_cast<double>(figures.frames.size()));
+    series.add("frames_with_several_writes", several);
+    series.add("most_writes_in_a_frame", most);
+    record_operation(series, "extraction", figures.extraction, "LOOKUP.DAT", "D3DWATER.PAL");
+    record_operation(series, "update", figures.update, "LOOKUP.DAT", "D3DWATER.PAL");
+}
+
+void note_failure(const char* who, int run, const std::string& step) {
+    std::fprintf(stderr, "paltrove_bench: %s, run %d: no answer at step \"%s\"\n", who, run, step.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 11;
+    std::string program = PALTROVE_BINARY;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+            program = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (runs < 1) runs = 1;
+    if (access(program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "paltrove_bench: no program at %s (build the target paltrove first)\n",
+                     program.c_str());
+        return 2;
+    }
+    program = std::filesystem::absolute(program).string();
+
+    char directory_template[] = "/tmp/paltrove-bench-XXXXXX";
+    if (mkdtemp(directory_template) == nullptr) {
+        std::perror("paltrove_bench: temporary directory");
+        return 2;
+    }
+    const std::string directory = directory_template;
+
+    Setting setting;
+    setting.runs = runs;
+    setting.program = program;
+    const std::time_t now = std::time(nullptr);
+    char date[64];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));
+    setting.date = date;
+    const std::string dialog = find_on_path("dialog");
+    const std::string whiptail = find_on_path("whiptail");
+    const std::string strace = find_on_path("strace");
+    setting.peers.push_back(Peer{"dialog", dialog, dialog.empty() ? "" : first_output_line(dialog + " --version")});
+    setting.peers.push_back(
+        Peer{"whiptail", whiptail, whiptail.empty() ? "" : first_output_line(whiptail + " --version")});
+    setting.strace = strace;
+
+    std::fprintf(stderr, "paltrove_bench: warm-up, then %d runs of each program%s...\n", runs,
+                 strace.empty() ? "" : ", then the traced runs");
+    run_paltrove(program, directory);
+    for (const Peer& peer : setting.peers)
+        if (!peer.path.empty()) run_peer(peer.path, directory);
+
+    Results results;
+    results.peers.resize(setting.peers.size());
+    for (int run = 1; run <= runs; ++run) {
+        const PaltroveRun paltrove = run_paltrove(program, directory);
+        if (paltrove.complete) {
+            record_paltrove(results.paltrove, paltrove);
+            if (!paltrove.extraction_succeeded) ++results.extractions_failed;
+            if (!paltrove.update_succeeded) ++results.updates_failed;
+        } else {
+            ++results.paltrove_incomplete;
+            note_failure("paltrove", run, paltrove.failed_step);
+        }
+        for (std::size_t p = 0; p < setting.peers.size(); ++p) {
+            if (setting.peers[p].path.empty()) continue;
+            const PeerRun peer = run_peer(setting.peers[p].path, directory);
+            if (peer.complete) {
+                record_peer(results.peers[p], peer);
+            } else {
+                ++results.peers_incomplete;
+                note_failure(setting.peers[p].name.c_str(), run, peer.failed_step);
+            }
+        }
+    }
+
+    if (!strace.empty()) {
+        const std::string trace_file = directory + ".strace";
+        const std::vector<std::string> prefix = {
+            strace, "-f", "-qq", "-y", "-e", "trace=openat,open,close,read,write,readv,writev,pread64,pwrite64,lseek",
+            "-o", trace_file};
+        for (int run = 1; run <= runs; ++run) {
+            const PaltroveRun traced = run_paltrove(program, directory, prefix);
+            if (!traced.complete) {
+                note_failure("paltrove under strace", run, traced.failed_step);
+                continue;
+            }
+            record_trace(results.trace,
+                         trace_figures(parse_strace(read_whole_file(trace_file)), "/dev/tty",
+                                       water_palette_offset, palette_bytes));
+        }
+        if (std::getenv("PALTROVE_BENCH_KEEP_TRACE") == nullptr) std::filesystem::remove(trace_file);
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+
+    print_tables(setting, results);
+    print_json(setting, results);
+    return 0;
+}

@@ -1,0 +1,372 @@
+#include "report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+void Series::add(const std::string& name, double value) {
+    for (auto& [key, samples] : named) {
+        if (key == name) {
+            samples.push_back(value);
+            return;
+        }
+    }
+    named.push_back({name, {value}});
+}
+
+const std::vector<double>* Series::find(const std::string& name) const {
+    for (const auto& [key, samples] : named)
+        if (key == name) return &samples;
+    return nullptr;
+}
+
+Summary Series::summary(const std::string& name) const {
+    const std::vector<double>* samples = find(name);
+    return samples ? summarize(*samples) : Summary{};
+}
+
+namespace {
+
+std::string number(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string three(const Summary& s, int decimals) {
+    if (s.count == 0) return "-";
+    return number(s.min, decimals) + " / " + number(s.median, decimals) + " / " + number(s.max, decimals);
+}
+
+// Paltrove's median over the peer's, or NaN when either is missing.
+double ratio(const Series& paltrove, const std::string& ours, const Series& peer, const std::string& theirs) {
+    const Summary a = paltrove.summary(ours);
+    const Summary b = peer.summary(theirs);
+    if (a.count == 0 || b.count == 0 || b.median == 0) return std::nan("");
+    return a.median / b.median;
+}
+
+std::string ratio_text(double value) { return std::isnan(value) ? "-" : number(value, 2); }
+
+// The moments compared across programs: Paltrove's series, the peers' series, what is shown.
+struct Comparison {
+    const char* label;
+    const char* ours;
+    const char* theirs;
+    int decimals;
+    const char* key;  // name in the JSON ratios
+};
+
+const Comparison comparisons[] = {
+    {"first frame, ms", "first_frame_ms", "first_frame_ms", 2, "first_frame_ms"},
+    {"first frame, bytes", "first_frame_bytes", "first_frame_bytes", 0, "first_frame_bytes"},
+    {"hot key to screen, ms", "key_E_palette_menu_ms", "hot_key_ms", 2, "hot_key_ms"},
+    {"hot key, bytes sent", "main_to_palette_menu_bytes", "hot_key_bytes", 0, "hot_key_bytes"},
+    {"Esc to screen, ms", "key_Esc_prompt_gone_ms", "esc_ms", 2, "esc_ms"},
+    {"peak resident memory, KiB", "peak_rss_kib", "peak_rss_kib", 0, "peak_rss_kib"},
+    {"CPU time (user+system), ms", "cpu_ms", "cpu_ms", 2, "cpu_ms"},
+};
+
+struct Key {
+    const char* label;
+    const char* series;
+    double bar_ms;  // 0: no bar
+};
+
+const Key keys[] = {
+    {"E: palette menu shown", "key_E_palette_menu_ms", 2},
+    {"B: main menu back", "key_B_main_menu_ms", 2},
+    {"X: prompt shown", "key_X_prompt_ms", 2},
+    {"Esc: prompt gone (Esc delay included)", "key_Esc_prompt_gone_ms", 50},
+    {"key: message box closed", "key_message_closed_ms", 2},
+    {"Enter: extraction done, message shown", "extraction_ms", 0},
+    {"Enter: update done, message shown", "update_ms", 0},
+};
+
+struct Transition {
+    const char* label;
+    const char* series;
+};
+
+const Transition transitions[] = {
+    {"main menu -> palette menu (E)", "main_to_palette_menu"},
+    {"palette menu -> main menu (B)", "palette_menu_to_main"},
+    {"main menu -> prompt (X)", "main_to_prompt"},
+    {"prompt -> main menu (Esc)", "prompt_to_main"},
+};
+
+constexpr double transition_bar = 1.5;
+
+// One game or text file in one operation, as the traced runs saw it.
+struct FileRow {
+    const char* label;
+    const char* operation;  // series prefix
+    const char* file;       // "game" or "text"
+    const char* whole;      // "read" or "write": where the palette's bytes should pass in one call
+};
+
+const FileRow file_rows[] = {
+    {"extraction: LOOKUP.DAT", "extraction", "game", "read"},
+    {"extraction: D3DWATER.PAL", "extraction", "text", ""},
+    {"update: D3DWATER.PAL", "update", "text", ""},
+    {"update: LOOKUP.DAT", "update", "game", "write"},
+};
+
+std::string median_text(const Series& series, const std::string& name) {
+    const Summary s = series.summary(name);
+    return s.count ? number(s.median, 0) : "-";
+}
+
+struct Bar {
+    std::string name;
+    std::string wanted;
+    std::string measured;
+    bool judged = false;  // false: the figure is missing
+    bool met = false;
+};
+
+std::vector<Bar> judge(const Setting& setting, const Results& results) {
+    std::vector<Bar> bars;
+    const Series& p = results.paltrove;
+
+    const Summary esc = p.summary("key_Esc_prompt_gone_ms");
+    bars.push_back({"esc_prompt_gone", "Esc at the prompt: gone within 50 ms (median)",
+                    number(esc.median, 2) + " ms", esc.count > 0, esc.count > 0 && esc.median <= 50});
+
+    double slowest = 0;
+    bool have_keys = false;
+    for (const Key& key : keys) {
+        if (key.bar_ms != 2) continue;
+        const Summary s = p.summary(key.series);
+        if (s.count == 0) continue;
+        have_keys = true;
+        if (s.median > slowest) slowest = s.median;
+    }
+    bars.push_back({"other_keys", "every other key answered within 2 ms (median)",
+                    "slowest median " + number(slowest, 2) + " ms", have_keys, have_keys && slowest <= 2});
+
+    for (std::size_t i = 0; i < setting.peers.size(); ++i) {
+        if (setting.peers[i].name != "dialog") continue;
+        const double r = ratio(p, "first_frame_ms", results.peers[i], "first_frame_ms");
+        bars.push_back({"first_frame_vs_dialog", "first frame no slower than dialog's (ratio <= 1.0, medians)",
+                        "ratio " + ratio_text(r), !std::isnan(r), !std::isnan(r) && r <= 1.0});
+    }
+
+    const Summary most = results.trace.summary("most_writes_in_a_frame");
+    const Summary start_up = results.trace.summary("start_up_writes");
+    bars.push_back({"one_write_per_frame", "one write() per frame (frames after a key)",
+                    most.count ? "at most " + number(most.max, 0) + " per frame; start-up " +
+                                     number(start_up.median, 0) + " (terminal set-up included)"
+                               : "not traced",
+                    most.count > 0, most.count > 0 && most.max <= 1});
+
+    double worst = 0;
+    bool have_transitions = false;
+    for (const Transition& t : transitions) {
+        const Summary s = p.summary(std::string(t.series) + "_sent_per_needed");
+        if (s.count == 0) continue;
+        have_transitions = true;
+        if (s.max > worst) worst = s.max;
+    }
+    bars.push_back({"transition_bytes", "a transition sends <= 1.5 x the bytes its changed cells need",
+                    "worst " + number(worst, 2) + " x", have_transitions,
+                    have_transitions && worst <= transition_bar});
+
+    const Summary in_one_read = results.trace.summary("extraction_palette_in_one_read");
+    const Summary text_writes = results.trace.summary("extraction_text_writes");
+    const bool have_io = in_one_read.count > 0 && text_writes.count > 0;
+    bars.push_back({"extraction_io", "an extraction reads the 768 palette bytes in one read, writes the text in one write",
+                    have_io ? std::string(in_one_read.min == 1 ? "palette in one read" : "palette split over reads") +
+                                  ", " + number(text_writes.max, 0) + " write(s) of the text file"
+                            : "not traced",
+                    have_io, have_io && in_one_read.min == 1 && text_writes.max <= 1});
+    return bars;
+}
+
+void line(char c = '-') {
+    for (int i = 0; i < 118; ++i) std::putchar(c);
+    std::putchar('\n');
+}
+
+}  // namespace
+
+void print_tables(const Setting& setting, const Results& results) {
+    const Series& p = results.paltrove;
+    std::printf("\nPaltrove benchmark, %s: %d runs per program after a warm-up, programs alternating;\n",
+                setting.date.c_str(), setting.runs);
+    std::printf("pseudo-terminal 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, read back through libvterm.\n");
+    std::printf("Paltrove: %s\n", setting.program.c_str());
+    for (const Peer& peer : setting.peers) {
+        if (peer.path.empty())
+            std::printf("%s: not installed, Paltrove measured without it\n", peer.name.c_str());
+        else
+            std::printf("%s: %s (%s)\n", peer.name.c_str(), peer.path.c_str(), peer.version.c_str());
+    }
+    if (results.paltrove_incomplete || results.peers_incomplete)
+        std::printf("Incomplete runs left out: Paltrove %d, peers %d (see standard error).\n",
+                    results.paltrove_incomplete, results.peers_incomplete);
+    if (results.extractions_failed || results.updates_failed)
+        std::printf("Note: %d extraction(s) and %d update(s) showed an error message instead of success.\n",
+                    results.extractions_failed, results.updates_failed);
+    std::printf("Times run from the key's write (or the start) to the last byte that changed the screen.\n"
+                "Figures are min / median / max; ratios are Paltrove's median over the peer's.\n\n");
+
+    // Side by side.
+    std::printf("%-30s %-26s", "side by side", "Paltrove");
+    for (const Peer& peer : setting.peers) std::printf(" %-26s", peer.name.c_str());
+    for (const Peer& peer : setting.peers) std::printf(" P/%-10s", peer.name.c_str());
+    std::printf("\n");
+    line();
+    for (const Comparison& c : comparisons) {
+        std::printf("%-30s %-26s", c.label, three(p.summary(c.ours), c.decimals).c_str());
+        for (std::size_t i = 0; i < setting.peers.size(); ++i)
+            std::printf(" %-26s", three(results.peers[i].summary(c.theirs), c.decimals).c_str());
+        for (std::size_t i = 0; i < setting.peers.size(); ++i)
+            std::printf(" %-12s", ratio_text(ratio(p, c.ours, results.peers[i], c.theirs)).c_str());
+        std::printf("\n");
+    }
+    std::printf("Moments: Paltrove's hot key is E (palette menu drawn), the peers' X (highlight moves to it);\n"
+                "Esc: Paltrove's file name prompt gone, the peer's menu ended. Memory and CPU cover each\n"
+                "program's whole run (Paltrove's is the longer session below).\n\n");
+
+    std::printf("%-42s %-28s %s\n", "Paltrove: key to screen, ms", "min / median / max", "bar (median)");
+    line();
+    for (const Key& key : keys) {
+        const Summary s = p.summary(key.series);
+        std::string bar = "-";
+        if (key.bar_ms > 0 && s.count > 0)
+            bar = "<= " + number(key.bar_ms, 0) + " ms: " + (s.median <= key.bar_ms ? "met" : "MISSED");
+        std::printf("%-42s %-28s %s\n", key.label, three(s, 2).c_str(), bar.c_str());
+    }
+    std::printf("\n");
+
+    std::printf("%-32s %-24s %-14s %-13s %-12s %s\n", "Paltrove: transition", "bytes sent (min/med/max)",
+                "changed cells", "needed bytes", "sent/needed", "bar <= 1.5 x");
+    line();
+    for (const Transition& t : transitions) {
+        const std::string base = t.series;
+        const Summary sent = p.summary(base + "_bytes");
+        const Summary cells = p.summary(base + "_changed_cells");
+        const Summary needed = p.summary(base + "_needed_bytes");
+        const Summary per = p.summary(base + "_sent_per_needed");
+        std::printf("%-32s %-24s %-14s %-13s %-12s %s\n", t.label, three(sent, 0).c_str(),
+                    cells.count ? number(cells.median, 0).c_str() : "-",
+                    needed.count ? number(needed.median, 0).c_str() : "-",
+                    per.count ? number(per.median, 2).c_str() : "-",
+                    per.count ? (per.max <= transition_bar ? "met" : "MISSED") : "-");
+    }
+    std::printf("Needed bytes: per run of changed cells one cursor address, the characters in UTF-8, and an\n"
+                "SGR colour sequence wherever the colours change (no erase or repeat commands).\n\n");
+
+    const Series& t = results.trace;
+    if (setting.strace.empty()) {
+        std::printf("System calls: strace is not installed (apt-get install strace), so they were not counted.\n\n");
+    } else {
+        std::printf("Paltrove: system calls (strace -f -y, %d traced runs; min / median / max)\n", setting.runs);
+        line();
+        std::printf("%-58s %s\n", "write() calls to the terminal, start-up and first frame",
+                    three(t.summary("start_up_writes"), 0).c_str());
+        std::printf("%-58s %s\n", "write() calls per frame after a key",
+                    three(t.summary("writes_per_frame"), 0).c_str());
+        std::printf("%-58s %s of %s\n", "frames with more than one write() (per run)",
+                    number(t.summary("frames_with_several_writes").median, 0).c_str(),
+                    number(t.summary("frames").median, 0).c_str());
+        std::printf("\n%-34s %-13s %-11s %-14s %-14s %s\n", "file use (median of the runs)", "read() calls",
+                    "bytes read", "write() calls", "bytes written", "the 768 palette bytes");
+        line();
+        for (const FileRow& row : file_rows) {
+            const std::string base = std::string(row.operation) + "_" + row.file;
+            const Summary whole = t.summary(std::string(row.operation) + "_palette_in_one_" + row.whole);
+            std::printf("%-34s %-13s %-11s %-14s %-14s %s\n", row.label, median_text(t, base + "_reads").c_str(),
+                        median_text(t, base + "_bytes_read").c_str(), median_text(t, base + "_writes").c_str(),
+                        median_text(t, base + "_bytes_written").c_str(),
+                        row.whole[0] == '\0' ? ""
+                        : whole.count == 0    ? "-"
+                        : whole.min == 1      ? (std::string("in one ") + row.whole + "() call").c_str()
+                                              : (std::string("split over ") + row.whole + "() calls").c_str());
+        }
+        std::printf("\n");
+    }
+
+    std::printf("Bars\n");
+    line();
+    for (const Bar& bar : judge(setting, results))
+        std::printf("%-7s %-82s %s\n", !bar.judged ? "n/a" : bar.met ? "met" : "MISSED", bar.wanted.c_str(),
+                    bar.measured.c_str());
+    std::printf("\n");
+}
+
+namespace {
+
+void json_string(const std::string& text) {
+    std::putchar('"');
+    for (const char c : text) {
+        if (c == '"' || c == '\\') std::printf("\\%c", c);
+        else if (static_cast<unsigned char>(c) < 0x20) std::printf("\\u%04x", c);
+        else std::putchar(c);
+    }
+    std::putchar('"');
+}
+
+void json_number(double value) {
+    if (std::isnan(value)) std::printf("null");
+    else std::printf("%.4g", value);
+}
+
+void json_series(const Series& series) {
+    std::printf("{");
+    bool first = true;
+    for (const auto& [name, samples] : series.named) {
+        const Summary s = summarize(samples);
+        std::printf("%s", first ? "" : ",");
+        first = false;
+        json_string(name);
+        std::printf(":{\"min\":");
+        json_number(s.min);
+        std::printf(",\"median\":");
+        json_number(s.median);
+        std::printf(",\"max\":");
+        json_number(s.max);
+        std::printf(",\"n\":%d}", s.count);
+    }
+    std::printf("}");
+}
+
+}  // namespace
+
+void print_json(const Setting& setting, const Results& results) {
+    std::printf("{\"benchmark\":\"paltrove\",\"date\":");
+    json_string(setting.date);
+    std::printf(",\"runs\":%d,\"terminal\":\"80x25 xterm-256color\",\"paltrove\":", setting.runs);
+    json_series(results.paltrove);
+    std::printf(",\"trace\":");
+    json_series(results.trace);
+    std::printf(",\"peers\":{");
+    for (std::size_t i = 0; i < setting.peers.size(); ++i) {
+        std::printf("%s", i ? "," : "");
+        json_string(setting.peers[i].name);
+        std::printf(":{\"installed\":%s,\"version\":", setting.peers[i].path.empty() ? "false" : "true");
+        json_string(setting.peers[i].version);
+        std::printf(",\"figures\":");
+        json_series(results.peers[i]);
+        std::printf(",\"ratios\":{");
+        bool first = true;
+        for (const Comparison& c : comparisons) {
+            std::printf("%s", first ? "" : ",");
+            first = false;
+            json_string(c.key);
+            std::printf(":");
+            json_number(ratio(results.paltrove, c.ours, results.peers[i], c.theirs));
+        }
+        std::printf("}}");
+    }
+    std::printf("},\"bars\":{");
+    bool first = true;
+    for (const Bar& bar : judge(setting, results)) {
+        std::printf("%s", first ? "" : ",");
+        first = false;
+        json_string(bar.name);
+        std::printf(":%s", !bar.judged ? "null" : bar.met ? "true" : "false");
+    }
+    std::printf("}}\n");
+}

@@ -1,0 +1,45 @@
+// The benchmark's figures: samples gathered by name, the tables a person reads and the one line
+// of JSON a program reads, the bars the figures are held against.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "statistics.h"
+
+// Named series of samples, in the order they were first added.
+struct Series {
+    std::vector<std::pair<std::string, std::vector<double>>> named;
+
+    void add(const std::string& name, double value);
+    const std::vector<double>* find(const std::string& name) const;
+    Summary summary(const std::string& name) const;  // count 0 when there is no such series
+};
+
+struct Peer {
+    std::string name;
+    std::string path;     // "" when not installed
+    std::string version;
+};
+
+struct Setting {
+    int runs = 0;
+    std::string program;
+    std::string date;
+    std::vector<Peer> peers;
+    std::string strace;  // "" when not installed
+};
+
+struct Results {
+    Series paltrove;
+    std::vector<Series> peers;  // as Setting::peers
+    Series trace;               // the runs under strace
+    int paltrove_incomplete = 0;
+    int peers_incomplete = 0;
+    int extractions_failed = 0;  // the operation showed an error message instead of success
+    int updates_failed = 0;
+};
+
+void print_tables(const Setting& setting, const Results& results);
+void print_json(const Setting& setting, const Results& results);
