@@ -356,6 +356,7 @@ void close_session() {
 
 int read_key() {
     if (console.keys.count > 0) return pop_code();
+    if (!console.open) console_lost();  // no console: nothing would ever answer
     present();
     while (console.keys.count == 0) {
         const DWORD waited = WaitForSingleObject(console.input, window_check_ms);
