@@ -53,8 +53,8 @@ struct Console {
 
 Console console;
 
-// Set once the user's buffer and input modes are back; the console control handler runs on a
-// thread of its own, so restoring must happen exactly once whoever gets there first.
+// True while the console is the program's and has yet to be given back. The console control
+// handler runs on a thread of its own, so whoever gets there first restores, and only once.
 std::atomic<bool> restore_pending{false};
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_crash_filter = nullptr;
