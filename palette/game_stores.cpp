@@ -33,6 +33,12 @@ bool fill_up_to(std::FILE* file, long offset) {
 
 }  // namespace
 
+std::FILE* open_unbuffered(const char* name, const char* mode) {
+    std::FILE* file = std::fopen(name, mode);
+    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
 bool read_palette_at(std::FILE* file, long offset, GamePalette& colours) {
     if (std::fseek(file, offset, SEEK_SET) != 0) return false;
     return std::fread(colours.bytes, 1, sizeof colours.bytes, file) == sizeof colours.bytes;
@@ -41,8 +47,8 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours) {
 GamePaletteTarget open_game_palette_for_update() {
     // Opening for update, not for writing, keeps the old palette until the new one is written.
     if (may_exist(game_palette_file_name))
-        return GamePaletteTarget{FileHandle(game_palette_file_name, "r+b"), false};
-    return GamePaletteTarget{FileHandle(game_palette_file_name, "w+b"), true};
+        return GamePaletteTarget{FileHandle(open_unbuffered(game_palette_file_name, "r+b")), false};
+    return GamePaletteTarget{FileHandle(open_unbuffered(game_palette_file_name, "w+b")), true};
 }
 
 bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours) {

@@ -26,10 +26,17 @@ struct LookupPalette {
 inline constexpr int lookup_palette_count = 5;
 extern const LookupPalette lookup_palettes[lookup_palette_count];
 
+// Opens a game file without a stream buffer. Game files are read and written a whole palette
+// at a time, so each access is one system call, with no read-ahead around the palette. Null
+// when the file cannot be opened so.
+std::FILE* open_unbuffered(const char* name, const char* mode);
+
 // ---- Reading (extraction) ------------------------------------------------------------------
 
 // Opens an existing game file for reading.
-inline FileHandle open_game_file_for_reading(const char* name) { return FileHandle(name, "rb"); }
+inline FileHandle open_game_file_for_reading(const char* name) {
+    return FileHandle(open_unbuffered(name, "rb"));
+}
 
 // Reads the 768 bytes at `offset` in one read. False when the file ends before all of them.
 bool read_palette_at(std::FILE* file, long offset, GamePalette& colours);
@@ -37,7 +44,9 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours);
 // ---- Writing (update) ----------------------------------------------------------------------
 
 // Opens the existing LOOKUP.DAT for reading and writing, its contents kept.
-inline FileHandle open_lookup_for_update() { return FileHandle(lookup_file_name, "r+b"); }
+inline FileHandle open_lookup_for_update() {
+    return FileHandle(open_unbuffered(lookup_file_name, "r+b"));
+}
 
 // PALETTE.DAT opened for reading and writing: an existing file with its contents still in
 // place (they are replaced only once the new palette is known to be good), or a new empty one.
