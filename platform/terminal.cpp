@@ -29,17 +29,12 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/key_queue.h"
 #include "platform/platform.h"
 
 namespace {
 
 // --- The session's state -------------------------------------------------------------------
-
-struct KeyQueue {
-    std::uint8_t codes[128];  // room for the keys of one read of 16 bytes
-    int head = 0;
-    int count = 0;
-};
 
 struct Terminal {
     bool open = false;
@@ -51,7 +46,7 @@ struct Terminal {
     termios saved_modes{};        // as the terminal was before the program started
 
     platform::KeyDecoder decoder;
-    KeyQueue keys;
+    platform::KeyQueue keys;
     long long last_input_ms = 0;
 
     platform::VideoMemory shown{};  // what the terminal shows of the grid
@@ -293,26 +288,8 @@ void handle_terminal_events() {
 
 // --- Keys -------------------------------------------------------------------------------------
 
-void push_code(std::uint8_t code) {
-    KeyQueue& q = tty.keys;
-    if (q.count == static_cast<int>(sizeof q.codes)) return;  // full: the key is lost, as on a PC
-    q.codes[(q.head + q.count) % sizeof q.codes] = code;
-    ++q.count;
-}
-
-std::uint8_t pop_code() {
-    KeyQueue& q = tty.keys;
-    const std::uint8_t code = q.codes[q.head];
-    q.head = static_cast<int>((q.head + 1) % sizeof q.codes);
-    --q.count;
-    return code;
-}
-
 void push_keys(const platform::Key* keys, int count) {
-    for (int i = 0; i < count; ++i) {
-        push_code(keys[i].code);
-        if (keys[i].code == 0) push_code(keys[i].scan);
-    }
+    for (int i = 0; i < count; ++i) platform::push_key(tty.keys, keys[i]);
 }
 
 // The terminal is gone (hung up, or closed under us): nobody can answer, so leave.
@@ -438,7 +415,7 @@ void close_session() {
 }
 
 int read_key() {
-    if (tty.keys.count > 0) return pop_code();
+    if (tty.keys.count > 0) return pop_code(tty.keys);
     present();
     while (tty.keys.count == 0) {
         if (size_changed || resumed) {
@@ -455,7 +432,7 @@ int read_key() {
         else if (timeout >= 0)
             decode_silence_if_due();
     }
-    return pop_code();
+    return pop_code(tty.keys);
 }
 
 bool key_waiting() {

@@ -16,17 +16,12 @@
 
 #include "platform/console_frame.h"
 #include "platform/console_keys.h"
+#include "platform/key_queue.h"
 #include "platform/platform.h"
 
 namespace {
 
 // --- The session's state -------------------------------------------------------------------
-
-struct KeyQueue {
-    std::uint8_t codes[128];  // room for the keys of one read of 16 records, repeats included
-    int head = 0;
-    int count = 0;
-};
 
 constexpr int records_per_read = 16;
 
@@ -38,7 +33,7 @@ struct Console {
     DWORD saved_input_mode = 0;
     DWORD cursor_size = 25;                  // the user's cursor height, in percent of a cell
 
-    KeyQueue keys;
+    platform::KeyQueue keys;
 
     platform::VideoMemory shown{};  // what the console shows of the grid
     bool shown_valid = false;       // false: the next present writes every cell
@@ -230,21 +225,6 @@ void clear_user_window() {
 
 // --- Keys -------------------------------------------------------------------------------------
 
-void push_code(std::uint8_t code) {
-    KeyQueue& q = console.keys;
-    if (q.count == static_cast<int>(sizeof q.codes)) return;  // full: the key is lost, as on a PC
-    q.codes[(q.head + q.count) % sizeof q.codes] = code;
-    ++q.count;
-}
-
-std::uint8_t pop_code() {
-    KeyQueue& q = console.keys;
-    const std::uint8_t code = q.codes[q.head];
-    q.head = static_cast<int>((q.head + 1) % sizeof q.codes);
-    --q.count;
-    return code;
-}
-
 void push_key_event(const KEY_EVENT_RECORD& record) {
     const platform::ConsoleKeyEvent event{record.bKeyDown != FALSE, record.wVirtualKeyCode,
                                           record.wVirtualScanCode,
@@ -255,8 +235,7 @@ void push_key_event(const KEY_EVENT_RECORD& record) {
     // A key held down faster than it is read comes as one record with a repeat count.
     const int repeats = record.wRepeatCount > 0 ? record.wRepeatCount : 1;
     for (int i = 0; i < repeats; ++i) {
-        push_code(translated.key.code);
-        if (translated.key.code == 0) push_code(translated.key.scan);
+        platform::push_key(console.keys, translated.key);
     }
 }
 
@@ -355,7 +334,7 @@ void close_session() {
 }
 
 int read_key() {
-    if (console.keys.count > 0) return pop_code();
+    if (console.keys.count > 0) return pop_code(console.keys);
     if (!console.open) console_lost();  // no console: nothing would ever answer
     present();
     while (console.keys.count == 0) {
@@ -368,7 +347,7 @@ int read_key() {
             console_lost();
         }
     }
-    return pop_code();
+    return pop_code(console.keys);
 }
 
 bool key_waiting() {
