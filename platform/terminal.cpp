@@ -243,7 +243,7 @@ void show_size_notice() {
 void present() {
     const bool fits = COLS >= platform::screen_columns && LINES >= platform::visible_rows;
     if (!fits) {
-        if (!tty.too_small) tty.too_small = true;
+        tty.too_small = true;
         show_size_notice();
         tty.shown_valid = false;
         return;
