@@ -58,7 +58,10 @@ void close_session() {}
 namespace headless {
 
 void reset() {
+    // The observer belongs to the test, not to the machine: it stays.
+    void (*const observer)() = state.key_wait_observer;
     state = HeadlessState{};
+    state.key_wait_observer = observer;
     for (platform::Cell& c : platform::video_memory()) c = platform::Cell{' ', 0x07};
 }
 

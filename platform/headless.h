@@ -18,6 +18,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 // Back to power-on: blank grid (light grey on black), no keys, no bells, cursor shown at 1,1.
+// The key-wait observer (below) stays as it is.
 void reset();
 
 // In a key script: the user stops typing and waits for the program to ask for the next key, so
