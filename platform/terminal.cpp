@@ -358,7 +358,12 @@ bool open_session(char* why, int why_size) {
     tty.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     save_signal_dispositions();
     tty.curses = newterm(nullptr, tty.stream, tty.stream);
-    if (tty.curses == nullptr) {
+    // A terminal that cannot place its cursor (TERM=dumb) cannot show a screen of cells.
+    if (tty.curses == nullptr || !usable(tigetstr(const_cast<char*>("cup")))) {
+        if (tty.curses != nullptr) {
+            endwin();
+            delscreen(tty.curses);
+        }
         const char* type = std::getenv("TERM");
         std::snprintf(why, static_cast<std::size_t>(why_size),
                       "cannot drive a terminal of type \"%s\"", type ? type : "");

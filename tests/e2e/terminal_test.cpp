@@ -283,6 +283,16 @@ TEST_F(Running, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
     EXPECT_FALSE(screen_shows(terminal, "80 x 25"));
 }
 
+TEST_F(Running, ATerminalThatCannotPlaceItsCursorIsRefused) {
+    PtyOptions options;
+    options.environment = {"TERM=dumb"};
+    start(options);
+    ASSERT_TRUE(wait_for_exit(terminal));
+    ASSERT_TRUE(WIFEXITED(terminal.exit_status));
+    EXPECT_EQ(WEXITSTATUS(terminal.exit_status), 1);
+    EXPECT_TRUE(screen_shows(terminal, "paltrove: cannot drive a terminal of type \"dumb\"")) << row_text(terminal, 1);
+}
+
 TEST(NoTerminal, OneLineOnStandardErrorAndAFailingExit) {
     int error_pipe[2];
     ASSERT_EQ(pipe(error_pipe), 0);
