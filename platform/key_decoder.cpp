@@ -114,6 +114,16 @@ Key alt_key(std::uint8_t byte) {
     switch (byte) {
         case '-': return extended(130);
         case '=': return extended(131);
+        // The punctuation keys give the scan code of their key, as Alt does on a PC.
+        case '[': return extended(26);
+        case ']': return extended(27);
+        case ';': return extended(39);
+        case '\'': return extended(40);
+        case '`': return extended(41);
+        case '\\': return extended(43);
+        case ',': return extended(51);
+        case '.': return extended(52);
+        case '/': return extended(53);
         case 8:
         case 127: return extended(14);   // Backspace
         case 13:

@@ -165,8 +165,12 @@ std::vector<Case> alt_sequences() {
     std::vector<Case> cases = {
         {"\x1b-", {ext(130)}},   {"\x1b=", {ext(131)}},  {"\x1b\x7f", {ext(14)}},
         {"\x1b\b", {ext(14)}},   {"\x1b\r", {ext(28)}},  {"\x1b\t", {ext(165)}},
+        {"\x1b]", {ext(27)}},
+        {"\x1b;", {ext(39)}},    {"\x1b'", {ext(40)}},   {"\x1b`", {ext(41)}},
+        {"\x1b\\", {ext(43)}},   {"\x1b,", {ext(51)}},   {"\x1b.", {ext(52)}},
+        {"\x1b/", {ext(53)}},
         // anything else after ESC
-        {"\x1b,", {unknown}},    {"\x1b/", {unknown}},   {"\x1b ", {unknown}},
+        {"\x1b ", {unknown}},    {"\x1b!", {unknown}},   {"\x1b{", {unknown}},
         {"\x1b\x03", {unknown}}, {"\x1b\xc3\xa9", {unknown}},
         {"\x1b\xe2\x82\xac", {unknown}},                 {"\x1b\xa9", {unknown}},
         {"\x1b\0"s, {unknown}},
@@ -200,7 +204,7 @@ const std::vector<Case> unknown_sequences = {
 
 // Sequences cut short by the pause that follows them.
 const std::vector<Case> sequences_cut_short = {
-    {"\x1b[", {unknown}},      // Alt-[, which has no code of its own here
+    {"\x1b[", {ext(26)}},      // Alt-[
     {"\x1bO", {ext(24)}},      // Alt-O
     {"\x1b[1;", {unknown}},    {"\x1b[1", {unknown}},  {"\x1b[[", {unknown}},
     {"\x1bO1;", {unknown}},    {"\x1b[?", {unknown}},  {"\x1b[2 ", {unknown}},
@@ -398,16 +402,16 @@ TEST_F(KeyDecoderTiming, LongerDelayFromTheDecoder) {
     EXPECT_EQ(feed_bytes(decoder, "q", 0), (Keys{ext(16)}));
 }
 
-// A byte that cannot continue a control sequence ends it as one unknown key and is decoded
-// afresh; an ESC starts the next sequence.
+// A byte that cannot continue a control sequence ends it as one extended key (ESC [ and ESC O
+// alone are Alt-[ and Alt-O) and is decoded afresh; an ESC starts the next sequence.
 TEST(KeyDecoderBrokenSequences, ByteThatCannotContinue) {
     expect_cases({
         {"\x1b[1\x03", {unknown, key(3)}},
         {"\x1b[1;5\r", {unknown, key(13)}},
-        {"\x1b[\x7f", {unknown, key(8)}},
+        {"\x1b[\x7f", {ext(26), key(8)}},
         {"\x1bO\x03", {ext(24), key(3)}},
         {"\x1b[1\x1b[A", {unknown, ext(72)}},
-        {"\x1b[\x1bOP", {unknown, ext(59)}},
+        {"\x1b[\x1bOP", {ext(26), ext(59)}},
         {"\x1bO\x1b", {ext(24), esc}},
         {"\x1b[1\xc3\xa9", {unknown, key(130)}},
         {"\x1b[[\x03", {unknown, key(3)}},
