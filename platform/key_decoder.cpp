@@ -106,6 +106,15 @@ Key modified_key(KeyId key, int modifier) {
     return scan != 0 ? extended(scan) : unknown_key;
 }
 
+// The Alt form of an extended key, by its scan code; unknown where the PC has none.
+Key with_alt(Key key) {
+    for (const ScanCodes& codes : scan_codes) {
+        if (codes.alt != 0 && (key.scan == codes.plain || key.scan == codes.shift || key.scan == codes.ctrl))
+            return extended(codes.alt);
+    }
+    return unknown_key;
+}
+
 // A byte typed with Alt, as it arrives: after an ESC.
 Key alt_key(std::uint8_t byte) {
     if (byte >= 'a' && byte <= 'z') return extended(alt_letter_scan_codes[byte - 'a']);
@@ -192,6 +201,7 @@ void clear(KeyDecoder& decoder) {
     decoder.held_length = 0;
     decoder.held_overflow = 0;
     decoder.waited_ms = 0;
+    decoder.alt_prefix = false;
 }
 
 void hold(KeyDecoder& decoder, std::uint8_t byte) {
@@ -207,8 +217,10 @@ bool in_control_sequence(const KeyDecoder& decoder) {
            (decoder.held[1] == '[' || decoder.held[1] == 'O');
 }
 
-// The one key that a sequence cut short stands for, and the decoder emptied.
-Key give_up(KeyDecoder& decoder) {
+// The keys that a sequence cut short stands for, and the decoder emptied. An ESC that came
+// before it, which would have made it an Alt key, is an Esc key of its own.
+void give_up(KeyDecoder& decoder, Output& out) {
+    if (decoder.alt_prefix) out.add(ordinary(esc));
     Key key = unknown_key;
     if (decoder.held[0] != esc) {
         key = ordinary(unmappable_character_code);  // a UTF-8 character broken off
@@ -217,8 +229,8 @@ Key give_up(KeyDecoder& decoder) {
     } else if (decoder.held_length == 2 && in_control_sequence(decoder)) {
         key = alt_key(decoder.held[1]);  // ESC [ or ESC O alone: Alt with that character
     }
+    out.add(key);
     clear(decoder);
-    return key;
 }
 
 // The parameters of a control sequence: at most two decimal numbers separated by ';'.
@@ -280,7 +292,7 @@ Key numbered_key(const Parameters& parameters, std::uint8_t final_byte) {
 }
 
 // The key of a complete ESC [ or ESC O sequence ending in `final_byte`.
-Key sequence_key(const KeyDecoder& decoder, std::uint8_t final_byte) {
+Key plain_sequence_key(const KeyDecoder& decoder, std::uint8_t final_byte) {
     const Parameters parameters = read_parameters(decoder);
     if (!parameters.usable) return unknown_key;
     const bool csi = decoder.held[1] == '[';
@@ -299,6 +311,15 @@ Key sequence_key(const KeyDecoder& decoder, std::uint8_t final_byte) {
         return numbered_key(parameters, final_byte);
     }
     return unknown_key;
+}
+
+// The key of a complete sequence, with Alt where an ESC came before it (rxvt and screen send
+// Alt with a cursor or function key that way: Alt-Up is ESC ESC [ A).
+Key sequence_key(const KeyDecoder& decoder, std::uint8_t final_byte) {
+    const Key key = plain_sequence_key(decoder, final_byte);
+    if (!decoder.alt_prefix) return key;
+    if (key.code != 0) return alt_key(key.code);  // keypad Enter or a keypad character
+    return with_alt(key);
 }
 
 // Whether `byte` ends the control sequence held. Besides the usual finals, '$' right after a
@@ -328,8 +349,16 @@ void start(KeyDecoder& decoder, std::uint8_t byte, Output& out) {
 // A byte after a lone held ESC.
 void after_escape(KeyDecoder& decoder, std::uint8_t byte, Output& out) {
     if (byte == esc) {
-        out.add(ordinary(esc));  // the first Esc; the second is held in its place
-    } else if (byte == '[' || byte == 'O' || (byte >= 0x80 && decoder.utf8 && utf8_length(byte) > 0)) {
+        // ESC ESC may begin Alt with a cursor or function key. An ESC before that is an Esc key.
+        if (decoder.alt_prefix) out.add(ordinary(esc));
+        decoder.alt_prefix = true;
+        return;
+    }
+    if (decoder.alt_prefix && byte != '[' && byte != 'O') {
+        out.add(ordinary(esc));  // not a sequence after all: the first ESC was the Esc key
+        decoder.alt_prefix = false;
+    }
+    if (byte == '[' || byte == 'O' || (byte >= 0x80 && decoder.utf8 && utf8_length(byte) > 0)) {
         hold(decoder, byte);
     } else {
         out.add(alt_key(byte));
@@ -342,7 +371,7 @@ void in_sequence(KeyDecoder& decoder, std::uint8_t byte, Output& out) {
     if (byte < 0x20 || byte >= 0x7F) {
         // Cannot continue a sequence (an ESC among them): the part so far is one key, and the
         // byte starts afresh.
-        out.add(give_up(decoder));
+        give_up(decoder, out);
         start(decoder, byte, out);
         return;
     }
@@ -369,7 +398,7 @@ void in_character(KeyDecoder& decoder, int start_index, std::uint8_t byte, Outpu
     const std::uint8_t* character = decoder.held + start_index;
     const int have = decoder.held_length - start_index;
     if (!utf8_continues(character, have, byte)) {
-        out.add(give_up(decoder));
+        give_up(decoder, out);
         start(decoder, byte, out);
         return;
     }
@@ -411,7 +440,7 @@ int decode_byte(KeyDecoder& decoder, std::uint8_t byte, int elapsed_ms, Key out[
         // A byte in the same burst (no time elapsed) always belongs to the sequence, so that a
         // delay of 0 still lets sequences through.
         if (decoder.waited_ms > 0 && decoder.waited_ms >= decoder.escape_delay_ms) {
-            output.add(give_up(decoder));
+            give_up(decoder, output);
         }
     }
     decode(decoder, byte, output);
@@ -423,8 +452,9 @@ int decode_silence(KeyDecoder& decoder, int elapsed_ms, Key out[max_keys_per_ste
     if (decoder.held_length == 0) return 0;
     add_wait(decoder, elapsed_ms);
     if (decoder.waited_ms < decoder.escape_delay_ms) return 0;
-    out[0] = give_up(decoder);
-    return 1;
+    Output output{out, 0};
+    give_up(decoder, output);
+    return output.count;
 }
 
 bool decoder_holds_partial(const KeyDecoder& decoder) { return decoder.held_length > 0; }

@@ -36,6 +36,7 @@ struct KeyDecoder {
     int held_length = 0;
     int held_overflow = 0;                         // bytes of an over-long sequence not kept
     int waited_ms = 0;                             // time the held sequence has waited so far
+    bool alt_prefix = false;                       // an ESC came before the held ESC (Alt)
 };
 
 // At most this many keys come out of one step.
@@ -51,7 +52,7 @@ int decode_byte(KeyDecoder& decoder, std::uint8_t byte, int elapsed_ms,
 // Reports that no byte has arrived for `elapsed_ms` since the previous byte or decode_silence
 // (the waits add up). A held sequence that has waited the escape delay is given up: a lone Esc
 // becomes the Esc key, an escape sequence one extended key, a broken-off UTF-8 character the
-// unmappable character code. Returns the number of keys written to `out`.
+// unmappable character code; an ESC that came before a sequence (Alt) is one more Esc key. Returns the number of keys written to `out`.
 int decode_silence(KeyDecoder& decoder, int elapsed_ms, Key out[max_keys_per_step]);
 
 // Whether the decoder holds the beginning of a sequence (so a caller should wait at most the

@@ -51,6 +51,7 @@ TEST_F(PaletteFiles, ExtractTheWaterPaletteThenUpdateTheNightVisionOneFromIt) {
 
     send_bytes(terminal, "ew");
     wait_for("D3DWATER.PAL");
+    send_bytes(terminal, "\x1b\x1b[A\x1bOP");  // Alt-Up as rxvt sends it, F1: neither cancels
     send_bytes(terminal, "\r");
     wait_for("Palette dumped successfully!");
     send_bytes(terminal, " ");

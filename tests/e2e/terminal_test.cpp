@@ -132,7 +132,9 @@ TEST_F(Running, EscapeSequencesNeverChooseAnEntry) {
     start_at_main_menu();
     // F1 (ESC O P), Down (ESC [ B, second code "P"), Page Down (ESC [ 6 ~, second code "Q"),
     // Alt-Q (ESC q), Ctrl-Left with modifiers, and a CSI the program has no name for.
-    const std::string keys[] = {"\x1bOP", "\x1b[B", "\x1b[6~", "\x1bq", "\x1b[1;5D", "\x1b[99;99z", "\x1bOQ"};
+    // rxvt's Alt-Up (ESC ESC [ A) too.
+    const std::string keys[] = {"\x1bOP", "\x1b[B", "\x1b[6~", "\x1bq", "\x1b[1;5D", "\x1b[99;99z", "\x1bOQ",
+                                "\x1b\x1b[A"};
     int expected_bells = 0;
     for (const std::string& key : keys) {
         send_bytes(terminal, key);

@@ -377,13 +377,22 @@ TEST_F(KeyDecoderTiming, LateByteEndsAPartialSequence) {
     EXPECT_EQ(feed_bytes(decoder, "\xa9", delay), (Keys{unmappable, unmappable}));
 }
 
+// rxvt and screen send Alt with a cursor or function key as ESC and the key's sequence; any other
+// ESC before an ESC is an Esc key of its own.
 TEST_F(KeyDecoderTiming, EscEsc) {
-    EXPECT_EQ(feed_bytes(decoder, "\x1b\x1b"), (Keys{esc}));
+    EXPECT_EQ(feed_bytes(decoder, "\x1b\x1b"), (Keys{}));
     EXPECT_TRUE(platform::decoder_holds_partial(decoder));
-    EXPECT_EQ(silence(decoder, delay), (Keys{esc}));
-    EXPECT_EQ(decode_burst("\x1b\x1b[A"), (Keys{esc, ext(72)}));
+    EXPECT_EQ(silence(decoder, delay), (Keys{esc, esc}));
+    EXPECT_EQ(decode_burst("\x1b\x1b[A"), (Keys{ext(152)}));       // Alt-Up
+    EXPECT_EQ(decode_burst("\x1b\x1b[6~"), (Keys{ext(161)}));      // Alt-PgDn
+    EXPECT_EQ(decode_burst("\x1b\x1bOP"), (Keys{ext(104)}));       // Alt-F1
+    EXPECT_EQ(decode_burst("\x1b\x1b[1;5A"), (Keys{ext(152)}));    // Alt-Ctrl-Up: Alt wins
+    EXPECT_EQ(decode_burst("\x1b\x1bOM"), (Keys{ext(28)}));        // Alt-keypad Enter
+    EXPECT_EQ(decode_burst("\x1b\x1b[Z"), (Keys{unknown}));        // Alt-Shift-Tab: no code
     EXPECT_EQ(decode_burst("\x1b\x1bq"), (Keys{esc, ext(16)}));
     EXPECT_EQ(decode_burst("\x1b\x1b\x1b"), (Keys{esc, esc, esc}));
+    EXPECT_EQ(decode_burst("\x1b\x1b["), (Keys{esc, ext(26)}));   // cut short: Esc, Alt-[
+    EXPECT_EQ(decode_burst("\x1b\x1b[1\x03"), (Keys{esc, unknown, key(3)}));
 }
 
 TEST_F(KeyDecoderTiming, ZeroDelayStillJoinsABurst) {
