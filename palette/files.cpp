@@ -1,5 +1,7 @@
 #include "palette/files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +26,16 @@ bool set_file_length(std::FILE* file, long length) {
 
 }  // namespace
 
+std::FILE* open_file(const char* name, const char* mode) {
+    std::FILE* file = std::fopen(name, mode);
+    struct stat status {};
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 bool cut_to_length(std::FILE* file, long length) {
     if (std::fflush(file) != 0) return false;
     return set_file_length(file, length);
@@ -35,9 +47,10 @@ bool is_same_file(const char* first, const char* second) {
 }
 
 bool may_exist(const char* name) {
+    // The link itself, not what it leads to: a PALETTE.DAT that is a dangling link is there, so
+    // it is not taken for absent, created through, and then removed when the update fails.
     std::error_code error;
-    const bool found = std::filesystem::exists(name, error);
-    return found || error;
+    return std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace palette

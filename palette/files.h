@@ -9,6 +9,10 @@
 
 namespace palette {
 
+// Opens a file as fopen does, except that a directory is not a file that opens (the C library
+// on POSIX systems lets a directory open for reading and fails only when it is read).
+std::FILE* open_file(const char* name, const char* mode);
+
 // An open C stream that is closed when it goes out of scope. Declared in the order the files
 // are opened, so that on every way out the most recently opened closes first. Where a failed
 // close must be reported (the last buffered bytes are written then), `close` does it early.
@@ -16,7 +20,7 @@ struct FileHandle {
     std::FILE* file;
 
     explicit FileHandle(std::FILE* opened) : file(opened) {}
-    FileHandle(const char* name, const char* mode) : file(std::fopen(name, mode)) {}
+    FileHandle(const char* name, const char* mode) : file(open_file(name, mode)) {}
     ~FileHandle() {
         if (file != nullptr) std::fclose(file);
     }
@@ -41,7 +45,8 @@ bool cut_to_length(std::FILE* file, long length);
 // False when either does not exist or cannot be examined.
 bool is_same_file(const char* first, const char* second);
 
-// Whether a file or directory of this name exists; true as well when that cannot be told.
+// Whether anything of this name exists (a link that leads nowhere counts); true as well when
+// that cannot be told.
 bool may_exist(const char* name);
 
 }  // namespace palette

@@ -34,7 +34,7 @@ bool fill_up_to(std::FILE* file, long offset) {
 }  // namespace
 
 std::FILE* open_unbuffered(const char* name, const char* mode) {
-    std::FILE* file = std::fopen(name, mode);
+    std::FILE* file = open_file(name, mode);
     if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
     return file;
 }

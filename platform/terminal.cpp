@@ -71,8 +71,9 @@ volatile std::sig_atomic_t resumed = 0;
 char restore_sequence[128];
 std::size_t restore_length = 0;
 
+// SIGPIPE among them: the bells go to standard output, which may be a pipe nobody reads.
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGPIPE};
 struct sigaction previous_fatal[std::size(fatal_signals)];
 struct sigaction previous_winch;
 struct sigaction previous_cont;

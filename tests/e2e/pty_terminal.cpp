@@ -100,6 +100,14 @@ bool start_program(PtyTerminal& terminal, const std::string& program, const PtyO
             write(STDOUT_FILENO, options.preamble.data(), options.preamble.size()) < 0)
             _exit(126);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts a program, whatever the test runner had
+        if (options.stdout_to_broken_pipe) {
+            int ends[2];
+            if (pipe(ends) != 0) _exit(126);
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[1]);
+        }
         if (!options.stdout_file.empty()) {
             const int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0) _exit(126);

@@ -23,6 +23,7 @@ struct PtyOptions {
     std::vector<std::string> environment;  // NAME=value, added to a minimal environment
     std::string stdout_file;               // when set, standard output goes to this file
     std::string preamble;                  // written to the terminal before the program starts
+    bool stdout_to_broken_pipe = false;    // standard output a pipe that nobody reads
     int columns = 80;
     int rows = 25;
 };

@@ -259,6 +259,26 @@ TEST_F(Running, WithoutAUnicodeLocaleBoxesUseTheLineDrawingSet) {
     EXPECT_EQ(terminal.received.find("\xE2\x95"), std::string::npos);  // no UTF-8 box characters
 }
 
+TEST_F(Running, TerminalIsRestoredWhenTheBellsMeetABrokenPipe) {
+    PtyOptions options;
+    options.stdout_to_broken_pipe = true;
+    start_at_main_menu(options);
+    // Enough bells to fill standard output's buffer: writing it out raises SIGPIPE.
+    for (int i = 0; i < 10 && terminal.exit_status < 0; ++i) {
+        send_bytes(terminal, std::string(1000, 'z'));
+        wait_for_exit(terminal, std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(wait_for_exit(terminal));
+    ASSERT_TRUE(WIFSIGNALED(terminal.exit_status));
+    EXPECT_EQ(WTERMSIG(terminal.exit_status), SIGPIPE);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal.master, &modes), 0);
+    EXPECT_NE(modes.c_lflag & ICANON, 0u);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_FALSE(terminal.alternate_screen);
+}
+
 TEST_F(Running, ControlKeysAreKeysNotSignals) {
     start_at_main_menu();
     send_bytes(terminal, "\x03\x1a\x1c");  // Ctrl-C, Ctrl-Z, Ctrl-backslash

@@ -118,6 +118,20 @@ TEST_F(Extraction, MissingGameFile) {
     EXPECT_EQ(listing(), "");  // no output file either
 }
 
+TEST_F(Extraction, GameFileThatIsADirectoryCannotBeOpened) {
+    std::filesystem::create_directory("LOOKUP.DAT");
+    std::filesystem::create_directory("PALETTE.DAT");
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(extract_lookup_palette(1), 1);
+    EXPECT_TRUE(last_message_is(true, {"Error opening LOOKUP.DAT!", "Make sure that the file is in the current",
+                                       "directory, then try again."}));
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(extract_game_palette(), 1);
+    EXPECT_TRUE(last_message_is(true, {"Error opening PALETTE.DAT!", "Make sure that the file is in the current",
+                                       "directory, then try again."}));
+    EXPECT_EQ(listing(), "LOOKUP.DAT PALETTE.DAT ");
+}
+
 TEST_F(Extraction, GameFileThatEndsBeforeThePalette) {
     const struct { int index; std::size_t size; } cases[] = {
         {0, 7193}, {0, 6426}, {4, 10265}, {2, 100}, {2, 0},

@@ -395,6 +395,16 @@ TEST_F(KeyDecoderTiming, EscEsc) {
     EXPECT_EQ(decode_burst("\x1b\x1b[1\x03"), (Keys{esc, unknown, key(3)}));
 }
 
+// A lone Esc must reach the program within 50 ms, not curses' second.
+TEST(KeyDecoderDefaults, LoneEscapeIsGivenUpWithin50Milliseconds) {
+    platform::KeyDecoder fresh;
+    platform::Key out[platform::max_keys_per_step];
+    EXPECT_EQ(platform::decode_byte(fresh, 0x1B, 0, out), 0);
+    ASSERT_EQ(platform::decode_silence(fresh, 50, out), 1);
+    EXPECT_EQ(out[0], esc);
+    EXPECT_EQ(platform::escape_delay_from(nullptr), fresh.escape_delay_ms);
+}
+
 TEST_F(KeyDecoderTiming, ZeroDelayStillJoinsABurst) {
     decoder.escape_delay_ms = 0;
     EXPECT_EQ(feed_bytes(decoder, "\x1b[A"), (Keys{ext(72)}));

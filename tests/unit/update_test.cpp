@@ -183,6 +183,28 @@ TEST_F(Update, MissingPaletteFile) {
     EXPECT_EQ(listing(), "LOOKUP.DAT ");  // no PALETTE.DAT left behind
 }
 
+TEST_F(Update, PaletteFileThatIsADirectoryCannotBeOpened) {
+    const std::string lookup = game_bytes(10266);
+    write_file("LOOKUP.DAT", lookup);
+    std::filesystem::create_directory("D3DWATER.PAL");
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(update_lookup_palette(0), 1);
+    EXPECT_TRUE(last_message_is(true, cannot_open_palette_file));
+    EXPECT_EQ(read_file("LOOKUP.DAT"), lookup);
+}
+
+#ifndef _WIN32
+TEST_F(Update, DanglingLinkNamedGamePaletteIsLeftAsItWas) {
+    // Not taken for a missing PALETTE.DAT: nothing is created through it, and it stays.
+    std::filesystem::create_symlink("elsewhere.dat", "PALETTE.DAT");
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(update_game_palette(), 1);
+    EXPECT_TRUE(last_message_is(true, cannot_open_game_palette));
+    EXPECT_TRUE(std::filesystem::is_symlink("PALETTE.DAT"));
+    EXPECT_EQ(listing(), "PALETTE.DAT ");
+}
+#endif
+
 TEST_F(Update, MissingLookupIsReportedFirstAndNotCreated) {
     // The palette file is missing too, but the target is checked first.
     headless::push_keys({enter, ' '});
