@@ -15,6 +15,10 @@ namespace {
 using Extraction = OperationTest;
 
 const std::vector<std::string_view> dumped = {"Palette dumped successfully!"};
+const std::vector<std::string_view> cannot_open_lookup = {
+    "Error opening LOOKUP.DAT!", "Make sure that the file is in the current", "directory, then try again."};
+const std::vector<std::string_view> cannot_open_game_palette = {
+    "Error opening PALETTE.DAT!", "Make sure that the file is in the current", "directory, then try again."};
 const std::vector<std::string_view> cannot_create = {
     "Error creating output file!", "The file may be open by another program",
     "or is read-only, or the disk may be read-only."};
@@ -109,12 +113,10 @@ TEST_F(Extraction, EscapeAtThePromptDoesNothing) {
 TEST_F(Extraction, MissingGameFile) {
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(0), 1);
-    EXPECT_TRUE(last_message_is(true, {"Error opening LOOKUP.DAT!", "Make sure that the file is in the current",
-                                       "directory, then try again."}));
+    EXPECT_TRUE(last_message_is(true, cannot_open_lookup));
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_game_palette(), 1);
-    EXPECT_TRUE(last_message_is(true, {"Error opening PALETTE.DAT!", "Make sure that the file is in the current",
-                                       "directory, then try again."}));
+    EXPECT_TRUE(last_message_is(true, cannot_open_game_palette));
     EXPECT_EQ(listing(), "");  // no output file either
 }
 
@@ -123,12 +125,10 @@ TEST_F(Extraction, GameFileThatIsADirectoryCannotBeOpened) {
     std::filesystem::create_directory("PALETTE.DAT");
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(1), 1);
-    EXPECT_TRUE(last_message_is(true, {"Error opening LOOKUP.DAT!", "Make sure that the file is in the current",
-                                       "directory, then try again."}));
+    EXPECT_TRUE(last_message_is(true, cannot_open_lookup));
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_game_palette(), 1);
-    EXPECT_TRUE(last_message_is(true, {"Error opening PALETTE.DAT!", "Make sure that the file is in the current",
-                                       "directory, then try again."}));
+    EXPECT_TRUE(last_message_is(true, cannot_open_game_palette));
     EXPECT_EQ(listing(), "LOOKUP.DAT PALETTE.DAT ");
 }
 
