@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vterm.h>
 
+#include "support/utf8.h"
+
 namespace {
 
 // Bytes for the program, as a terminal sends them: the keys typed, and what the emulator
@@ -206,22 +208,8 @@ std::string row_text(const Snapshot& screen, int row) {
     std::string text;
     if (row < 1 || row > screen.rows) return text;
     for (int column = 0; column < screen.columns; ++column) {
-        const char32_t c = screen.cells[static_cast<std::size_t>((row - 1) * screen.columns + column)].character;
-        if (c < 0x80) {
-            text.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            text.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        const std::size_t index = static_cast<std::size_t>((row - 1) * screen.columns + column);
+        append_utf8(text, screen.cells[index].character);
     }
     return text;
 }

@@ -1,7 +1,7 @@
 // Extraction: a game palette into a new palette text file.
 
-#include <cstring>
 
+#include "palette/file_name_prompt.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/operations.h"
@@ -13,7 +13,6 @@ namespace palette {
 namespace {
 
 constexpr char prompt_text[] = "Enter the filename to write to:";
-constexpr int name_length = 60;
 
 constexpr char lookup_open_message[] =
     "~!C3Error opening LOOKUP.DAT!~@\n"
@@ -85,10 +84,8 @@ int fail(const char* message) {
 }
 
 int extract(const Source& source) {
-    char name[name_length + 2];
-    std::strncpy(name, source.default_name, sizeof name - 1);
-    name[sizeof name - 1] = '\0';
-    if (screen::prompt_line(prompt_text, name, name_length)) return 1;
+    FileName name;
+    if (!ask_for_file_name(prompt_text, source.default_name, name)) return 1;
 
     FileHandle game = open_game_file_for_reading(source.file_name);
     if (!game.is_open()) return fail(source.open_message);

@@ -1,8 +1,8 @@
 // Update: the colours of a palette text file into the game's data.
 
 #include <cstdio>
-#include <cstring>
 
+#include "palette/file_name_prompt.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/operations.h"
@@ -14,7 +14,6 @@ namespace palette {
 namespace {
 
 constexpr char prompt_text[] = "Enter the filename to update from:";
-constexpr int name_length = 60;
 
 constexpr char lookup_open_message[] =
     "~!C3Error opening LOOKUP.DAT!~@\n"
@@ -62,13 +61,6 @@ constexpr char game_palette_success_message[] =
     "\n"
     "Press any key to continue.";
 
-// Asks for the palette text file's name. False when the user cancelled.
-bool ask_for_name(const char* default_name, char (&name)[name_length + 2]) {
-    std::strncpy(name, default_name, sizeof name - 1);
-    name[sizeof name - 1] = '\0';
-    return !screen::prompt_line(prompt_text, name, name_length);
-}
-
 // Reads the palette text file `name` whole and checks it. Gives the message to show when it
 // cannot be opened or does not hold a whole palette, or nullptr with `colours` filled.
 const char* read_palette_file(const char* name, GamePalette& colours) {
@@ -87,8 +79,8 @@ const char* read_palette_file(const char* name, GamePalette& colours) {
 int update_lookup_palette(int index) {
     if (index < 0 || index >= lookup_palette_count) return 1;
     const LookupPalette& entry = lookup_palettes[index];
-    char name[name_length + 2];
-    if (!ask_for_name(entry.default_file_name, name)) return 1;
+    FileName name;
+    if (!ask_for_file_name(prompt_text, entry.default_file_name, name)) return 1;
 
     FileHandle target = open_lookup_for_update();
     if (!target.is_open()) {
@@ -108,8 +100,8 @@ int update_lookup_palette(int index) {
 }
 
 int update_game_palette() {
-    char name[name_length + 2];
-    if (!ask_for_name(game_palette_default_name, name)) return 1;
+    FileName name;
+    if (!ask_for_file_name(prompt_text, game_palette_default_name, name)) return 1;
 
     GamePaletteTarget target = open_game_palette_for_update();
     if (!target.handle.is_open()) {
