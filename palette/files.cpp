@@ -1,12 +1,16 @@
 #include "palette/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #else
 #include <unistd.h>
 #endif
@@ -24,7 +28,146 @@ bool set_file_length(std::FILE* file, long length) {
 #endif
 }
 
+std::string reason(int error_number) { return std::strerror(error_number); }
+
+// The system calls that differ in name between POSIX and Windows, for the atomic write.
+#ifdef _WIN32
+int open_new_file(const std::string& name) {
+    return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+int write_some(int fd, const std::uint8_t* bytes, std::size_t count) {
+    const unsigned chunk = count > (1u << 30) ? (1u << 30) : static_cast<unsigned>(count);
+    return _write(fd, bytes, chunk);
+}
+int flush_to_disk(int fd) { return _commit(fd); }
+int close_fd(int fd) { return _close(fd); }
+int process_id() { return _getpid(); }
+#else
+int open_new_file(const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+int write_some(int fd, const std::uint8_t* bytes, std::size_t count) {
+    return static_cast<int>(::write(fd, bytes, count > (1u << 30) ? (1u << 30) : count));
+}
+int flush_to_disk(int fd) { return ::fsync(fd); }
+int close_fd(int fd) { return ::close(fd); }
+int process_id() { return static_cast<int>(::getpid()); }
+#endif
+
+// Writes all of `bytes`; false, with errno set, when the system refuses some.
+bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const int written = write_some(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes straight into something that is not a regular file (a terminal, a pipe, a device),
+// which cannot be replaced and cannot be left half-written either.
+std::string write_in_place(const char* name, std::span<const std::uint8_t> bytes) {
+    FileHandle file(name, "wb");
+    if (!file.is_open()) return reason(errno);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.file) != bytes.size()) return reason(errno);
+    if (!file.close()) return reason(errno);
+    return {};
+}
+
+// A new file beside `target` under a name of this process's own, so that renaming it over the
+// target never crosses a file system.
+int create_temporary_beside(const std::filesystem::path& target, std::string& temporary) {
+    static unsigned files_made = 0;
+    const std::filesystem::path directory = target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string leaf = "." + target.filename().string() + ".paltrove-" +
+                                 std::to_string(process_id()) + "-" + std::to_string(++files_made);
+        temporary = (directory / leaf).string();
+        const int fd = open_new_file(temporary);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
+
+std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+    bytes.clear();
+    FileHandle file(std::fopen(name, "rb"));
+    if (!file.is_open()) return reason(errno);
+    struct stat status {};
+    if (fstat(fileno(file.file), &status) != 0) return reason(errno);
+    if (S_ISDIR(status.st_mode)) return "is a directory";
+    if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > limit)
+        return "is larger than " + std::to_string(limit >> 20) + " MiB, too large for a palette";
+    if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
+    std::uint8_t chunk[16384];
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.file);
+        if (bytes.size() + got > limit)
+            return "is larger than " + std::to_string(limit >> 20) + " MiB, too large for a palette";
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(file.file)) return reason(errno);
+    return {};
+}
+
+std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Through a symbolic link to the file it leads to, so that the link stays a link.
+    fs::path target = name;
+    if (fs::is_symlink(fs::symlink_status(target, error))) target = fs::weakly_canonical(target, error);
+    if (error) return error.message();
+
+    struct stat status {};
+    const bool exists = stat(target.string().c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) return "is a directory";
+    if (exists && !S_ISREG(status.st_mode)) return write_in_place(name, bytes);
+    // A read-only file is not replaced, as it would not be opened for writing either.
+    if (exists && access(target.string().c_str(), W_OK) != 0) return reason(errno);
+
+    std::string temporary;
+    const int fd = create_temporary_beside(target, temporary);
+    if (fd < 0) return reason(errno);
+    bool complete = write_fully(fd, bytes);
+#ifndef _WIN32
+    if (complete && exists) {
+        // Keep the replaced file's owner where allowed, and its permissions.
+        [[maybe_unused]] const int ignored = fchown(fd, status.st_uid, status.st_gid);
+        complete = fchmod(fd, status.st_mode & 07777) == 0;
+    } else if (complete) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        complete = fchmod(fd, 0666 & ~mask) == 0;
+    }
+#endif
+    complete = complete && flush_to_disk(fd) == 0;
+    int failure = complete ? 0 : errno;
+    if (close_fd(fd) != 0 && complete) {
+        complete = false;
+        failure = errno;
+    }
+    if (!complete) {
+        std::remove(temporary.c_str());
+        return reason(failure);
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return error.message();
+    }
+    return {};
+}
 
 std::FILE* open_file(const char* name, const char* mode) {
     std::FILE* file = std::fopen(name, mode);

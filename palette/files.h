@@ -5,7 +5,11 @@
 // program's own (palette_text.h), so they are the same on every system.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace palette {
 
@@ -48,5 +52,19 @@ bool is_same_file(const char* first, const char* second);
 // Whether anything of this name exists (a link that leads nowhere counts); true as well when
 // that cannot be told.
 bool may_exist(const char* name);
+
+// ---- Whole files ---------------------------------------------------------------------------
+
+// Reads the whole file into `bytes`. Gives the reason in plain words when it cannot ("No such
+// file or directory", "is a directory", "is larger than 16 MiB"), or an empty string. A file
+// larger than `limit` bytes is refused before any of it is read.
+std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes,
+                            std::uint64_t limit = std::uint64_t{16} << 20);
+
+// Makes `name` hold exactly `bytes`, or leaves it as it was: the bytes go to a new temporary
+// file beside it, which is renamed over `name` only once it is complete and flushed. A file that
+// is replaced keeps its permissions; a new one gets the usual ones (0666 less the umask). Gives
+// the reason in plain words when it fails, with no temporary file left behind, or an empty string.
+std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes);
 
 }  // namespace palette

@@ -1,0 +1,62 @@
+// The palette file formats that paint programs read and write, each both ways, on whole files
+// held in memory. Every format carries the game's 256 colours; 8-bit formats convert levels as the
+// palette text file does (game level x 4 out, 8-bit level div 4 in), so that a palette written and
+// read back is the same bytes in every format.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "palette/game_palette.h"
+
+namespace formats {
+
+enum class Format : std::uint8_t { jasc, gimp, act, riff, raw, vga, hex, paintnet, png };
+
+// One row of the format table, in the order --help lists them.
+struct FormatInfo {
+    Format format;
+    const char* name;         // as given to -f
+    const char* extension;    // given to a file written without a name of its own, with the dot
+    const char* extensions;   // every extension that may name the format, space-separated
+    const char* description;  // one line for --help
+};
+
+std::span<const FormatInfo> format_table();
+const FormatInfo& format_info(Format format);
+
+// The format of this -f name, ignoring case.
+std::optional<Format> format_by_name(std::string_view name);
+
+// The format that a file name's extension names when exactly one format has it (".gpl" is gimp;
+// ".pal" is shared by jasc, riff and raw, so it names none).
+std::optional<Format> format_by_extension(std::string_view file_name);
+
+// The result of reading a file: the colours, or what is wrong with it in plain words ("line 12:
+// 300 is not a level from 0 to 255", "holds 16 colours, not 256").
+struct PaletteRead {
+    palette::GamePalette colours{};
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+PaletteRead read_palette(Format format, std::span<const std::uint8_t> bytes);
+
+// The format of a file from its content; for a bare 768-byte file, which may be raw or vga, from
+// its name's extension. Without a format, `error` says why (and names -f raw and -f vga for a bare
+// 768-byte file that its name does not settle).
+struct Detection {
+    std::optional<Format> format;
+    std::string error;
+};
+Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name);
+
+// The whole file. `palette_name` is the name written into formats that carry one (GIMP's Name:).
+std::vector<std::uint8_t> write_palette(Format format, const palette::GamePalette& colours,
+                                        std::string_view palette_name);
+
+}  // namespace formats
