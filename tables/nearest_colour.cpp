@@ -13,7 +13,7 @@ using palette::palette_colours;
 
 // About this many cells in the grid: enough that a cell holds a handful of candidates, few
 // enough that finding them costs little next to the searches.
-constexpr int grid_cells_wanted = 4096;
+constexpr int grid_cells_wanted = 2048;
 constexpr std::uint32_t unfilled = 0xffffffff;
 
 // A colour is left out of a cell only when its nearest possible distance there is larger than
@@ -122,9 +122,13 @@ struct Candidates {
 };
 
 // Of `candidates`, the colours that may be nearest to some point of `box`, still in index
-// order. Any candidate's furthest distance in the box bounds the nearest colour's distance
-// anywhere in it; a candidate whose nearest possible distance is larger than the smallest such
-// bound, by the margin, is nearer to no point of the box than that one.
+// order. Two tests leave a candidate p out, each only when it holds by the margin:
+// - its nearest possible distance in the box is larger than some candidate's furthest one;
+// - the candidate q with the smallest furthest distance is nearer than p everywhere in the
+//   box. d(x, p) - d(x, q) = sum of w (p - q)(p + q - 2x) over the coordinates is linear in
+//   the point x, so its least value in the box is at a corner, found coordinate by coordinate.
+//   The margin there is relative to the size of every term of the sum and of both distances,
+//   so the rounding of the sum and of the distances the search computes cannot undo it.
 void keep_colours_for_box(const NearestSearch& search, const Box& box, const std::uint8_t* candidates, int count,
                           Candidates& kept) {
     // Both distances of every candidate in one pass and without a branch: this is most of the
@@ -132,6 +136,7 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
     // middle, the furthest point of the box is e + half its width away and the nearest
     // e - half (or none, inside).
     std::array<double, palette_colours> nearest_possible;
+    std::array<double, palette_colours> furthest_possible;
     const Weights& w = search.weights;
     double middle[3];
     double half[3];
@@ -140,6 +145,7 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
         half[axis] = (box.high[axis] - box.low[axis]) / 2;
     }
     double least_furthest = std::numeric_limits<double>::infinity();
+    int closest = 0;  // the candidate whose furthest distance is least
     for (int i = 0; i < count; ++i) {
         const Point& colour = search.colours[candidates[i]];
         double nearest_sum = 0.0;
@@ -153,13 +159,31 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
             furthest_sum += w.of[axis] * (far * far);
         }
         nearest_possible[i] = nearest_sum;
-        least_furthest = least_furthest < furthest_sum ? least_furthest : furthest_sum;
+        furthest_possible[i] = furthest_sum;
+        const bool less = furthest_sum < least_furthest;
+        least_furthest = less ? furthest_sum : least_furthest;
+        closest = less ? i : closest;
     }
     const double limit = least_furthest * (1.0 + exclusion_margin) + 1e-200;
+    const Point& q = search.colours[candidates[closest]];
     kept.count = 0;
     for (int i = 0; i < count; ++i) {
+        const Point& p = search.colours[candidates[i]];
+        double least_difference = 0.0;
+        double size = least_furthest + furthest_possible[i];
+        for (int axis = 0; axis < 3; ++axis) {
+            const double apart = p.coordinate[axis] - q.coordinate[axis];
+            const double sum = p.coordinate[axis] + q.coordinate[axis];
+            // The corner where the difference is least: the high side where p lies above q.
+            const double corner = middle[axis] + std::copysign(half[axis], apart);
+            least_difference += w.of[axis] * apart * (sum - 2.0 * corner);
+            size += w.of[axis] * std::fabs(apart) * (std::fabs(sum) + 2.0 * std::fabs(corner));
+        }
+        // Kept unless one of the tests leaves it out; without a branch, as most go either way.
+        const bool near_enough = nearest_possible[i] <= limit;
+        const bool not_beaten = !(least_difference > exclusion_margin * size);
         kept.index[kept.count] = candidates[i];
-        kept.count += nearest_possible[i] <= limit;
+        kept.count += near_enough & not_beaten;
     }
 }
 
@@ -321,9 +345,11 @@ int nearest(NearestSearch& search, const Point& query, int guess) {
                              distance(weights, query, search.colours[candidate[2]]),
                              distance(weights, query, search.colours[candidate[3]])};
         for (int i = 0; i < 4; ++i) {
-            const bool nearer = d[i] < best_distance;
-            best_distance = nearer ? d[i] : best_distance;
-            best = nearer ? candidate[i] : best;
+            // The index by arithmetic and the distance by a minimum, so that the compiler has no
+            // cause for a branch.
+            const int nearer = d[i] < best_distance;
+            best += nearer * (candidate[i] - best);
+            best_distance = d[i] < best_distance ? d[i] : best_distance;
         }
     }
     return best;
