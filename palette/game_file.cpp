@@ -65,6 +65,11 @@ std::string bytes_text(std::uint64_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+std::string size_limit_text(std::uint64_t limit) {
+    const std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    return limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB" : bytes_text(limit);
+}
+
 }  // namespace
 
 std::string describe(const GameFile& file) {
@@ -116,7 +121,7 @@ std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::spa
 std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     if (!file.in_archive()) return read_whole_file(file.path.c_str(), bytes, limit);
     bytes.clear();
-    if (file.size > limit) return "is larger than " + std::to_string(limit >> 20) + " MiB, too large for a game file";
+    if (file.size > limit) return "is larger than " + size_limit_text(limit) + ", too large for a game file";
     bytes.resize(static_cast<std::size_t>(file.size));
     std::string error = read_game_bytes(file, 0, bytes);
     if (!error.empty()) bytes.clear();
