@@ -9,7 +9,7 @@ const OptionInfo options[] = {
     {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)"},
     {option_input_format, "input-format", 'i', "FORMAT", "the format of IN, when its content does not tell"},
     {option_from, "from", 0, "FILE", "read from FILE: a game file or a GRP archive"},
-    {option_to, "to", 0, "FILE", "write into FILE, or beside the GRP archive FILE"},
+    {option_to, "to", 0, "FILE", "the game file to write, or the GRP archive to copy it from"},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables"},
     {option_shades, "shades", 0, "S", "number of shade tables, 1 to 256 (default: the file's, or 32)"},
     {option_translucency, "translucency", 0, "P", "percent of the colour over the one below (default 33)"},
