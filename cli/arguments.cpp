@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/palette_names.h"
 
@@ -105,8 +106,8 @@ struct Parser {
             break;
         }
         case option_match:
-            if (equal_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
-            else if (equal_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
+            if (archive::same_dos_name(value, "oklab")) invocation.match = tables::Match::oklab;
+            else if (archive::same_dos_name(value, "rgb")) invocation.match = tables::Match::rgb;
             else return "unknown match " + quoted(value) + " (oklab or rgb)";
             break;
         case option_palette_only: invocation.palette_only = true; break;

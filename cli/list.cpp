@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/game_source.h"
 #include "palette/files.h"
@@ -55,7 +56,7 @@ Result run_list(const Invocation& invocation, const Console& console) {
             if (probe.location != palette::Location::absent) return failure;
         } else if (!probe.file.in_archive()) {
             const std::string leaf = std::filesystem::path(invocation.game_file).filename().string();
-            only = equal_ignoring_case(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
+            only = archive::same_dos_name(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
                                                                                : palette::lookup_file_name;
         }
     }
