@@ -79,7 +79,10 @@ struct Parser {
     // Stores the value of one option; a problem in plain words, or an empty string.
     std::string take_value(const OptionWord& word, std::string_view value) {
         switch (word.info->option) {
-        case option_output: invocation.output = std::string(value); break;
+        case option_output:
+            if (value.empty()) return std::string(word.written) + " needs a file name, or - for standard output";
+            invocation.output = std::string(value);
+            break;
         case option_format:
         case option_input_format: {
             const std::optional<formats::Format> format = formats::format_by_name(value);

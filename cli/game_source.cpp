@@ -1,9 +1,9 @@
 #include "cli/game_source.h"
 
 #include <cerrno>
-#include <cstring>
 #include <span>
 
+#include "cli/palette_io.h"
 #include "palette/files.h"
 #include "palette/lookup_layout.h"
 
@@ -57,7 +57,7 @@ Result update_target(const palette::GameFile& file, const char* usual_name, std:
 Result check_writable(const std::string& path) {
     errno = 0;
     palette::FileHandle file(path.c_str(), "r+b");
-    if (!file.is_open()) return Failure{path, errno != 0 ? std::strerror(errno) : "cannot be opened for writing"};
+    if (!file.is_open()) return Failure{path, system_reason(errno, "cannot be opened for writing")};
     return std::nullopt;
 }
 

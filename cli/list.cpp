@@ -1,13 +1,12 @@
 // list [--from FILE]: where each palette is read from, and whether it is there whole.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/game_source.h"
+#include "cli/palette_io.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -78,8 +77,7 @@ Result run_list(const Invocation& invocation, const Console& console) {
         if (!line.whole && !first_problem && (only.empty() || only == name.game_file))
             first_problem = Failure{line.where, line.state};
     }
-    if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
-        return Failure{"standard output", std::strerror(errno)};
+    if (Result failure = write_to_console(console, text)) return failure;
     return first_problem;
 }
 

@@ -150,6 +150,7 @@ const UsageCase usage_cases[] = {
      "usage: paltrove extract NAME"},
     {{"extract", "water", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: ", "usage: paltrove extract"},
     {{"extract", "water", "-o"}, "paltrove: -o needs OUT", "usage: paltrove extract"},
+    {{"extract", "water", "-o", ""}, "paltrove: -o needs a file name", "usage: paltrove extract"},
     {{"extract", "water", "--to", "x"}, "paltrove: extract has no option --to", "usage: paltrove extract"},
     {{"extract", "water", "title"}, "paltrove: unexpected argument \"title\"", "usage: paltrove extract"},
     {{"update", "water"}, "paltrove: update needs IN", "usage: paltrove update NAME IN"},
