@@ -20,7 +20,7 @@ constexpr std::array<FormatInfo, 9> table{{
     {Format::hex, "hex", ".hex", ".hex", "one rrggbb per line (.hex, Lospec)"},
     {Format::paintnet, "paintnet", ".txt", ".txt", "Paint.NET palette (.txt): FFrrggbb per line"},
     {Format::png, "png", ".png", ".png",
-     "PNG image of 16 x 16 colour squares whose palette is the palette (.png)"},
+     "indexed PNG of 16 x 16 swatches whose palette is the palette (.png)"},
 }};
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
