@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,24 @@ TEST(Tables, FastBuildEqualsBruteForce) {
             EXPECT_EQ(build_shade_tables(colours, settings), reference.shades) << "seed " << c.seed;
             EXPECT_EQ(build_translucency_table(colours, settings), reference.translucency) << "seed " << c.seed;
         }
+    }
+}
+
+TEST(Tables, BytesAbove63AreLevelsByTheSameRules) {
+    // Not a proper palette, but a file may hold one: built alike by both, and nothing is read
+    // outside the palette's own levels.
+    std::mt19937 random(3);
+    palette::GamePalette colours{};
+    for (std::uint8_t& byte : colours.bytes) byte = static_cast<std::uint8_t>(random() % 256);
+    colours.bytes[0] = 255;
+    for (const Match match : {Match::oklab, Match::rgb}) {
+        TableSettings settings;
+        settings.match = match;
+        settings.shades = 8;
+        const Tables fast = build_tables(colours, settings, Search::fast);
+        const Tables reference = build_tables(colours, settings, Search::brute_force);
+        EXPECT_EQ(fast.shades, reference.shades);
+        EXPECT_EQ(fast.translucency, reference.translucency);
     }
 }
 
