@@ -157,7 +157,12 @@ bool parse_index(std::string_view text, int& index) {
     return error == std::errc{} && end == text.data() + text.size() && index >= 0 && index < palette_colours;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    std::string result(1, '"');
+    result += text;
+    result += '"';
+    return result;
+}
 
 }  // namespace
 
