@@ -7,7 +7,6 @@
 // machine disturbs less than the time on the clock.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>

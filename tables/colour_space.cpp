@@ -8,15 +8,16 @@ namespace tables {
 
 namespace {
 
-// The cube root, to within a few units in the last place: a first guess from the bits (a third
-// of the exponent), then three steps of Halley's method, each tripling the correct digits. The
-// C library's cube root took a third of the time of building a palette's tables; this takes
-// about half as long. Outside 2^-100 to 2^100 (0 is the only such value OKLab meets here, the
-// colour black) the C library's is used.
+// The cube root, to within a relative 1e-14 (far finer than the OKLab constants, given to ten
+// digits): a first guess from the bits (a third of the exponent, within a few per cent), then
+// two steps of Halley's method, each tripling the correct digits. The C library's cube root
+// took a third of the time of building a palette's tables; this takes well under half as long.
+// Outside 2^-100 to 2^100 (0 is the only such value OKLab meets here, the colour black) the C
+// library's is used.
 double cube_root(double x) {
     if (!(x >= 0x1p-100 && x <= 0x1p100)) return std::cbrt(x);
     double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) / 3 + 0x2A9F789300000000u);
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < 2; ++step) {
         const double cube = y * y * y;
         y = y * (cube + 2.0 * x) / (2.0 * cube + x);
     }

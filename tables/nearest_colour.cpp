@@ -11,19 +11,19 @@ namespace {
 
 using palette::palette_colours;
 
-// About this many cells in the grid: enough that a cell holds a handful of candidates, few
-// enough that finding them costs little next to the searches.
+// About this many cells in the grid (a power of two): enough that a cell holds a handful of
+// colours, few enough that finding them costs little next to the searches.
 constexpr int grid_cells_wanted = 2048;
 constexpr std::uint32_t unfilled = 0xffffffff;
 
-// A colour is left out of a cell only when its nearest possible distance there is larger than
-// another colour's furthest possible one by this relative margin. Each distance is computed with
-// a relative rounding error below 1e-15 (a subtraction, two products and two sums, each off by
-// at most half a unit in the last place), so a margin of 1e-9 is far wider than the errors of
-// the bounds and of the searched distances together: wherever the query lies in the cell, the
-// computed distance to the left-out colour is strictly larger than to the other colour, so the
-// left-out one can neither be nearer nor tie.
-constexpr double exclusion_margin = 1e-9;
+// A colour is left out of a cell only when a test shows, by this relative margin, that another
+// colour is nearer to every point of the cell. The distances a search computes are each within
+// a relative 1e-15 of the true ones (a subtraction, two products and two sums, each off by at
+// most half a unit in the last place), and so are the bounds the tests compute, relative to the
+// sizes of their terms; a margin of 1e-7 is far wider than all of these together, so wherever
+// the query lies in the cell, the computed distance to a left-out colour is strictly larger
+// than to the other colour: the left-out one can be neither nearer nor tied.
+constexpr double exclusion_margin = 1e-7;
 
 // The coordinate along which the palette's colours lie furthest apart (by weighted variance),
 // so that the gap in it alone rules out the most colours.

@@ -2,15 +2,15 @@
 // tie going to the lowest index. Two searches with the same answers, entry for entry:
 //
 // - nearest_by_brute_force examines all 256 colours: the reference.
-// - nearest looks the colour up in a grid over the palette's part of space: each cell holds the
-//   few colours that can be nearest to some point of the cell (found the first time a colour
-//   falls in the cell) (a colour is left out only when
-//   another is nearer to every point of the cell, with a margin far wider than any rounding), and
-//   only those are examined, in index order. A colour outside the grid is searched in the order
-//   of one coordinate outward from its own, on each side until that coordinate's term alone is
-//   strictly larger than the best distance found: every colour further out on that side is at
-//   least that far, so none can be nearer or tie. Only the pruning differs; the distances are the
-//   same function's, so the answers are bit-identical to the brute force's.
+// - nearest looks the colour up in a grid laid over the palette's colours. Each cell holds, in
+//   index order, only the colours that may be nearest to some point of it: a colour is left out
+//   only when another is provably nearer to every point of the cell, by a margin far wider than
+//   any rounding. The cell's colours are found the first time a colour falls in it. A colour
+//   outside the grid is searched in the order of one coordinate outward from its own, on each
+//   side until that coordinate's term alone is strictly larger than the best distance found:
+//   every colour further out on that side is at least that far, so none can be nearer or tie.
+// Only which colours are examined differs; every distance is the same function's, so the
+// answers are bit-identical to the brute force's.
 #pragma once
 
 #include <array>
@@ -35,7 +35,8 @@ struct NearestSearch {
     // is block 1, block n's halves 2n and 2n + 1); block n's colours are block_colours from
     // block_begin[n] up to block_end[n], in index order, once found (block_begin is 0xffffffff
     // until then). A cell's own colours, once found, are block_colours from cell_begin[cell] up
-    // to cell_end[cell] (cell_begin is 0xffffffff until then).
+    // to cell_end[cell] (cell_begin is 0xffffffff until then), made a multiple of four long with
+    // copies of the first.
     double grid_low[3];
     double grid_high[3];
     double grid_scale[3];  // cells per unit along each coordinate

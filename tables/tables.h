@@ -41,13 +41,14 @@ std::string check_settings(const TableSettings& settings);
 
 // The settings a rebuild of an existing PALETTE.DAT starts from: its own number of shades and
 // the indices its shade tables keep fullbright (every index that maps to itself at every
-// shade); for a file without tables, 32 shades and no fullbright colours. Translucency and
-// match keep their defaults.
+// shade, so black always, and with a single shade every colour that is its own first copy);
+// for a file without tables, 32 shades and no fullbright colours. Translucency and match keep
+// their defaults.
 TableSettings settings_for(const palette::PaletteDatLayout& file);
 
 // The --fullbright list: comma-separated items, each an index N or a range FIRST-LAST (FIRST
 // at most LAST), indices 0 to 255, decimal, no spaces. On failure `error` says why in plain
-// words ("\"300\" is not a colour index from 0 to 255", "the range 9-3 runs backwards").
+// words ("\"300\" is not a colour index from 0 to 255", "the range \"9-3\" runs backwards").
 struct FullbrightList {
     Fullbright colours;
     std::string error;
