@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "format_fixtures.h"
@@ -38,7 +39,7 @@ TEST(Detection, ByContentAndForBareBytesByName) {
         {"768 bytes named .raw", bare, "a.raw", Format::raw, ""},
         {"768 bytes named .act", bare, "a.act", Format::act, ""},
         {"768 bytes starting JASC-PAL named .raw",
-         [] { Bytes b = bytes_of("JASC-PAL\r\n"); b.resize(768, 0); return b; }(), "a.raw", Format::raw, ""},
+         [] { Bytes b(768, 0); std::memcpy(b.data(), "JASC-PAL\r\n", 10); return b; }(), "a.raw", Format::raw, ""},
         {"768 bytes named .pal", bare, "a.pal", std::nullopt, raw_need},
         {"768 bytes with no name", bare, "-", std::nullopt, raw_need},
         {"768 bytes of text lines that are no palette", Bytes(768, 'x'), "a", std::nullopt, raw_need},
