@@ -1,10 +1,12 @@
 // The benchmark: how fast Paltrove answers and what its screens cost, measured in a
 // pseudo-terminal side by side with the curses menus of `dialog` and `whiptail`.
 //
-//   paltrove_bench [--runs N] [--program PATH]
+//   paltrove_bench [--runs N] [--program PATH] [--start-up-only]
 //
 // Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
-// that a machine that slows down or speeds up affects all of them alike. Then, when strace is
+// that a machine that slows down or speeds up affects all of them alike. A round is one whole
+// session and one start-up run (start, first frame, the key that ends it) of each program;
+// --start-up-only runs just the start-up runs, for quick work on start-up. Then, when strace is
 // installed, Paltrove runs N more times under strace to count its system calls (the last trace
 // is kept, next to the temporary directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints
 // tables, then one line of JSON, and exits 0 whatever the figures: it measures, it does not
@@ -133,6 +135,13 @@ void record_trace(Series& series, const TraceFigures& figures) {
     record_operation(series, "update", figures.update, "LOOKUP.DAT", "D3DWATER.PAL");
 }
 
+void record_start_up(Series& series, const StartUpRun& run) {
+    series.add("first_frame_ms", run.first_frame.milliseconds);
+    series.add("first_frame_bytes", static_cast<double>(run.first_frame.bytes_to_answer));
+    series.add("start_up_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
+    series.add("start_up_cpu_ms", cpu_milliseconds(run.usage));
+}
+
 void note_failure(const char* who, int run, const std::string& step) {
     std::fprintf(stderr, "paltrove_bench: %s, run %d: no answer at step \"%s\"\n", who, run, step.c_str());
 }
@@ -142,13 +151,16 @@ void note_failure(const char* who, int run, const std::string& step) {
 int main(int argc, char** argv) {
     int runs = 11;
     std::string program = PALTROVE_BINARY;
+    bool sessions = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
             program = argv[++i];
+        } else if (std::strcmp(argv[i], "--start-up-only") == 0) {
+            sessions = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH] [--start-up-only]\n", argv[0]);
             return 2;
         }
     }
@@ -180,39 +192,63 @@ int main(int argc, char** argv) {
     setting.peers.push_back(Peer{"dialog", dialog, dialog.empty() ? "" : first_output_line(dialog + " --version")});
     setting.peers.push_back(
         Peer{"whiptail", whiptail, whiptail.empty() ? "" : first_output_line(whiptail + " --version")});
-    setting.strace = strace;
+    setting.strace = sessions ? strace : "";
+    setting.sessions = sessions;
 
     std::fprintf(stderr, "paltrove_bench: warm-up, then %d runs of each program%s...\n", runs,
-                 strace.empty() ? "" : ", then the traced runs");
-    run_paltrove(program, directory);
-    for (const Peer& peer : setting.peers)
-        if (!peer.path.empty()) run_peer(peer.path, directory);
+                 setting.strace.empty() ? "" : ", then the traced runs");
+    if (sessions) run_paltrove(program, directory);
+    run_paltrove_start_up(program, directory);
+    for (const Peer& peer : setting.peers) {
+        if (peer.path.empty()) continue;
+        if (sessions) run_peer(peer.path, directory);
+        run_peer_start_up(peer.path, directory);
+    }
 
     Results results;
     results.peers.resize(setting.peers.size());
     for (int run = 1; run <= runs; ++run) {
-        const PaltroveRun paltrove = run_paltrove(program, directory);
-        if (paltrove.complete) {
-            record_paltrove(results.paltrove, paltrove);
-            if (!paltrove.extraction_succeeded) ++results.extractions_failed;
-            if (!paltrove.update_succeeded) ++results.updates_failed;
+        if (sessions) {
+            const PaltroveRun paltrove = run_paltrove(program, directory);
+            if (paltrove.complete) {
+                record_paltrove(results.paltrove, paltrove);
+                if (!paltrove.extraction_succeeded) ++results.extractions_failed;
+                if (!paltrove.update_succeeded) ++results.updates_failed;
+            } else {
+                ++results.paltrove_incomplete;
+                note_failure("paltrove", run, paltrove.failed_step);
+            }
+        }
+        const StartUpRun start_up = run_paltrove_start_up(program, directory);
+        if (start_up.complete) {
+            record_start_up(results.paltrove, start_up);
         } else {
             ++results.paltrove_incomplete;
-            note_failure("paltrove", run, paltrove.failed_step);
+            note_failure("paltrove start-up", run, start_up.failed_step);
         }
         for (std::size_t p = 0; p < setting.peers.size(); ++p) {
             if (setting.peers[p].path.empty()) continue;
-            const PeerRun peer = run_peer(setting.peers[p].path, directory);
-            if (peer.complete) {
-                record_peer(results.peers[p], peer);
+            const char* name = setting.peers[p].name.c_str();
+            if (sessions) {
+                const PeerRun peer = run_peer(setting.peers[p].path, directory);
+                if (peer.complete) {
+                    record_peer(results.peers[p], peer);
+                } else {
+                    ++results.peers_incomplete;
+                    note_failure(name, run, peer.failed_step);
+                }
+            }
+            const StartUpRun peer_start_up = run_peer_start_up(setting.peers[p].path, directory);
+            if (peer_start_up.complete) {
+                record_start_up(results.peers[p], peer_start_up);
             } else {
                 ++results.peers_incomplete;
-                note_failure(setting.peers[p].name.c_str(), run, peer.failed_step);
+                note_failure(name, run, "start-up: " + peer_start_up.failed_step);
             }
         }
     }
 
-    if (!strace.empty()) {
+    if (!setting.strace.empty()) {
         const std::string trace_file = directory + ".strace";
         const std::vector<std::string> prefix = {
             strace, "-f", "-qq", "-y", "-e", "trace=openat,open,close,read,write,readv,writev,pread64,pwrite64,lseek",

@@ -28,7 +28,8 @@ struct Setting {
     std::string program;
     std::string date;
     std::vector<Peer> peers;
-    std::string strace;  // "" when not installed
+    std::string strace;  // "" when not installed or not used
+    bool sessions = true;  // false: only the start-up runs were made
 };
 
 struct Results {

@@ -68,6 +68,37 @@ const std::vector<std::string> peer_menu = {
     "Q", "Quit",
 };
 
+std::vector<std::string> peer_command(const std::string& program) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), peer_menu.begin(), peer_menu.end());
+    return argv;
+}
+
+bool peer_menu_shown(const Session& s) {
+    return screen_shows(s.shown, "Extract Build Game Palette") && screen_shows(s.shown, "Quit");
+}
+
+// Start, first frame, then `key`, which ends the program without drawing anything else.
+StartUpRun run_start_up(const std::vector<std::string>& argv, const std::string& directory,
+                        const Expected& first_frame_shown, const std::string& key) {
+    StartUpRun run;
+    Session session;
+    if (!start_session(session, argv, options_in(directory))) {
+        run.failed_step = "start";
+        return run;
+    }
+    Steps steps{session, run.failed_step};
+    if (!steps.step("first frame", "", first_frame_shown, &run.first_frame)) return run;
+    send_keys(session, key);
+    if (!await_end(session, std::chrono::milliseconds(10000))) {
+        run.failed_step = "end";
+        return run;
+    }
+    run.usage = session.usage;
+    run.complete = true;
+    return run;
+}
+
 }  // namespace
 
 bool prepare_game_files(const std::string& directory) {
@@ -127,18 +158,13 @@ PaltroveRun run_paltrove(const std::string& program, const std::string& director
 
 PeerRun run_peer(const std::string& program, const std::string& directory) {
     PeerRun run;
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), peer_menu.begin(), peer_menu.end());
     Session session;
-    if (!start_session(session, argv, options_in(directory))) {
+    if (!start_session(session, peer_command(program), options_in(directory))) {
         run.failed_step = "start";
         return run;
     }
     Steps steps{session, run.failed_step};
-    const Expected menu = [](const Session& s) {
-        return screen_shows(s.shown, "Extract Build Game Palette") && screen_shows(s.shown, "Quit");
-    };
-    if (!steps.step("first frame", "", menu, &run.first_frame)) return run;
+    if (!steps.step("first frame", "", peer_menu_shown, &run.first_frame)) return run;
     const Snapshot before = session.shown;
     if (!steps.step("X: highlight", "X", [&before](const Session& s) { return !(s.shown == before); },
                     &run.hot_key))
@@ -148,6 +174,19 @@ PeerRun run_peer(const std::string& program, const std::string& directory) {
     run.usage = session.usage;
     run.complete = session.ended;
     return run;
+}
+
+StartUpRun run_paltrove_start_up(const std::string& program, const std::string& directory) {
+    if (!prepare_game_files(directory)) {
+        StartUpRun run;
+        run.failed_step = "game files";
+        return run;
+    }
+    return run_start_up({program}, directory, main_menu_shown, "q");
+}
+
+StartUpRun run_peer_start_up(const std::string& program, const std::string& directory) {
+    return run_start_up(peer_command(program), directory, peer_menu_shown, "\x1b");
 }
 
 std::string find_on_path(const std::string& name) {

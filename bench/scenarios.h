@@ -50,5 +50,18 @@ struct PeerRun {
 // The peer's menu has the same five entries and hot keys as Paltrove's main menu.
 PeerRun run_peer(const std::string& program, const std::string& directory);
 
+// Start-up alone, alike for every program: start, first frame, then the key that ends it at once
+// (Q for Paltrove, Esc for a peer's menu). Its CPU time and memory are the program's cost of
+// showing its first screen, compared like for like.
+struct StartUpRun {
+    bool complete = false;
+    std::string failed_step;
+    Answer first_frame;  // start to the menu shown
+    rusage usage{};
+};
+
+StartUpRun run_paltrove_start_up(const std::string& program, const std::string& directory);
+StartUpRun run_peer_start_up(const std::string& program, const std::string& directory);
+
 // Where `name` is found on PATH, or "" when it is not installed.
 std::string find_on_path(const std::string& name);
