@@ -6,7 +6,9 @@
 // Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
 // that a machine that slows down or speeds up affects all of them alike. A round is one whole
 // session and one start-up run (start, first frame, the key that ends it) of each program;
-// --start-up-only runs just the start-up runs, for quick work on start-up. Then, when strace is
+// --start-up-only runs just the start-up runs, for quick work on start-up. Each round also runs
+// the command line's whole processes (--version, extract, convert, show, and extract from a
+// 40 MB DUKE3D.GRP), which are held against the first frame of the same rounds. Then, when strace is
 // installed, Paltrove runs N more times under strace to count its system calls (the last trace
 // is kept, next to the temporary directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints
 // tables, then one line of JSON, and exits 0 whatever the figures: it measures, it does not
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "processes.h"
 #include "report.h"
 #include "scenarios.h"
 #include "screen_cost.h"
@@ -142,6 +145,26 @@ void record_start_up(Series& series, const StartUpRun& run) {
     series.add("start_up_cpu_ms", cpu_milliseconds(run.usage));
 }
 
+void record_process(Series& series, const std::string& key, const ProcessRun& run) {
+    series.add("process_" + key + "_ms", run.milliseconds);
+    series.add("process_" + key + "_cpu_ms", cpu_milliseconds(run.usage));
+    series.add("process_" + key + "_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
+}
+
+// Runs every kind of whole process once; the failures are counted and named on standard error.
+void run_processes(const std::string& program, const ProcessSetting& processes, int round, Results* results) {
+    for (const ProcessKind& kind : process_kinds) {
+        const ProcessRun run = run_process_kind(kind.key, program, processes);
+        if (results == nullptr) continue;
+        if (run.complete) {
+            record_process(results->paltrove, kind.key, run);
+        } else {
+            ++results->paltrove_incomplete;
+            std::fprintf(stderr, "paltrove_bench: %s, run %d: %s\n", kind.label, round, run.failed_step.c_str());
+        }
+    }
+}
+
 void note_failure(const char* who, int run, const std::string& step) {
     std::fprintf(stderr, "paltrove_bench: %s, run %d: no answer at step \"%s\"\n", who, run, step.c_str());
 }
@@ -195,9 +218,22 @@ int main(int argc, char** argv) {
     setting.strace = sessions ? strace : "";
     setting.sessions = sessions;
 
+    ProcessSetting processes;
+    if (sessions && !prepare_process_directories(directory, processes)) {
+        std::fprintf(stderr, "paltrove_bench: cannot write the files of the whole processes next to %s\n",
+                     directory.c_str());
+        return 2;
+    }
+    setting.grp_members = processes.grp_members;
+    setting.grp_bytes = processes.grp_bytes;
+    setting.grp_directory_bytes = processes.grp_directory_bytes;
+
     std::fprintf(stderr, "paltrove_bench: warm-up, then %d runs of each program%s...\n", runs,
                  setting.strace.empty() ? "" : ", then the traced runs");
-    if (sessions) run_paltrove(program, directory);
+    if (sessions) {
+        run_paltrove(program, directory);
+        run_processes(program, processes, 0, nullptr);
+    }
     run_paltrove_start_up(program, directory);
     for (const Peer& peer : setting.peers) {
         if (peer.path.empty()) continue;
@@ -219,6 +255,7 @@ int main(int argc, char** argv) {
                 note_failure("paltrove", run, paltrove.failed_step);
             }
         }
+        if (sessions) run_processes(program, processes, run, &results);
         const StartUpRun start_up = run_paltrove_start_up(program, directory);
         if (start_up.complete) {
             record_start_up(results.paltrove, start_up);
@@ -263,11 +300,28 @@ int main(int argc, char** argv) {
                          trace_figures(parse_strace(read_whole_file(trace_file)), "/dev/tty",
                                        water_palette_offset, palette_bytes));
         }
+
+        // What an extraction from the GRP reads of it: the header, the directory and the palette.
+        const long long palette_in_grp = processes.grp_bytes - static_cast<long long>(lookup_dat_bytes().size()) +
+                                         water_palette_offset;
+        for (int run = 1; run <= runs; ++run) {
+            const ProcessRun traced = run_process_kind("extract_grp", program, processes, prefix);
+            if (!traced.complete) {
+                note_failure("paltrove extract from the GRP under strace", run, traced.failed_step);
+                continue;
+            }
+            const FileUse grp = file_use_in_run(parse_strace(read_whole_file(trace_file)), "DUKE3D.GRP",
+                                                palette_in_grp, palette_bytes);
+            results.trace.add("grp_reads", grp.reads);
+            results.trace.add("grp_bytes_read", static_cast<double>(grp.bytes_read));
+            results.trace.add("grp_palette_in_one_read", grp.range_in_one_read ? 1 : 0);
+        }
         if (std::getenv("PALTROVE_BENCH_KEEP_TRACE") == nullptr) std::filesystem::remove(trace_file);
     }
 
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
+    if (sessions) remove_process_directories(processes);
 
     print_tables(setting, results);
     print_json(setting, results);

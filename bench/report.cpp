@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include "processes.h"
+#include "scenarios.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -117,6 +120,7 @@ const Transition transitions[] = {
 };
 
 constexpr double transition_bar = 1.5;
+constexpr double grp_bar = 1.2;
 
 // One game or text file in one operation, as the traced runs saw it.
 struct FileRow {
@@ -181,6 +185,17 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
     bars.push_back({"other_keys", "every other key answered within 2 ms (median)",
                     "slowest median " + number(slowest, 2) + " ms", have_keys, have_keys && slowest <= 2});
 
+    // Whole processes against the interactive program's first frame; the GRP against a loose file.
+    for (const ProcessKind& kind : process_kinds) {
+        const double r = ratio(p, std::string("process_") + kind.key + "_ms", p, "first_frame_ms");
+        bars.push_back({std::string("process_") + kind.key + "_vs_first_frame",
+                        std::string(kind.label) + ": whole process no slower than the first frame (medians)",
+                        "ratio " + ratio_text(r), !std::isnan(r), !std::isnan(r) && r <= 1.0});
+    }
+    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_ms");
+    bars.push_back({"extract_grp_vs_loose", "extraction from the 40 MB GRP about as fast as from a loose file (<= 1.2 x)",
+                    "ratio " + ratio_text(grp), !std::isnan(grp), !std::isnan(grp) && grp <= grp_bar});
+
     const Summary most = results.trace.summary("most_writes_in_a_frame");
     const Summary start_up = results.trace.summary("start_up_writes");
     bars.push_back({"one_write_per_frame", "one write() per frame (frames after a key)",
@@ -215,6 +230,44 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
 void line(char c = '-') {
     for (int i = 0; i < 118; ++i) std::putchar(c);
     std::putchar('\n');
+}
+
+// The command line's whole processes beside the interactive program's first frame.
+void print_processes(const Setting& setting, const Results& results) {
+    const Series& p = results.paltrove;
+    const Summary first_frame = p.summary("first_frame_ms");
+    std::printf("%-50s %-22s %-20s %-20s %-9s %s\n", "whole processes (start to exit)", "ms", "CPU, ms",
+                "peak RSS, KiB", "/ frame", "bar: <= 1.0 x first frame");
+    line();
+    std::printf("%-50s %-22s\n", "interactive program: start to first frame", three(first_frame, 2).c_str());
+    for (const ProcessKind& kind : process_kinds) {
+        const std::string base = std::string("process_") + kind.key;
+        const Summary ms = p.summary(base + "_ms");
+        const double r = ratio(p, base + "_ms", p, "first_frame_ms");
+        std::printf("%-50s %-22s %-20s %-20s %-9s %s\n", kind.label, three(ms, 2).c_str(),
+                    three(p.summary(base + "_cpu_ms"), 2).c_str(), three(p.summary(base + "_peak_rss_kib"), 0).c_str(),
+                    ratio_text(r).c_str(), std::isnan(r) ? "-" : r <= 1.0 ? "met" : "MISSED");
+    }
+    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_ms");
+    std::printf("extraction from the GRP over extraction from the loose LOOKUP.DAT: %s (bar <= %.1f x: %s)\n",
+                ratio_text(grp).c_str(), grp_bar, std::isnan(grp) ? "-" : grp <= grp_bar ? "met" : "MISSED");
+    std::printf("The GRP: %d members, %lld bytes, header and directory %lld bytes, LOOKUP.DAT last.\n",
+                setting.grp_members, setting.grp_bytes, setting.grp_directory_bytes);
+    const Series& t = results.trace;
+    const Summary reads = t.summary("grp_reads");
+    const Summary bytes = t.summary("grp_bytes_read");
+    if (bytes.count > 0) {
+        // What it cannot do without: the header and directory, LOOKUP.DAT's count of swap tables
+        // (which places its palettes) and the palette.
+        const long long needed = setting.grp_directory_bytes + 1 + palette_bytes;
+        std::printf("Bytes read from DUKE3D.GRP by one extraction (strace, median of %d): %s in %s read() calls;\n"
+                    "the header, directory, LOOKUP.DAT's first byte and the palette are %lld (%.2f x); %.3f%% of the "
+                    "archive; palette %s.\n",
+                    bytes.count, number(bytes.median, 0).c_str(), number(reads.median, 0).c_str(), needed,
+                    bytes.median / static_cast<double>(needed), 100.0 * bytes.median / static_cast<double>(setting.grp_bytes),
+                    t.summary("grp_palette_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
+    }
+    std::printf("show runs in the pseudo-terminal and draws its swatches there; the others write to files.\n\n");
 }
 
 // The figures of the whole sessions: keys, transitions and the traced system calls.
@@ -323,7 +376,10 @@ void print_tables(const Setting& setting, const Results& results) {
                 "Paltrove's E (palette menu drawn), the peers' X (highlight moves to it). Esc: Paltrove's file\n"
                 "name prompt gone, the peer's menu ended. Memory and CPU are each process's own (wait4).\n\n");
 
-    if (setting.sessions) print_session_figures(setting, results);
+    if (setting.sessions) {
+        print_processes(setting, results);
+        print_session_figures(setting, results);
+    }
 
     std::printf("Bars\n");
     line();

@@ -30,6 +30,9 @@ struct Setting {
     std::vector<Peer> peers;
     std::string strace;  // "" when not installed or not used
     bool sessions = true;  // false: only the start-up runs were made
+    int grp_members = 0;   // the archive of the whole processes
+    long long grp_bytes = 0;
+    long long grp_directory_bytes = 0;  // its header and directory
 };
 
 struct Results {

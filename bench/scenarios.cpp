@@ -15,12 +15,10 @@ using Expected = std::function<bool(const Session&)>;
 // No byte for this long after the expected screen: the program is waiting for a key again.
 const Waiting settle{std::chrono::milliseconds(80), std::chrono::milliseconds(10000)};
 
-bool write_file(const std::filesystem::path& path, long long size, int step) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = true;
-    for (long long i = 0; i < size && ok; ++i) ok = std::fputc(static_cast<int>((i * step + 3) % 64), file) != EOF;
-    return std::fclose(file) == 0 && ok;
+std::string levels(long long size, int step) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (long long i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * step + 3) % 64);
+    return bytes;
 }
 
 SessionOptions options_in(const std::string& directory) {
@@ -101,12 +99,27 @@ StartUpRun run_start_up(const std::vector<std::string>& argv, const std::string&
 
 }  // namespace
 
+std::string lookup_dat_bytes() {
+    std::string bytes = levels(10266, 7);
+    bytes[0] = 25;  // the number of swap tables, as in the game's own file
+    return bytes;
+}
+
+std::string palette_dat_bytes() { return levels(palette_bytes, 5); }
+
+bool write_bytes(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 bool prepare_game_files(const std::string& directory) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
-    return write_file(std::filesystem::path(directory) / "LOOKUP.DAT", 10266, 7) &&
-           write_file(std::filesystem::path(directory) / "PALETTE.DAT", palette_bytes, 5);
+    return write_bytes(directory + "/LOOKUP.DAT", lookup_dat_bytes()) &&
+           write_bytes(directory + "/PALETTE.DAT", palette_dat_bytes());
 }
 
 PaltroveRun run_paltrove(const std::string& program, const std::string& directory,
