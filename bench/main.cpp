@@ -195,8 +195,11 @@ int main(int argc, char** argv) {
     }
     program = std::filesystem::absolute(program).string();
 
-    char directory_template[] = "/tmp/paltrove-bench-XXXXXX";
-    if (mkdtemp(directory_template) == nullptr) {
+    // In the temporary directory (TMPDIR, else /tmp): the file system there is the one whose
+    // flushes the extraction and conversion to a file wait for.
+    std::error_code no_temporary;
+    std::string directory_template = (std::filesystem::temp_directory_path(no_temporary) / "paltrove-bench-XXXXXX").string();
+    if (no_temporary || mkdtemp(directory_template.data()) == nullptr) {
         std::perror("paltrove_bench: temporary directory");
         return 2;
     }
@@ -205,6 +208,7 @@ int main(int argc, char** argv) {
     Setting setting;
     setting.runs = runs;
     setting.program = program;
+    setting.directory = directory;
     const std::time_t now = std::time(nullptr);
     char date[64];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));

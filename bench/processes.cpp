@@ -17,7 +17,7 @@ const ProcessKind process_kinds[6] = {
     {"extract_stdout", "extract water -o - (to standard output)"},
     {"convert", "convert SOURCE.PAL WATER.GPL"},
     {"show", "show water, in the terminal"},
-    {"extract_grp", "extract water -o D3DWATER.PAL (40 MB GRP only)"},
+    {"extract_grp", "extract water -o - (40 MB GRP only)"},
 };
 
 namespace {
@@ -95,7 +95,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // Runs argv in `directory` with no terminal: standard input from /dev/null, standard output to
-// `output` (in that directory), standard error discarded. fork, not vfork or posix_spawn: a
+// `output` (in that directory; /dev/null, so that what is timed is the program and not the file
+// system's handling of a file truncated and written again), standard error discarded. fork, not vfork or posix_spawn: a
 // child that shares the benchmark's memory until it starts the program would have the
 // benchmark's whole resident set counted in its peak.
 ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std::string& directory,
@@ -188,16 +189,16 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
     argv.push_back(program);
     if (key == "version") {
         argv.push_back("--version");
-        return run_without_terminal(argv, setting.loose_directory, "version.txt");
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null");
     }
-    if (key == "extract" || key == "extract_grp") {
+    if (key == "extract") {
         argv.insert(argv.end(), {"extract", "water", "-o", "D3DWATER.PAL"});
-        return run_without_terminal(argv, key == "extract" ? setting.loose_directory : setting.grp_directory,
-                                    "/dev/null");
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null");
     }
-    if (key == "extract_stdout") {
+    if (key == "extract_stdout" || key == "extract_grp") {
         argv.insert(argv.end(), {"extract", "water", "-o", "-"});
-        return run_without_terminal(argv, setting.loose_directory, "WATER.OUT");
+        return run_without_terminal(argv, key == "extract_grp" ? setting.grp_directory : setting.loose_directory,
+                                    "/dev/null");
     }
     if (key == "convert") {
         argv.insert(argv.end(), {"convert", "SOURCE.PAL", "WATER.GPL"});

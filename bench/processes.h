@@ -3,7 +3,8 @@
 // 40 MB DUKE3D.GRP. They are held against the interactive program's first frame, measured in
 // the same rounds. A file is written as the command line always writes one: to a temporary
 // file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
-// output shows the process without that flush.
+// output shows the process without that flush, and the extraction from the GRP is compared
+// with it, so that the comparison is of reading the archive, not of the disk's flushes.
 #pragma once
 
 #include <sys/resource.h>

@@ -192,7 +192,7 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
                         std::string(kind.label) + ": whole process no slower than the first frame (medians)",
                         "ratio " + ratio_text(r), !std::isnan(r), !std::isnan(r) && r <= 1.0});
     }
-    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_ms");
+    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
     bars.push_back({"extract_grp_vs_loose", "extraction from the 40 MB GRP about as fast as from a loose file (<= 1.2 x)",
                     "ratio " + ratio_text(grp), !std::isnan(grp), !std::isnan(grp) && grp <= grp_bar});
 
@@ -248,8 +248,8 @@ void print_processes(const Setting& setting, const Results& results) {
                     three(p.summary(base + "_cpu_ms"), 2).c_str(), three(p.summary(base + "_peak_rss_kib"), 0).c_str(),
                     ratio_text(r).c_str(), std::isnan(r) ? "-" : r <= 1.0 ? "met" : "MISSED");
     }
-    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_ms");
-    std::printf("extraction from the GRP over extraction from the loose LOOKUP.DAT: %s (bar <= %.1f x: %s)\n",
+    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
+    std::printf("extraction from the GRP over extraction from the loose LOOKUP.DAT (both -o -): %s (bar <= %.1f x: %s)\n",
                 ratio_text(grp).c_str(), grp_bar, std::isnan(grp) ? "-" : grp <= grp_bar ? "met" : "MISSED");
     std::printf("The GRP: %d members, %lld bytes, header and directory %lld bytes, LOOKUP.DAT last.\n",
                 setting.grp_members, setting.grp_bytes, setting.grp_directory_bytes);
@@ -340,7 +340,7 @@ void print_tables(const Setting& setting, const Results& results) {
     std::printf("\nPaltrove benchmark, %s: %d runs per program after a warm-up, programs alternating;\n",
                 setting.date.c_str(), setting.runs);
     std::printf("pseudo-terminal 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, read back through libvterm.\n");
-    std::printf("Paltrove: %s\n", setting.program.c_str());
+    std::printf("Paltrove: %s; files in %s\n", setting.program.c_str(), setting.directory.c_str());
     for (const Peer& peer : setting.peers) {
         if (peer.path.empty())
             std::printf("%s: not installed, Paltrove measured without it\n", peer.name.c_str());

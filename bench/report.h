@@ -27,6 +27,7 @@ struct Setting {
     int runs = 0;
     std::string program;
     std::string date;
+    std::string directory;  // where the files of the runs are
     std::vector<Peer> peers;
     std::string strace;  // "" when not installed or not used
     bool sessions = true;  // false: only the start-up runs were made
