@@ -49,8 +49,8 @@ Result update_target(const palette::GameFile& file, const char* usual_name, std:
     }
     target = usual_name;
     if (palette::may_exist(usual_name))
-        return Failure{usual_name, "is already here and would be replaced by the copy in " + file.path +
-                                       "; update it without --to, or move it away first"};
+        return Failure{usual_name, "is already here, and would be replaced by a copy of the one in " + file.path +
+                                       " (move it away first, or name it instead)"};
     return std::nullopt;
 }
 

@@ -79,9 +79,9 @@ std::vector<std::uint8_t> translucency_by_brute_force(const GamePalette& colours
 // so there are few of them: each is computed once into a small table. Duplicate colours copy
 // the answers of their first copy. The nearest-colour search prunes, starting from a guess. ---
 
-std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSettings& settings) {
-    const NearestSearch search = prepare_search(settings.match, colours);
-    const auto first = first_duplicates(colours);
+std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSettings& settings,
+                                      NearestSearch& search,
+                                      const std::array<std::uint8_t, palette_colours>& first) {
     std::vector<std::uint8_t> tables(static_cast<std::size_t>(settings.shades) * palette_colours);
     // The nearest colour of each index at the shade before, fullbright or not: the guess.
     std::array<std::uint8_t, palette_colours> previous;
@@ -110,9 +110,9 @@ std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSet
     return tables;
 }
 
-std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const TableSettings& settings) {
-    const NearestSearch search = prepare_search(settings.match, colours);
-    const auto first = first_duplicates(colours);
+std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const TableSettings& settings,
+                                            NearestSearch& search,
+                                            const std::array<std::uint8_t, palette_colours>& first) {
     const double t = settings.translucency_percent / 100.0;
     // channel[over level][under level]
     std::vector<std::array<double, levels>> channel(levels);
@@ -208,20 +208,31 @@ FullbrightList parse_fullbright(std::string_view list) {
     return result;
 }
 
+Tables build_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
+    if (search == Search::brute_force)
+        return Tables{shades_by_brute_force(colours, settings), translucency_by_brute_force(colours, settings)};
+    NearestSearch prepared = prepare_search(settings.match, colours);
+    const auto first = first_duplicates(colours);
+    return Tables{shades_fast(colours, settings, prepared, first), translucency_fast(colours, settings, prepared, first)};
+}
+
 std::vector<std::uint8_t> build_shade_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
-    return search == Search::fast ? shades_fast(colours, settings) : shades_by_brute_force(colours, settings);
+    if (search == Search::brute_force) return shades_by_brute_force(colours, settings);
+    NearestSearch prepared = prepare_search(settings.match, colours);
+    return shades_fast(colours, settings, prepared, first_duplicates(colours));
 }
 
 std::vector<std::uint8_t> build_translucency_table(const GamePalette& colours, const TableSettings& settings,
                                                    Search search) {
-    return search == Search::fast ? translucency_fast(colours, settings) : translucency_by_brute_force(colours, settings);
+    if (search == Search::brute_force) return translucency_by_brute_force(colours, settings);
+    NearestSearch prepared = prepare_search(settings.match, colours);
+    return translucency_fast(colours, settings, prepared, first_duplicates(colours));
 }
 
 std::vector<std::uint8_t> build_palette_dat(const GamePalette& colours, const TableSettings& settings,
                                             std::span<const std::uint8_t> trailing) {
-    const std::vector<std::uint8_t> shades = build_shade_tables(colours, settings);
-    const std::vector<std::uint8_t> translucency = build_translucency_table(colours, settings);
-    return palette::assemble_palette_dat(colours, shades, translucency, trailing);
+    const Tables tables = build_tables(colours, settings);
+    return palette::assemble_palette_dat(colours, tables.shades, tables.translucency, trailing);
 }
 
 }  // namespace tables

@@ -66,6 +66,13 @@ std::vector<std::uint8_t> build_shade_tables(const palette::GamePalette& colours
 std::vector<std::uint8_t> build_translucency_table(const palette::GamePalette& colours,
                                                    const TableSettings& settings, Search search = Search::fast);
 
+// Both at once, sharing the work of preparing the palette for the searches.
+struct Tables {
+    std::vector<std::uint8_t> shades;        // S x 256 bytes
+    std::vector<std::uint8_t> translucency;  // 65,536 bytes
+};
+Tables build_tables(const palette::GamePalette& colours, const TableSettings& settings, Search search = Search::fast);
+
 // A whole PALETTE.DAT: the colours, the tables built for them with `settings`, and `trailing`
 // (the bytes after an existing file's translucency table, kept as they were).
 std::vector<std::uint8_t> build_palette_dat(const palette::GamePalette& colours, const TableSettings& settings,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program's command line under wine, on real files: extract to GIMP, convert to an
-# Adobe colour table, update another palette from it, all compared byte for byte; a palette on
+# Adobe colour table, update another palette from it, the same through PNG, all compared byte
+# for byte; a palette on
 # standard output, which must stay binary (no CR before its line feeds); the plain show; and
 # the exit statuses and messages of a failure and a usage error.
 #
@@ -60,6 +61,14 @@ expect_status 0 update
 cp original.dat expected.dat
 dd if=original.dat of=expected.dat bs=1 skip=6426 seek=7194 count=768 conv=notrunc status=none
 cmp -s LOOKUP.DAT expected.dat || fail "LOOKUP.DAT after the update differs from the expected bytes"
+
+# PNG goes through the system's own codec on Windows: the same bytes must come back.
+run extract water -o water.png
+expect_status 0 extract to PNG
+run update title water.png
+expect_status 0 update from PNG
+dd if=original.dat of=expected.dat bs=1 skip=6426 seek=7962 count=768 conv=notrunc status=none
+cmp -s LOOKUP.DAT expected.dat || fail "LOOKUP.DAT after the update from PNG differs from the expected bytes"
 
 run extract water -o - -f vga
 expect_status 0 extract to standard output
