@@ -5,14 +5,15 @@
 //
 // Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
 // that a machine that slows down or speeds up affects all of them alike. A round is one whole
-// session and one start-up run (start, first frame, the key that ends it) of each program;
-// --start-up-only runs just the start-up runs, for quick work on start-up. Each round also runs
+// session and one start-up run (start, first frame, the key that ends it) of each program, and
 // the command line's whole processes (--version, extract, convert, show, and extract from a
-// 40 MB DUKE3D.GRP), which are held against the first frame of the same rounds. Then, when strace is
-// installed, Paltrove runs N more times under strace to count its system calls (the last trace
-// is kept, next to the temporary directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints
-// tables, then one line of JSON, and exits 0 whatever the figures: it measures, it does not
-// judge. It exits 2 only when it cannot run at all (no program, bad arguments).
+// 40 MB DUKE3D.GRP), which are held against the first frame of the same rounds; with
+// --start-up-only a round is the start-up runs alone, for quick work on start-up. Then, when
+// strace is installed, Paltrove's session and the extraction from the GRP run N more times
+// under strace to count their system calls (the last trace is kept, next to the temporary
+// directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints tables, then one line of JSON, and
+// exits 0 whatever the figures: it measures, it does not judge. It exits 2 only when it cannot
+// run at all (no program, bad arguments, no files).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
     // In the temporary directory (TMPDIR, else /tmp): the file system there is the one whose
     // flushes the extraction and conversion to a file wait for.
     std::error_code no_temporary;
-    std::string directory_template = (std::filesystem::temp_directory_path(no_temporary) / "paltrove-bench-XXXXXX").string();
+    std::string directory_template =
+        (std::filesystem::temp_directory_path(no_temporary) / "paltrove-bench-XXXXXX").string();
     if (no_temporary || mkdtemp(directory_template.data()) == nullptr) {
         std::perror("paltrove_bench: temporary directory");
         return 2;
@@ -258,8 +260,8 @@ int main(int argc, char** argv) {
                 ++results.paltrove_incomplete;
                 note_failure("paltrove", run, paltrove.failed_step);
             }
+            run_processes(program, processes, run, &results);
         }
-        if (sessions) run_processes(program, processes, run, &results);
         const StartUpRun start_up = run_paltrove_start_up(program, directory);
         if (start_up.complete) {
             record_start_up(results.paltrove, start_up);

@@ -267,7 +267,8 @@ void print_processes(const Setting& setting, const Results& results) {
                     bytes.median / static_cast<double>(needed), 100.0 * bytes.median / static_cast<double>(setting.grp_bytes),
                     t.summary("grp_palette_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
     }
-    std::printf("show runs in the pseudo-terminal and draws its swatches there; the others write to files.\n\n");
+    std::printf("show runs in the pseudo-terminal and draws its swatches there; the others run without a terminal,\n"
+                "standard output to /dev/null; extract -o FILE and convert write their files (fsync, rename).\n\n");
 }
 
 // The figures of the whole sessions: keys, transitions and the traced system calls.
