@@ -119,6 +119,29 @@ TEST(TraceFigures, TheExtractionsFilesAreCountedAndThePalettesRangeFound) {
     EXPECT_FALSE(split.extraction.find("LOOKUP.DAT")->range_in_one_read);
 }
 
+// An extraction from an archive that opens it three times: the file is one, whatever the
+// descriptor, and the reads of other files are not its.
+TEST(FileUseInRun, EveryOpeningOfTheFileCountsAndNoOtherFile) {
+    const char* text =
+        "7  openat(AT_FDCWD</g>, \"DUKE3D.GRP\", O_RDONLY) = 3</g/DUKE3D.GRP>\n"
+        "7  read(3</g/DUKE3D.GRP>, \"KenSilverman\"..., 4096) = 4096\n"
+        "7  close(3</g/DUKE3D.GRP>) = 0\n"
+        "7  openat(AT_FDCWD</g>, \"/usr/lib/locale/C.utf8/LC_CTYPE\", O_RDONLY) = 3</usr/lib/locale/C.utf8/LC_CTYPE>\n"
+        "7  read(3</usr/lib/locale/C.utf8/LC_CTYPE>, \"x\"..., 4096) = 4096\n"
+        "7  close(3</usr/lib/locale/C.utf8/LC_CTYPE>) = 0\n"
+        "7  openat(AT_FDCWD</g>, \"DUKE3D.GRP\", O_RDONLY) = 4</g/DUKE3D.GRP>\n"
+        "7  pread64(4</g/DUKE3D.GRP>, \"\\31\", 1, 40016816) = 1\n"
+        "7  lseek(4</g/DUKE3D.GRP>, 40023242, SEEK_SET) = 40023242\n"
+        "7  read(4</g/DUKE3D.GRP>, \"\\0\"..., 768) = 768\n";
+    const std::vector<TracedCall> calls = parse_strace(text);
+    const FileUse grp = file_use_in_run(calls, "DUKE3D.GRP", 40023242, 768);
+    EXPECT_EQ(grp.reads, 3);
+    EXPECT_EQ(grp.bytes_read, 4096 + 1 + 768);
+    EXPECT_TRUE(grp.range_in_one_read);
+    EXPECT_FALSE(file_use_in_run(calls, "DUKE3D.GRP", 40023000, 768).range_in_one_read);
+    EXPECT_EQ(file_use_in_run(calls, "LOOKUP.DAT", 0, 768).reads, 0);
+}
+
 Snapshot blank_screen(int columns, int rows) {
     Snapshot screen;
     screen.columns = columns;

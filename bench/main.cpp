@@ -1,14 +1,19 @@
 // The benchmark: how fast Paltrove answers and what its screens cost, measured in a
 // pseudo-terminal side by side with the curses menus of `dialog` and `whiptail`.
 //
-//   paltrove_bench [--runs N] [--program PATH]
+//   paltrove_bench [--runs N] [--program PATH] [--start-up-only]
 //
 // Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
-// that a machine that slows down or speeds up affects all of them alike. Then, when strace is
-// installed, Paltrove runs N more times under strace to count its system calls (the last trace
-// is kept, next to the temporary directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints
-// tables, then one line of JSON, and exits 0 whatever the figures: it measures, it does not
-// judge. It exits 2 only when it cannot run at all (no program, bad arguments).
+// that a machine that slows down or speeds up affects all of them alike. A round is one whole
+// session and one start-up run (start, first frame, the key that ends it) of each program, and
+// the command line's whole processes (--version, extract, convert, show, and extract from a
+// 40 MB DUKE3D.GRP), which are held against the first frame of the same rounds; with
+// --start-up-only a round is the start-up runs alone, for quick work on start-up. Then, when
+// strace is installed, Paltrove's session and the extraction from the GRP run N more times
+// under strace to count their system calls (the last trace is kept, next to the temporary
+// directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints tables, then one line of JSON, and
+// exits 0 whatever the figures: it measures, it does not judge. It exits 2 only when it cannot
+// run at all (no program, bad arguments, no files).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "processes.h"
 #include "report.h"
 #include "scenarios.h"
 #include "screen_cost.h"
@@ -133,6 +139,33 @@ void record_trace(Series& series, const TraceFigures& figures) {
     record_operation(series, "update", figures.update, "LOOKUP.DAT", "D3DWATER.PAL");
 }
 
+void record_start_up(Series& series, const StartUpRun& run) {
+    series.add("first_frame_ms", run.first_frame.milliseconds);
+    series.add("first_frame_bytes", static_cast<double>(run.first_frame.bytes_to_answer));
+    series.add("start_up_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
+    series.add("start_up_cpu_ms", cpu_milliseconds(run.usage));
+}
+
+void record_process(Series& series, const std::string& key, const ProcessRun& run) {
+    series.add("process_" + key + "_ms", run.milliseconds);
+    series.add("process_" + key + "_cpu_ms", cpu_milliseconds(run.usage));
+    series.add("process_" + key + "_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
+}
+
+// Runs every kind of whole process once; the failures are counted and named on standard error.
+void run_processes(const std::string& program, const ProcessSetting& processes, int round, Results* results) {
+    for (const ProcessKind& kind : process_kinds) {
+        const ProcessRun run = run_process_kind(kind.key, program, processes);
+        if (results == nullptr) continue;
+        if (run.complete) {
+            record_process(results->paltrove, kind.key, run);
+        } else {
+            ++results->paltrove_incomplete;
+            std::fprintf(stderr, "paltrove_bench: %s, run %d: %s\n", kind.label, round, run.failed_step.c_str());
+        }
+    }
+}
+
 void note_failure(const char* who, int run, const std::string& step) {
     std::fprintf(stderr, "paltrove_bench: %s, run %d: no answer at step \"%s\"\n", who, run, step.c_str());
 }
@@ -142,13 +175,16 @@ void note_failure(const char* who, int run, const std::string& step) {
 int main(int argc, char** argv) {
     int runs = 11;
     std::string program = PALTROVE_BINARY;
+    bool sessions = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
             program = argv[++i];
+        } else if (std::strcmp(argv[i], "--start-up-only") == 0) {
+            sessions = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH] [--start-up-only]\n", argv[0]);
             return 2;
         }
     }
@@ -160,8 +196,12 @@ int main(int argc, char** argv) {
     }
     program = std::filesystem::absolute(program).string();
 
-    char directory_template[] = "/tmp/paltrove-bench-XXXXXX";
-    if (mkdtemp(directory_template) == nullptr) {
+    // In the temporary directory (TMPDIR, else /tmp): the file system there is the one whose
+    // flushes the extraction and conversion to a file wait for.
+    std::error_code no_temporary;
+    std::string directory_template =
+        (std::filesystem::temp_directory_path(no_temporary) / "paltrove-bench-XXXXXX").string();
+    if (no_temporary || mkdtemp(directory_template.data()) == nullptr) {
         std::perror("paltrove_bench: temporary directory");
         return 2;
     }
@@ -170,6 +210,7 @@ int main(int argc, char** argv) {
     Setting setting;
     setting.runs = runs;
     setting.program = program;
+    setting.directory = directory;
     const std::time_t now = std::time(nullptr);
     char date[64];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));
@@ -180,39 +221,77 @@ int main(int argc, char** argv) {
     setting.peers.push_back(Peer{"dialog", dialog, dialog.empty() ? "" : first_output_line(dialog + " --version")});
     setting.peers.push_back(
         Peer{"whiptail", whiptail, whiptail.empty() ? "" : first_output_line(whiptail + " --version")});
-    setting.strace = strace;
+    setting.strace = sessions ? strace : "";
+    setting.sessions = sessions;
+
+    ProcessSetting processes;
+    if (sessions && !prepare_process_directories(directory, processes)) {
+        std::fprintf(stderr, "paltrove_bench: cannot write the files of the whole processes next to %s\n",
+                     directory.c_str());
+        return 2;
+    }
+    setting.grp_members = processes.grp_members;
+    setting.grp_bytes = processes.grp_bytes;
+    setting.grp_directory_bytes = processes.grp_directory_bytes;
 
     std::fprintf(stderr, "paltrove_bench: warm-up, then %d runs of each program%s...\n", runs,
-                 strace.empty() ? "" : ", then the traced runs");
-    run_paltrove(program, directory);
-    for (const Peer& peer : setting.peers)
-        if (!peer.path.empty()) run_peer(peer.path, directory);
+                 setting.strace.empty() ? "" : ", then the traced runs");
+    if (sessions) {
+        run_paltrove(program, directory);
+        run_processes(program, processes, 0, nullptr);
+    }
+    run_paltrove_start_up(program, directory);
+    for (const Peer& peer : setting.peers) {
+        if (peer.path.empty()) continue;
+        if (sessions) run_peer(peer.path, directory);
+        run_peer_start_up(peer.path, directory);
+    }
 
     Results results;
     results.peers.resize(setting.peers.size());
     for (int run = 1; run <= runs; ++run) {
-        const PaltroveRun paltrove = run_paltrove(program, directory);
-        if (paltrove.complete) {
-            record_paltrove(results.paltrove, paltrove);
-            if (!paltrove.extraction_succeeded) ++results.extractions_failed;
-            if (!paltrove.update_succeeded) ++results.updates_failed;
+        if (sessions) {
+            const PaltroveRun paltrove = run_paltrove(program, directory);
+            if (paltrove.complete) {
+                record_paltrove(results.paltrove, paltrove);
+                if (!paltrove.extraction_succeeded) ++results.extractions_failed;
+                if (!paltrove.update_succeeded) ++results.updates_failed;
+            } else {
+                ++results.paltrove_incomplete;
+                note_failure("paltrove", run, paltrove.failed_step);
+            }
+            run_processes(program, processes, run, &results);
+        }
+        const StartUpRun start_up = run_paltrove_start_up(program, directory);
+        if (start_up.complete) {
+            record_start_up(results.paltrove, start_up);
         } else {
             ++results.paltrove_incomplete;
-            note_failure("paltrove", run, paltrove.failed_step);
+            note_failure("paltrove start-up", run, start_up.failed_step);
         }
         for (std::size_t p = 0; p < setting.peers.size(); ++p) {
             if (setting.peers[p].path.empty()) continue;
-            const PeerRun peer = run_peer(setting.peers[p].path, directory);
-            if (peer.complete) {
-                record_peer(results.peers[p], peer);
+            const char* name = setting.peers[p].name.c_str();
+            if (sessions) {
+                const PeerRun peer = run_peer(setting.peers[p].path, directory);
+                if (peer.complete) {
+                    record_peer(results.peers[p], peer);
+                } else {
+                    ++results.peers_incomplete;
+                    note_failure(name, run, peer.failed_step);
+                }
+            }
+            const StartUpRun peer_start_up = run_peer_start_up(setting.peers[p].path, directory);
+            if (peer_start_up.complete) {
+                record_start_up(results.peers[p], peer_start_up);
             } else {
                 ++results.peers_incomplete;
-                note_failure(setting.peers[p].name.c_str(), run, peer.failed_step);
+                note_failure(name, run, "start-up: " + peer_start_up.failed_step);
             }
         }
     }
 
-    if (!strace.empty()) {
+    if (!setting.strace.empty()) {
         const std::string trace_file = directory + ".strace";
         const std::vector<std::string> prefix = {
             strace, "-f", "-qq", "-y", "-e", "trace=openat,open,close,read,write,readv,writev,pread64,pwrite64,lseek",
@@ -227,11 +306,28 @@ int main(int argc, char** argv) {
                          trace_figures(parse_strace(read_whole_file(trace_file)), "/dev/tty",
                                        water_palette_offset, palette_bytes));
         }
+
+        // What an extraction from the GRP reads of it: the header, the directory and the palette.
+        const long long palette_in_grp = processes.grp_bytes - static_cast<long long>(lookup_dat_bytes().size()) +
+                                         water_palette_offset;
+        for (int run = 1; run <= runs; ++run) {
+            const ProcessRun traced = run_process_kind("extract_grp", program, processes, prefix);
+            if (!traced.complete) {
+                note_failure("paltrove extract from the GRP under strace", run, traced.failed_step);
+                continue;
+            }
+            const FileUse grp = file_use_in_run(parse_strace(read_whole_file(trace_file)), "DUKE3D.GRP",
+                                                palette_in_grp, palette_bytes);
+            results.trace.add("grp_reads", grp.reads);
+            results.trace.add("grp_bytes_read", static_cast<double>(grp.bytes_read));
+            results.trace.add("grp_palette_in_one_read", grp.range_in_one_read ? 1 : 0);
+        }
         if (std::getenv("PALTROVE_BENCH_KEEP_TRACE") == nullptr) std::filesystem::remove(trace_file);
     }
 
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
+    if (sessions) remove_process_directories(processes);
 
     print_tables(setting, results);
     print_json(setting, results);

@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include "processes.h"
+#include "scenarios.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -63,8 +66,29 @@ const Comparison comparisons[] = {
     {"hot key to screen, ms", "key_E_palette_menu_ms", "hot_key_ms", 2, "hot_key_ms"},
     {"hot key, bytes sent", "main_to_palette_menu_bytes", "hot_key_bytes", 0, "hot_key_bytes"},
     {"Esc to screen, ms", "key_Esc_prompt_gone_ms", "esc_ms", 2, "esc_ms"},
-    {"peak resident memory, KiB", "peak_rss_kib", "peak_rss_kib", 0, "peak_rss_kib"},
-    {"CPU time (user+system), ms", "cpu_ms", "cpu_ms", 2, "cpu_ms"},
+    {"start-up run: peak RSS, KiB", "start_up_peak_rss_kib", "start_up_peak_rss_kib", 0, "start_up_peak_rss_kib"},
+    {"start-up run: CPU, ms", "start_up_cpu_ms", "start_up_cpu_ms", 2, "start_up_cpu_ms"},
+    {"whole session: peak RSS, KiB", "peak_rss_kib", "peak_rss_kib", 0, "peak_rss_kib"},
+    {"whole session: CPU, ms", "cpu_ms", "cpu_ms", 2, "cpu_ms"},
+};
+
+// Bars held against a peer measured in the same run: Paltrove's median over the peer's.
+struct PeerBar {
+    const char* name;    // in the JSON, followed by "_vs_" and the peer's name
+    const char* wanted;  // followed by the peer's name
+    const char* ours;
+    const char* theirs;
+    double at_most;
+    bool of_sessions;  // a figure of the whole sessions, not measured with --start-up-only
+};
+
+const PeerBar peer_bars[] = {
+    {"first_frame", "first frame at most 0.9 x", "first_frame_ms", "first_frame_ms", 0.9, false},
+    {"start_up_peak_rss", "start-up run's peak memory at most 1.0 x", "start_up_peak_rss_kib",
+     "start_up_peak_rss_kib", 1.0, false},
+    {"whole_session_peak_rss", "whole session's peak memory (a longer session) at most 1.0 x", "peak_rss_kib",
+     "peak_rss_kib", 1.0, true},
+    {"start_up_cpu", "start-up run's CPU time at most 1.0 x", "start_up_cpu_ms", "start_up_cpu_ms", 1.0, false},
 };
 
 struct Key {
@@ -96,6 +120,7 @@ const Transition transitions[] = {
 };
 
 constexpr double transition_bar = 1.5;
+constexpr double grp_bar = 1.2;
 
 // One game or text file in one operation, as the traced runs saw it.
 struct FileRow {
@@ -129,6 +154,21 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
     std::vector<Bar> bars;
     const Series& p = results.paltrove;
 
+    for (const PeerBar& bar : peer_bars) {
+        if (bar.of_sessions && !setting.sessions) continue;
+        for (std::size_t i = 0; i < setting.peers.size(); ++i) {
+            const std::string& peer = setting.peers[i].name;
+            // Memory and CPU are held against dialog, the curses peer; the first frame against both.
+            if (peer != "dialog" && std::string(bar.name) != "first_frame") continue;
+            const double r = ratio(p, bar.ours, results.peers[i], bar.theirs);
+            bars.push_back({std::string(bar.name) + "_vs_" + peer,
+                            std::string(bar.wanted) + " " + peer + "'s (medians)", "ratio " + ratio_text(r),
+                            !std::isnan(r), !std::isnan(r) && r <= bar.at_most});
+        }
+    }
+
+    if (!setting.sessions) return bars;  // the rest are figures of the whole sessions
+
     const Summary esc = p.summary("key_Esc_prompt_gone_ms");
     bars.push_back({"esc_prompt_gone", "Esc at the prompt: gone within 50 ms (median)",
                     number(esc.median, 2) + " ms", esc.count > 0, esc.count > 0 && esc.median <= 50});
@@ -145,12 +185,16 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
     bars.push_back({"other_keys", "every other key answered within 2 ms (median)",
                     "slowest median " + number(slowest, 2) + " ms", have_keys, have_keys && slowest <= 2});
 
-    for (std::size_t i = 0; i < setting.peers.size(); ++i) {
-        if (setting.peers[i].name != "dialog") continue;
-        const double r = ratio(p, "first_frame_ms", results.peers[i], "first_frame_ms");
-        bars.push_back({"first_frame_vs_dialog", "first frame no slower than dialog's (ratio <= 1.0, medians)",
+    // Whole processes against the interactive program's first frame; the GRP against a loose file.
+    for (const ProcessKind& kind : process_kinds) {
+        const double r = ratio(p, std::string("process_") + kind.key + "_ms", p, "first_frame_ms");
+        bars.push_back({std::string("process_") + kind.key + "_vs_first_frame",
+                        std::string(kind.label) + ": whole process no slower than the first frame (medians)",
                         "ratio " + ratio_text(r), !std::isnan(r), !std::isnan(r) && r <= 1.0});
     }
+    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
+    bars.push_back({"extract_grp_vs_loose", "extraction from the 40 MB GRP about as fast as from a loose file (<= 1.2 x)",
+                    "ratio " + ratio_text(grp), !std::isnan(grp), !std::isnan(grp) && grp <= grp_bar});
 
     const Summary most = results.trace.summary("most_writes_in_a_frame");
     const Summary start_up = results.trace.summary("start_up_writes");
@@ -188,47 +232,48 @@ void line(char c = '-') {
     std::putchar('\n');
 }
 
-}  // namespace
-
-void print_tables(const Setting& setting, const Results& results) {
+// The command line's whole processes beside the interactive program's first frame.
+void print_processes(const Setting& setting, const Results& results) {
     const Series& p = results.paltrove;
-    std::printf("\nPaltrove benchmark, %s: %d runs per program after a warm-up, programs alternating;\n",
-                setting.date.c_str(), setting.runs);
-    std::printf("pseudo-terminal 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, read back through libvterm.\n");
-    std::printf("Paltrove: %s\n", setting.program.c_str());
-    for (const Peer& peer : setting.peers) {
-        if (peer.path.empty())
-            std::printf("%s: not installed, Paltrove measured without it\n", peer.name.c_str());
-        else
-            std::printf("%s: %s (%s)\n", peer.name.c_str(), peer.path.c_str(), peer.version.c_str());
-    }
-    if (results.paltrove_incomplete || results.peers_incomplete)
-        std::printf("Incomplete runs left out: Paltrove %d, peers %d (see standard error).\n",
-                    results.paltrove_incomplete, results.peers_incomplete);
-    if (results.extractions_failed || results.updates_failed)
-        std::printf("Note: %d extraction(s) and %d update(s) showed an error message instead of success.\n",
-                    results.extractions_failed, results.updates_failed);
-    std::printf("Times run from the key's write (or the start) to the last byte that changed the screen.\n"
-                "Figures are min / median / max; ratios are Paltrove's median over the peer's.\n\n");
-
-    // Side by side.
-    std::printf("%-30s %-26s", "side by side", "Paltrove");
-    for (const Peer& peer : setting.peers) std::printf(" %-26s", peer.name.c_str());
-    for (const Peer& peer : setting.peers) std::printf(" P/%-10s", peer.name.c_str());
-    std::printf("\n");
+    const Summary first_frame = p.summary("first_frame_ms");
+    std::printf("%-50s %-22s %-20s %-20s %-9s %s\n", "whole processes (start to exit)", "ms", "CPU, ms",
+                "peak RSS, KiB", "/ frame", "bar: <= 1.0 x first frame");
     line();
-    for (const Comparison& c : comparisons) {
-        std::printf("%-30s %-26s", c.label, three(p.summary(c.ours), c.decimals).c_str());
-        for (std::size_t i = 0; i < setting.peers.size(); ++i)
-            std::printf(" %-26s", three(results.peers[i].summary(c.theirs), c.decimals).c_str());
-        for (std::size_t i = 0; i < setting.peers.size(); ++i)
-            std::printf(" %-12s", ratio_text(ratio(p, c.ours, results.peers[i], c.theirs)).c_str());
-        std::printf("\n");
+    std::printf("%-50s %-22s\n", "interactive program: start to first frame", three(first_frame, 2).c_str());
+    for (const ProcessKind& kind : process_kinds) {
+        const std::string base = std::string("process_") + kind.key;
+        const Summary ms = p.summary(base + "_ms");
+        const double r = ratio(p, base + "_ms", p, "first_frame_ms");
+        std::printf("%-50s %-22s %-20s %-20s %-9s %s\n", kind.label, three(ms, 2).c_str(),
+                    three(p.summary(base + "_cpu_ms"), 2).c_str(), three(p.summary(base + "_peak_rss_kib"), 0).c_str(),
+                    ratio_text(r).c_str(), std::isnan(r) ? "-" : r <= 1.0 ? "met" : "MISSED");
     }
-    std::printf("Moments: Paltrove's hot key is E (palette menu drawn), the peers' X (highlight moves to it);\n"
-                "Esc: Paltrove's file name prompt gone, the peer's menu ended. Memory and CPU cover each\n"
-                "program's whole run (Paltrove's is the longer session below).\n\n");
+    const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
+    std::printf("extraction from the GRP over extraction from the loose LOOKUP.DAT (both -o -): %s (bar <= %.1f x: %s)\n",
+                ratio_text(grp).c_str(), grp_bar, std::isnan(grp) ? "-" : grp <= grp_bar ? "met" : "MISSED");
+    std::printf("The GRP: %d members, %lld bytes, header and directory %lld bytes, LOOKUP.DAT last.\n",
+                setting.grp_members, setting.grp_bytes, setting.grp_directory_bytes);
+    const Series& t = results.trace;
+    const Summary reads = t.summary("grp_reads");
+    const Summary bytes = t.summary("grp_bytes_read");
+    if (bytes.count > 0) {
+        // What it cannot do without: the header and directory, LOOKUP.DAT's count of swap tables
+        // (which places its palettes) and the palette.
+        const long long needed = setting.grp_directory_bytes + 1 + palette_bytes;
+        std::printf("Bytes read from DUKE3D.GRP by one extraction (strace, median of %d): %s in %s read() calls;\n"
+                    "the header, directory, LOOKUP.DAT's first byte and the palette are %lld (%.2f x); %.3f%% of the "
+                    "archive; palette %s.\n",
+                    bytes.count, number(bytes.median, 0).c_str(), number(reads.median, 0).c_str(), needed,
+                    bytes.median / static_cast<double>(needed), 100.0 * bytes.median / static_cast<double>(setting.grp_bytes),
+                    t.summary("grp_palette_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
+    }
+    std::printf("show runs in the pseudo-terminal and draws its swatches there; the others run without a terminal,\n"
+                "standard output to /dev/null; extract -o FILE and convert write their files (fsync, rename).\n\n");
+}
 
+// The figures of the whole sessions: keys, transitions and the traced system calls.
+void print_session_figures(const Setting& setting, const Results& results) {
+    const Series& p = results.paltrove;
     std::printf("%-42s %-28s %s\n", "Paltrove: key to screen, ms", "min / median / max", "bar (median)");
     line();
     for (const Key& key : keys) {
@@ -286,6 +331,55 @@ void print_tables(const Setting& setting, const Results& results) {
                                               : (std::string("split over ") + row.whole + "() calls").c_str());
         }
         std::printf("\n");
+    }
+}
+
+}  // namespace
+
+void print_tables(const Setting& setting, const Results& results) {
+    const Series& p = results.paltrove;
+    std::printf("\nPaltrove benchmark, %s: %d runs per program after a warm-up, programs alternating;\n",
+                setting.date.c_str(), setting.runs);
+    std::printf("pseudo-terminal 80 x 25, TERM=xterm-256color, LANG=C.UTF-8, read back through libvterm.\n");
+    std::printf("Paltrove: %s; files in %s\n", setting.program.c_str(), setting.directory.c_str());
+    for (const Peer& peer : setting.peers) {
+        if (peer.path.empty())
+            std::printf("%s: not installed, Paltrove measured without it\n", peer.name.c_str());
+        else
+            std::printf("%s: %s (%s)\n", peer.name.c_str(), peer.path.c_str(), peer.version.c_str());
+    }
+    if (results.paltrove_incomplete || results.peers_incomplete)
+        std::printf("Incomplete runs left out: Paltrove %d, peers %d (see standard error).\n",
+                    results.paltrove_incomplete, results.peers_incomplete);
+    if (results.extractions_failed || results.updates_failed)
+        std::printf("Note: %d extraction(s) and %d update(s) showed an error message instead of success.\n",
+                    results.extractions_failed, results.updates_failed);
+    std::printf("Times run from the key's write (or the start) to the last byte that changed the screen.\n"
+                "Figures are min / median / max; ratios are Paltrove's median over the peer's.\n\n");
+
+    // Side by side.
+    std::printf("%-30s %-26s", "side by side", "Paltrove");
+    for (const Peer& peer : setting.peers) std::printf(" %-26s", peer.name.c_str());
+    for (const Peer& peer : setting.peers) std::printf(" P/%-10s", peer.name.c_str());
+    std::printf("\n");
+    line();
+    for (const Comparison& c : comparisons) {
+        std::printf("%-30s %-26s", c.label, three(p.summary(c.ours), c.decimals).c_str());
+        for (std::size_t i = 0; i < setting.peers.size(); ++i)
+            std::printf(" %-26s", three(results.peers[i].summary(c.theirs), c.decimals).c_str());
+        for (std::size_t i = 0; i < setting.peers.size(); ++i)
+            std::printf(" %-12s", ratio_text(ratio(p, c.ours, results.peers[i], c.theirs)).c_str());
+        std::printf("\n");
+    }
+    std::printf("First frame: start until the menu shows, in every run of both kinds. Start-up run: start,\n"
+                "first frame, then the key that ends the program (Paltrove Q, the peers Esc), like for like.\n"
+                "Whole session: Paltrove's is the longer session below; the peers' is start, X, Esc. Hot key:\n"
+                "Paltrove's E (palette menu drawn), the peers' X (highlight moves to it). Esc: Paltrove's file\n"
+                "name prompt gone, the peer's menu ended. Memory and CPU are each process's own (wait4).\n\n");
+
+    if (setting.sessions) {
+        print_processes(setting, results);
+        print_session_figures(setting, results);
     }
 
     std::printf("Bars\n");

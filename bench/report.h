@@ -27,8 +27,13 @@ struct Setting {
     int runs = 0;
     std::string program;
     std::string date;
+    std::string directory;  // where the files of the runs are
     std::vector<Peer> peers;
-    std::string strace;  // "" when not installed
+    std::string strace;  // "" when not installed or not used
+    bool sessions = true;  // false: only the start-up runs were made
+    int grp_members = 0;   // the archive of the whole processes
+    long long grp_bytes = 0;
+    long long grp_directory_bytes = 0;  // its header and directory
 };
 
 struct Results {

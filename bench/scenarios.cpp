@@ -15,12 +15,10 @@ using Expected = std::function<bool(const Session&)>;
 // No byte for this long after the expected screen: the program is waiting for a key again.
 const Waiting settle{std::chrono::milliseconds(80), std::chrono::milliseconds(10000)};
 
-bool write_file(const std::filesystem::path& path, long long size, int step) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = true;
-    for (long long i = 0; i < size && ok; ++i) ok = std::fputc(static_cast<int>((i * step + 3) % 64), file) != EOF;
-    return std::fclose(file) == 0 && ok;
+std::string levels(long long size, int step) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (long long i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * step + 3) % 64);
+    return bytes;
 }
 
 SessionOptions options_in(const std::string& directory) {
@@ -68,14 +66,60 @@ const std::vector<std::string> peer_menu = {
     "Q", "Quit",
 };
 
+std::vector<std::string> peer_command(const std::string& program) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), peer_menu.begin(), peer_menu.end());
+    return argv;
+}
+
+bool peer_menu_shown(const Session& s) {
+    return screen_shows(s.shown, "Extract Build Game Palette") && screen_shows(s.shown, "Quit");
+}
+
+// Start, first frame, then `key`, which ends the program without drawing anything else.
+StartUpRun run_start_up(const std::vector<std::string>& argv, const std::string& directory,
+                        const Expected& first_frame_shown, const std::string& key) {
+    StartUpRun run;
+    Session session;
+    if (!start_session(session, argv, options_in(directory))) {
+        run.failed_step = "start";
+        return run;
+    }
+    Steps steps{session, run.failed_step};
+    if (!steps.step("first frame", "", first_frame_shown, &run.first_frame)) return run;
+    send_keys(session, key);
+    if (!await_end(session, std::chrono::milliseconds(10000))) {
+        run.failed_step = "end";
+        return run;
+    }
+    run.usage = session.usage;
+    run.complete = true;
+    return run;
+}
+
 }  // namespace
+
+std::string lookup_dat_bytes() {
+    std::string bytes = levels(10266, 7);
+    bytes[0] = 25;  // the number of swap tables, as in the game's own file
+    return bytes;
+}
+
+std::string palette_dat_bytes() { return levels(palette_bytes, 5); }
+
+bool write_bytes(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
 
 bool prepare_game_files(const std::string& directory) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
-    return write_file(std::filesystem::path(directory) / "LOOKUP.DAT", 10266, 7) &&
-           write_file(std::filesystem::path(directory) / "PALETTE.DAT", palette_bytes, 5);
+    return write_bytes(directory + "/LOOKUP.DAT", lookup_dat_bytes()) &&
+           write_bytes(directory + "/PALETTE.DAT", palette_dat_bytes());
 }
 
 PaltroveRun run_paltrove(const std::string& program, const std::string& directory,
@@ -127,18 +171,13 @@ PaltroveRun run_paltrove(const std::string& program, const std::string& director
 
 PeerRun run_peer(const std::string& program, const std::string& directory) {
     PeerRun run;
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), peer_menu.begin(), peer_menu.end());
     Session session;
-    if (!start_session(session, argv, options_in(directory))) {
+    if (!start_session(session, peer_command(program), options_in(directory))) {
         run.failed_step = "start";
         return run;
     }
     Steps steps{session, run.failed_step};
-    const Expected menu = [](const Session& s) {
-        return screen_shows(s.shown, "Extract Build Game Palette") && screen_shows(s.shown, "Quit");
-    };
-    if (!steps.step("first frame", "", menu, &run.first_frame)) return run;
+    if (!steps.step("first frame", "", peer_menu_shown, &run.first_frame)) return run;
     const Snapshot before = session.shown;
     if (!steps.step("X: highlight", "X", [&before](const Session& s) { return !(s.shown == before); },
                     &run.hot_key))
@@ -148,6 +187,19 @@ PeerRun run_peer(const std::string& program, const std::string& directory) {
     run.usage = session.usage;
     run.complete = session.ended;
     return run;
+}
+
+StartUpRun run_paltrove_start_up(const std::string& program, const std::string& directory) {
+    if (!prepare_game_files(directory)) {
+        StartUpRun run;
+        run.failed_step = "game files";
+        return run;
+    }
+    return run_start_up({program}, directory, main_menu_shown, "q");
+}
+
+StartUpRun run_peer_start_up(const std::string& program, const std::string& directory) {
+    return run_start_up(peer_command(program), directory, peer_menu_shown, "\x1b");
 }
 
 std::string find_on_path(const std::string& name) {

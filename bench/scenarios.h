@@ -13,8 +13,16 @@
 inline constexpr long long water_palette_offset = 6426;
 inline constexpr long long palette_bytes = 768;
 
-// Writes small generated game files (LOOKUP.DAT of 10,266 bytes, PALETTE.DAT of 768, every byte
-// a 6-bit level) into `directory` and removes what an earlier run left there.
+// Small generated game files: LOOKUP.DAT of 10,266 bytes in the game's own layout (25 swap tables
+// of 257 bytes after the count, then the five palettes), PALETTE.DAT of 768, every palette byte a
+// 6-bit level.
+std::string lookup_dat_bytes();
+std::string palette_dat_bytes();
+
+// Writes `bytes` to `path`; false when it cannot.
+bool write_bytes(const std::string& path, const std::string& bytes);
+
+// Writes the game files into `directory` and removes what an earlier run left there.
 bool prepare_game_files(const std::string& directory);
 
 struct PaltroveRun {
@@ -49,6 +57,19 @@ struct PeerRun {
 
 // The peer's menu has the same five entries and hot keys as Paltrove's main menu.
 PeerRun run_peer(const std::string& program, const std::string& directory);
+
+// Start-up alone, alike for every program: start, first frame, then the key that ends it at once
+// (Q for Paltrove, Esc for a peer's menu). Its CPU time and memory are the program's cost of
+// showing its first screen, compared like for like.
+struct StartUpRun {
+    bool complete = false;
+    std::string failed_step;
+    Answer first_frame;  // start to the menu shown
+    rusage usage{};
+};
+
+StartUpRun run_paltrove_start_up(const std::string& program, const std::string& directory);
+StartUpRun run_peer_start_up(const std::string& program, const std::string& directory);
 
 // Where `name` is found on PATH, or "" when it is not installed.
 std::string find_on_path(const std::string& name);

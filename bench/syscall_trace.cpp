@@ -122,12 +122,18 @@ std::vector<TracedCall> parse_strace(const std::string& text) {
     return calls;
 }
 
+namespace {
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 const FileUse* OperationFiles::find(const std::string& name) const {
-    for (const FileUse& file : files) {
-        const std::size_t slash = file.path.rfind('/');
-        const std::string base = slash == std::string::npos ? file.path : file.path.substr(slash + 1);
-        if (base == name) return &file;
-    }
+    for (const FileUse& file : files)
+        if (base_name(file.path) == name) return &file;
     return nullptr;
 }
 
@@ -162,6 +168,15 @@ void count_file_call(OperationFiles& operation, const TracedCall& call, long lon
 }
 
 }  // namespace
+
+FileUse file_use_in_run(const std::vector<TracedCall>& calls, const std::string& name, long long first,
+                        long long length) {
+    OperationFiles run;
+    for (const TracedCall& call : calls)
+        if (base_name(call.path) == name) count_file_call(run, call, first, length);
+    const FileUse* use = run.find(name);
+    return use ? *use : FileUse{};
+}
 
 TraceFigures trace_figures(const std::vector<TracedCall>& calls, const std::string& terminal_path,
                            long long palette_offset, long long palette_bytes) {

@@ -53,6 +53,11 @@ struct TraceFigures {
     OperationFiles update;            // after the second Enter
 };
 
+// How a whole run used the file whose name (the last part of its path) is `name`: every read and
+// write on it, and whether one read (or write) covered [first, first + length).
+FileUse file_use_in_run(const std::vector<TracedCall>& calls, const std::string& name, long long first,
+                        long long length);
+
 // `terminal_path` names the terminal the program draws on (/dev/tty); the range
 // [palette_offset, palette_offset + palette_bytes) is looked for in single reads and writes.
 TraceFigures trace_figures(const std::vector<TracedCall>& calls, const std::string& terminal_path,

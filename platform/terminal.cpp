@@ -355,7 +355,9 @@ bool open_session(char* why, int why_size) {
         return false;
     }
 
-    std::setlocale(LC_ALL, "");
+    // Only the character set matters to the screen (UTF-8 or not, and ncurses' wide output);
+    // the other categories would be loaded for nothing, each a file of its own.
+    std::setlocale(LC_CTYPE, "");
     tty.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     save_signal_dispositions();
     tty.curses = newterm(nullptr, tty.stream, tty.stream);

@@ -1,0 +1,47 @@
+// Whole processes of the command line, timed from start to exit: `paltrove --version`, an
+// extraction to a file and to standard output, a conversion, `show`, and an extraction from a
+// 40 MB DUKE3D.GRP. They are held against the interactive program's first frame, measured in
+// the same rounds. A file is written as the command line always writes one: to a temporary
+// file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
+// output shows the process without that flush, and the extraction from the GRP is compared
+// with it, so that the comparison is of reading the archive, not of the disk's flushes.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+struct ProcessRun {
+    bool complete = false;  // it ran, exited 0 and did what it was asked
+    std::string failed_step;
+    double milliseconds = 0;  // from the start to its exit (in a terminal: to its last output)
+    rusage usage{};
+};
+
+// Where the whole processes run: a directory with loose game files, and one that holds only a
+// DUKE3D.GRP of about 40 MB (many members, LOOKUP.DAT last, so the whole directory is read
+// and the palette lies near the end of the file).
+struct ProcessSetting {
+    std::string loose_directory;
+    std::string grp_directory;
+    int grp_members = 0;
+    long long grp_bytes = 0;
+    long long grp_directory_bytes = 0;  // header and directory
+};
+
+// Makes both directories (next to `base`); false when they cannot be written.
+bool prepare_process_directories(const std::string& base, ProcessSetting& setting);
+void remove_process_directories(const ProcessSetting& setting);
+
+// One kind of whole process: what the benchmark calls it and how it is run.
+struct ProcessKind {
+    const char* key;    // series names start with "process_" and this
+    const char* label;  // as the tables show it
+};
+
+extern const ProcessKind process_kinds[6];
+
+// Runs the kind of process `key` once; `prefix` goes before the program (strace).
+ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
+                            const std::vector<std::string>& prefix = {});
