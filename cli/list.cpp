@@ -6,7 +6,7 @@
 #include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/game_source.h"
-#include "cli/palette_io.h"
+#include "cli/console_output.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -21,14 +21,16 @@ struct Line {
     bool whole;
 };
 
-// What the game palette's file holds besides the palette.
-std::string tables_state(const palette::GameFile& file) {
+// The state of the game palette's file, whose palette was read whole: what it holds besides the
+// palette, or, when its tables part is refused (as tables and update would refuse the file),
+// why: then the file is not whole.
+Line game_file_state(const std::string& where, const palette::GameFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty()) return reason;
+    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty()) return {where, reason, false};
     const palette::PaletteDatLayout layout = palette::parse_palette_dat(bytes);
-    if (!layout.ok()) return "tables: " + layout.error;
-    if (!layout.has_tables) return "no shade or translucency tables";
-    return std::to_string(layout.shades) + " shade tables and a translucency table";
+    if (!layout.ok()) return {where, "palette whole; tables refused: " + layout.error, false};
+    if (!layout.has_tables) return {where, "whole, with no shade or translucency tables", true};
+    return {where, "whole, with " + std::to_string(layout.shades) + " shade tables and a translucency table", true};
 }
 
 Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
@@ -39,7 +41,7 @@ Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
     palette::GamePalette colours;
     if (std::string reason = palette::read_game_bytes(lookup.file, offset, colours.bytes); !reason.empty())
         return {where, reason, false};
-    if (name.is_game()) return {where, "whole, with " + tables_state(lookup.file), true};
+    if (name.is_game()) return game_file_state(where, lookup.file);
     return {where, "whole", true};
 }
 

@@ -8,6 +8,7 @@
 
 #include "formats/formats.h"
 #include "palette/palette_text.h"
+#include "text/message_text.h"
 
 namespace formats {
 
@@ -17,9 +18,8 @@ std::string colour_count_error(std::size_t count);
 // "line 12: " followed by `what`.
 std::string line_error(int line, std::string_view what);
 
-// A piece of a file as a message quotes it: in double quotes, at most 24 characters of it, bytes
-// that are not printable ASCII as \xNN.
-std::string quoted(std::string_view text);
+// A piece of a file as a message quotes it (text/message_text.h).
+using text::quoted;
 
 // The colours of a file in the order it gives them, each from three 8-bit levels. Only the first
 // 256 are kept; the others are only counted, so that the message can say how many there are.

@@ -9,6 +9,7 @@
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
+#include "text/message_text.h"
 
 namespace formats::codecs {
 
@@ -46,9 +47,7 @@ bool is_header_field(std::string_view line) {
 
 // Control characters would break the Name: line in two.
 std::string printable_name(std::string_view name) {
-    std::string out;
-    for (char c : name) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-    return out.empty() ? "Paltrove" : out;
+    return name.empty() ? "Paltrove" : text::without_control_characters(name);
 }
 
 }  // namespace

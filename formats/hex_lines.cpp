@@ -10,6 +10,7 @@
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
+#include "text/message_text.h"
 
 namespace formats::codecs {
 
@@ -81,9 +82,8 @@ std::vector<std::uint8_t> write_paintnet(const palette::GamePalette& colours, st
         "; Lines that start with a semicolon are comments.\r\n"
         "; Colours are written as aarrggbb, alpha first.\r\n";
     if (!name.empty()) {
-        text += "; Palette: ";
-        for (char c : name) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-        text += "\r\n";
+        // Control characters would break the comment line in two.
+        text += "; Palette: " + text::without_control_characters(name) + "\r\n";
     }
     for (int i = 0; i < palette::palette_colours; ++i)
         text += "FF" + hex_digits(colours, i, "0123456789ABCDEF") + "\r\n";

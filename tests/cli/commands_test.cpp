@@ -8,6 +8,7 @@
 #include "formats/formats.h"
 #include "palette/palette_dat.h"
 #include "support/grp_writer.h"
+#include "support/unwritable_file.h"
 #include "tables/tables.h"
 
 namespace {
@@ -149,6 +150,21 @@ TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
     EXPECT_TRUE(list.err.starts_with("paltrove: LOOKUP.DAT: holds 9000 bytes")) << list.err;
 }
 
+// A PALETTE.DAT whose palette reads but whose tables part the tables command and an update
+// refuse is not whole.
+TEST_F(Commands, ListCallsAPaletteDatWithRefusedTablesNotWhole) {
+    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    write_bytes(at("PALETTE.DAT"), std::string(768, '\0') + std::string("\x20\x00", 2) + std::string(1000, '\0'));
+    const ProcessResult list = paltrove({"list"});
+    EXPECT_EQ(list.exit_status, 1);
+    EXPECT_NE(list.out.find("game          PALETTE.DAT: palette whole; tables refused: states 32 shades"),
+              std::string::npos)
+        << list.out;
+    EXPECT_TRUE(list.err.starts_with("paltrove: PALETTE.DAT: palette whole; tables refused: states 32 shades"))
+        << list.err;
+    EXPECT_EQ(std::count(list.err.begin(), list.err.end(), '\n'), 1) << list.err;
+}
+
 // ---- Tables --------------------------------------------------------------------------------
 
 palette::GamePalette as_palette(const std::string& bytes) {
@@ -200,6 +216,64 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
     write_bytes(at("newer.vga"), game_palette_bytes(5));
     EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "newer.vga", "--palette-only"}));
     EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(5) + updated.substr(768));
+}
+
+// An update never writes into the game file, where a failure halfway would leave it half
+// written: the whole new file replaces it. A second name (hard link) of the old file therefore
+// still holds the old bytes.
+TEST_F(Commands, UpdatesReplaceTheGameFileWholeInsteadOfWritingIntoIt) {
+    const struct {
+        const char* game_file;
+        std::string bytes;
+        std::vector<std::string> arguments;
+        std::size_t offset;
+    } cases[] = {
+        {"LOOKUP.DAT", lookup_dat(25, "tail"), {"update", "title", "new.vga"}, lookup_palette_offset(25, 2)},
+        {"PALETTE.DAT", game_palette_bytes(1) + std::string("\x01\x00", 2) + std::string(256 + 65536, '\x03'),
+         {"update", "game", "new.vga", "--palette-only"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game_file);
+        write_bytes(at(c.game_file), c.bytes);
+        write_bytes(at("new.vga"), game_palette_bytes(6));
+        std::filesystem::remove(at("old.link"));
+        std::filesystem::create_hard_link(at(c.game_file), at("old.link"));
+        EXPECT_QUIET_SUCCESS(paltrove(c.arguments));
+        std::string expected = c.bytes;
+        expected.replace(c.offset, 768, game_palette_bytes(6));
+        EXPECT_EQ(read_bytes(at(c.game_file)), expected);
+        EXPECT_EQ(read_bytes(at("old.link")), c.bytes);
+    }
+}
+
+// A game file that cannot be written is refused before anything is read, and stays as it was.
+// As root, which mode bits do not stop, the file is made immutable instead.
+TEST_F(Commands, AnUpdateOfAReadOnlyGameFileFailsAndChangesNothing) {
+    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    write_bytes(at("PALETTE.DAT"), game_palette_bytes(1));
+    write_bytes(at("new.vga"), game_palette_bytes(6));
+    const struct {
+        const char* game_file;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"LOOKUP.DAT", {"update", "water", "new.vga"}},
+        {"PALETTE.DAT", {"update", "game", "new.vga"}},
+        {"PALETTE.DAT", {"update", "game", "new.vga", "--palette-only"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        fixtures::Unwritable locked(at(c.game_file));
+        if (!locked.made) GTEST_SKIP() << "this file system cannot make a file unwritable";
+        const auto before = snapshot(directory.path);
+        const ProcessResult result = paltrove(c.arguments);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        const std::string start = std::string("paltrove: ") + c.game_file + ": ";
+        EXPECT_TRUE(result.err.starts_with(start)) << result.err;
+        EXPECT_GT(result.err.size(), start.size() + 1) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(snapshot(directory.path), before);
+    }
 }
 
 TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOne) {
