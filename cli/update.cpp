@@ -7,6 +7,8 @@
 // --palette-only, and otherwise rebuilt for the new palette, its shade and translucency tables
 // included. A game file that is only inside the GRP archive becomes a new loose file.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "cli/commands.h"

@@ -62,17 +62,17 @@ PaletteRead read_gimp(Bytes bytes) {
     }
     ColourList list;
     while (lines.next(line)) {
-        const std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (list.count == 0 && is_header_field(text)) continue;
+        const std::string_view entry = trimmed(line);
+        if (entry.empty() || entry.front() == '#') continue;
+        if (list.count == 0 && is_header_field(entry)) continue;
 
-        std::string_view rest = text;
+        std::string_view rest = entry;
         long levels[3];
         std::string_view written[3];
         for (int i = 0; i < 3; ++i) {
             if (!take_level(rest, levels[i], written[i])) {
                 PaletteRead read;
-                read.error = line_error(lines.number, quoted(text) +
+                read.error = line_error(lines.number, text::quoted(entry) +
                                                           " is not a colour (three levels from 0 "
                                                           "to 255, then a name or nothing)");
                 return read;
