@@ -1,9 +1,11 @@
-// A file that nobody may write while an Unwritable lives, for the tests of a read-only file.
-// Mode bits do not stop root, so as root the file is made immutable instead, where the file
-// system allows it; `made` tells whether it worked, and a test that needs it skips otherwise.
+// A file (or a directory, which then takes no new file but can still be looked into) that nobody
+// may write while an Unwritable lives, for the tests of read-only files. Mode bits do not stop
+// root, so as root it is made immutable instead, where the file system allows it; `made` tells
+// whether it worked, and a test that needs it skips otherwise.
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #ifdef __linux__
@@ -19,13 +21,15 @@ struct Unwritable {
     std::filesystem::path path;
     bool made = false;
     bool immutable = false;
+    bool directory = false;
 
     explicit Unwritable(std::filesystem::path file) : path(std::move(file)) {
 #ifdef __linux__
+        directory = std::filesystem::is_directory(path);
         if (geteuid() != 0) {
-            std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::group_read |
-                                                   std::filesystem::perms::others_read);
+            using std::filesystem::perms;
+            const perms look_into = directory ? perms::owner_exec | perms::group_exec | perms::others_exec : perms::none;
+            std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read | look_into);
             made = access(path.c_str(), W_OK) != 0;
             return;
         }
@@ -36,6 +40,9 @@ struct Unwritable {
     ~Unwritable() {
 #ifdef __linux__
         if (immutable) set_immutable(false);
+        // A directory that cannot be written cannot be emptied either: it is given back.
+        std::error_code ignored;
+        if (!immutable && directory) std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
 #endif
     }
     Unwritable(const Unwritable&) = delete;
