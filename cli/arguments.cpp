@@ -6,13 +6,13 @@
 
 #include "cli/commands.h"
 #include "cli/palette_names.h"
-#include "text/message_text.h"
+#include "common/message_text.h"
 
 namespace cli {
 
 namespace {
 
-using text::quoted;
+using common::quoted;
 
 std::string format_name_list() {
     std::string list;
@@ -109,8 +109,8 @@ struct Parser {
             break;
         }
         case option_match:
-            if (text::same_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
-            else if (text::same_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
+            if (common::same_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
+            else if (common::same_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
             else return "unknown match " + quoted(value) + " (oklab or rgb)";
             break;
         case option_palette_only: invocation.palette_only = true; break;

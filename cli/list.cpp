@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "archive/grp.h"
 #include "cli/commands.h"
-#include "cli/game_source.h"
 #include "cli/console_output.h"
+#include "cli/game_source.h"
+#include "common/message_text.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -48,26 +48,24 @@ Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
 }  // namespace
 
 Result run_list(const Invocation& invocation, const Console& console) {
-    // --from names an archive, or one game file: then only that file's palettes are in it.
-    std::string only;
-    if (!invocation.game_file.empty()) {
-        palette::GameFileLookup probe;
-        if (Result failure = locate(palette::lookup_file_name, invocation.game_file, probe)) {
-            // An archive without LOOKUP.DAT may still hold PALETTE.DAT: examined below.
-            if (probe.location != palette::Location::absent) return failure;
-        } else if (!probe.file.in_archive()) {
-            const std::string leaf = std::filesystem::path(invocation.game_file).filename().string();
-            only = archive::same_dos_name(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
-                                                                               : palette::lookup_file_name;
-        }
-    }
-
     palette::GameFileLookup lookups[2];
     const char* files[2] = {palette::lookup_file_name, palette::game_palette_file_name};
     for (int i = 0; i < 2; ++i) locate(files[i], invocation.game_file, lookups[i]);
 
+    // --from names an archive, or one game file: then only that file's palettes are in it. Which
+    // of the two it is the name settles (PALETTE.DAT in any case; any other name is taken for a
+    // LOOKUP.DAT), as the content cannot: a PALETTE.DAT's bytes may fit LOOKUP.DAT's layout too.
+    // A file that cannot be read is reported for every palette.
+    std::string only;
+    const std::string& from = invocation.game_file;
+    if (!from.empty() && lookups[0].found() && !palette::taken_as_archive(from)) {
+        const std::string leaf = std::filesystem::path(from).filename().string();
+        only = common::same_ignoring_case(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
+                                                                               : palette::lookup_file_name;
+    }
+
     Result first_problem;
-    std::string text;
+    std::string listing;
     for (const PaletteName& name : palette_names()) {
         const palette::GameFileLookup& lookup = lookups[name.is_game() ? 1 : 0];
         Line line = !only.empty() && only != name.game_file
@@ -75,11 +73,11 @@ Result run_list(const Invocation& invocation, const Console& console) {
                         : examine(name, lookup);
         char start[32];
         std::snprintf(start, sizeof start, "%-14s", name.name);
-        text += start + line.where + ": " + line.state + "\n";
+        listing += start + line.where + ": " + line.state + "\n";
         if (!line.whole && !first_problem && (only.empty() || only == name.game_file))
             first_problem = Failure{line.where, line.state};
     }
-    if (Result failure = write_to_console(console, text)) return failure;
+    if (Result failure = write_to_console(console, listing)) return failure;
     return first_problem;
 }
 

@@ -1,7 +1,7 @@
 #include "cli/palette_names.h"
 
+#include "common/message_text.h"
 #include "palette/game_stores.h"
-#include "text/message_text.h"
 
 namespace cli {
 
@@ -32,7 +32,7 @@ std::span<const PaletteName> palette_names() { return names; }
 
 const PaletteName* palette_by_name(std::string_view name) {
     for (const PaletteName& entry : names)
-        if (text::same_ignoring_case(entry.name, name)) return &entry;
+        if (common::same_ignoring_case(entry.name, name)) return &entry;
     return nullptr;
 }
 

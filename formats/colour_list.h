@@ -1,5 +1,5 @@
 // What the readers share: the 256 colours collected in order, however many a file holds, and the
-// plain-words pieces of their messages (quoting is text::quoted).
+// plain-words pieces of their messages (quoting is common::quoted).
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/message_text.h"
 #include "formats/formats.h"
-#include "text/message_text.h"
 
 namespace formats {
 
@@ -35,7 +35,7 @@ std::string_view extension_of(std::string_view file_name) {
 bool lists_extension(std::string_view extensions, std::string_view extension) {
     while (!extensions.empty()) {
         const std::size_t space = extensions.find(' ');
-        if (text::same_ignoring_case(extensions.substr(0, space), extension)) return true;
+        if (common::same_ignoring_case(extensions.substr(0, space), extension)) return true;
         if (space == std::string_view::npos) break;
         extensions.remove_prefix(space + 1);
     }
@@ -54,7 +54,7 @@ const FormatInfo& format_info(Format format) {
 
 std::optional<Format> format_by_name(std::string_view name) {
     for (const FormatInfo& info : table)
-        if (text::same_ignoring_case(info.name, name)) return info.format;
+        if (common::same_ignoring_case(info.name, name)) return info.format;
     return std::nullopt;
 }
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/message_text.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
-#include "text/message_text.h"
 
 namespace formats::codecs {
 
@@ -47,7 +47,7 @@ bool is_header_field(std::string_view line) {
 
 // Control characters would break the Name: line in two.
 std::string printable_name(std::string_view name) {
-    return name.empty() ? "Paltrove" : text::without_control_characters(name);
+    return name.empty() ? "Paltrove" : common::without_control_characters(name);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ PaletteRead read_gimp(Bytes bytes) {
         for (int i = 0; i < 3; ++i) {
             if (!take_level(rest, levels[i], written[i])) {
                 PaletteRead read;
-                read.error = line_error(lines.number, text::quoted(entry) +
+                read.error = line_error(lines.number, common::quoted(entry) +
                                                           " is not a colour (three levels from 0 "
                                                           "to 255, then a name or nothing)");
                 return read;

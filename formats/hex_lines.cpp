@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "common/message_text.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
-#include "text/message_text.h"
 
 namespace formats::codecs {
 
@@ -39,7 +39,7 @@ PaletteRead read_hex(Bytes bytes) {
         int red, green, blue;
         if (!parse_rrggbb(text, red, green, blue)) {
             PaletteRead read;
-            read.error = line_error(lines.number, text::quoted(written) + " is not a colour (rrggbb)");
+            read.error = line_error(lines.number, common::quoted(written) + " is not a colour (rrggbb)");
             return read;
         }
         list.add(red, green, blue);
@@ -68,7 +68,7 @@ PaletteRead read_paintnet(Bytes bytes) {
         int red, green, blue;
         if (!alpha_is_hex || !parse_rrggbb(text, red, green, blue)) {
             PaletteRead read;
-            read.error = line_error(lines.number, text::quoted(written) + " is not a colour (aarrggbb)");
+            read.error = line_error(lines.number, common::quoted(written) + " is not a colour (aarrggbb)");
             return read;
         }
         list.add(red, green, blue);
@@ -83,7 +83,7 @@ std::vector<std::uint8_t> write_paintnet(const palette::GamePalette& colours, st
         "; Colours are written as aarrggbb, alpha first.\r\n";
     if (!name.empty()) {
         // Control characters would break the comment line in two.
-        file += "; Palette: " + text::without_control_characters(name) + "\r\n";
+        file += "; Palette: " + common::without_control_characters(name) + "\r\n";
     }
     for (int i = 0; i < palette::palette_colours; ++i)
         file += "FF" + hex_digits(colours, i, "0123456789ABCDEF") + "\r\n";

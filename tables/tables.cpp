@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "common/message_text.h"
 #include "tables/nearest_colour.h"
-#include "text/message_text.h"
 
 namespace tables {
 
@@ -200,12 +200,12 @@ FullbrightList parse_fullbright(std::string_view list) {
         int last = 0;
         for (const auto& [part, index] : {std::pair{first_text, &first}, std::pair{last_text, &last}}) {
             if (!parse_index(part, *index)) {
-                result.error = text::quoted(part) + " is not a colour index from 0 to 255";
+                result.error = common::quoted(part) + " is not a colour index from 0 to 255";
                 return result;
             }
         }
         if (first > last) {
-            result.error = "the range " + text::quoted(item) + " runs backwards";
+            result.error = "the range " + common::quoted(item) + " runs backwards";
             return result;
         }
         for (int index = first; index <= last; ++index) result.colours.set(index);

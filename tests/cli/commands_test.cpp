@@ -141,6 +141,25 @@ TEST_F(Commands, ListFromAGameFileNamesOnlyItsOwnPalettes) {
     EXPECT_NE(list.out.find("game          copy.dat: holds no PALETTE.DAT palette\n"), std::string::npos) << list.out;
 }
 
+// --from is an archive when it is named .grp or starts with the GRP signature, whatever else its
+// name says; a .grp without the signature is refused for every palette, never read as a game file.
+TEST_F(Commands, ListFromAFileTellsAnArchiveAsTheArchiveReaderDoes) {
+    write_bytes(at("PALETTE.DAT"), grp_writer::make_grp({{"LOOKUP.DAT", lookup_dat(25)}}));
+    const ProcessResult signed_archive = paltrove({"list", "--from", "PALETTE.DAT"});
+    EXPECT_EQ(signed_archive.exit_status, 1);
+    EXPECT_NE(signed_archive.out.find("water         LOOKUP.DAT in PALETTE.DAT: whole\n"), std::string::npos)
+        << signed_archive.out;
+    EXPECT_TRUE(signed_archive.err.starts_with("paltrove: PALETTE.DAT: ")) << signed_archive.err;
+
+    write_bytes(at("lookup.grp"), lookup_dat(25));
+    const ProcessResult unsigned_grp = paltrove({"list", "--from", "lookup.grp"});
+    EXPECT_EQ(unsigned_grp.exit_status, 1);
+    EXPECT_NE(unsigned_grp.out.find("water         lookup.grp: is not a GRP archive"), std::string::npos)
+        << unsigned_grp.out;
+    EXPECT_NE(unsigned_grp.out.find("game          lookup.grp: is not a GRP archive"), std::string::npos)
+        << unsigned_grp.out;
+}
+
 TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
     write_bytes(at("LOOKUP.DAT"), lookup_dat(25).substr(0, 9000));
     const ProcessResult list = paltrove({"list"});

@@ -1,11 +1,11 @@
-// The text pieces the formats share with the other rooms: quoting in messages, names compared
-// without case, and names kept on one line.
+// The shared text pieces (common/message_text.h) the formats and the other rooms use: quoting in
+// messages, names compared without case, and names kept on one line.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text/message_text.h"
+#include "common/message_text.h"
 
 TEST(MessageText, QuotedShowsAtMostTwentyFourCharactersAndEscapesTheRest) {
     const struct {
@@ -18,19 +18,19 @@ TEST(MessageText, QuotedShowsAtMostTwentyFourCharactersAndEscapesTheRest) {
         {std::string(24, 'x'), "\"" + std::string(24, 'x') + "\""},
         {std::string(25, 'x'), "\"" + std::string(24, 'x') + "...\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted) << c.quoted;
+    for (const auto& c : cases) EXPECT_EQ(common::quoted(c.text), c.quoted) << c.quoted;
 }
 
 TEST(MessageText, CaseIsIgnoredForAsciiLettersOnly) {
-    EXPECT_TRUE(text::same_ignoring_case("Night-Vision", "NIGHT-vision"));
-    EXPECT_TRUE(text::same_ignoring_case("", ""));
-    EXPECT_FALSE(text::same_ignoring_case("gimp", "gim"));
+    EXPECT_TRUE(common::same_ignoring_case("Night-Vision", "NIGHT-vision"));
+    EXPECT_TRUE(common::same_ignoring_case("", ""));
+    EXPECT_FALSE(common::same_ignoring_case("gimp", "gim"));
     // Neighbours of the letters in ASCII differ from them by the same bit as the cases do.
-    EXPECT_FALSE(text::same_ignoring_case("@", "`"));
-    EXPECT_FALSE(text::same_ignoring_case("[", "{"));
-    EXPECT_FALSE(text::same_ignoring_case("\xc9", "\xe9"));
+    EXPECT_FALSE(common::same_ignoring_case("@", "`"));
+    EXPECT_FALSE(common::same_ignoring_case("[", "{"));
+    EXPECT_FALSE(common::same_ignoring_case("\xc9", "\xe9"));
 }
 
 TEST(MessageText, ControlCharactersBecomeBlanks) {
-    EXPECT_EQ(text::without_control_characters(std::string("a\nb\r\x7f\0c\xe9", 8)), std::string("a b   c\xe9"));
+    EXPECT_EQ(common::without_control_characters(std::string("a\nb\r\x7f\0c\xe9", 8)), std::string("a b   c\xe9"));
 }
