@@ -25,6 +25,9 @@ inline constexpr std::size_t grp_signature_bytes = 12;
 inline constexpr std::size_t grp_header_bytes = 16;  // the signature and the member count
 inline constexpr std::size_t grp_entry_bytes = 16;   // one directory entry
 inline constexpr std::size_t grp_name_bytes = 12;
+// The directory is read from a file this many bytes (4096 entries) at a time, so that a count
+// which fits the file but is nonsense costs one such read before the first bad entry stops it.
+inline constexpr std::size_t grp_directory_chunk_bytes = 65536;
 
 // One member as the directory gives it.
 struct GrpMember {
@@ -60,9 +63,11 @@ std::uint64_t grp_directory_end(std::span<const std::uint8_t> header);
 // member lies inside the file. Takes any bytes at all, so it can be fed untrusted input.
 GrpRead parse_grp_directory(std::span<const std::uint8_t> bytes, std::uint64_t archive_size);
 
-// Reads the directory of an archive open for binary reading: its header, then its directory,
-// nothing more (on a stream without a buffer, that is all the system is asked for). Read errors
-// are reported as the system words them.
+// Reads the directory of an archive open for binary reading: its header, then its directory in
+// pieces of grp_directory_chunk_bytes, each member checked as its entry is read and the reading
+// stopped at the first that lies outside the file; nothing of the members' contents (on a stream
+// without a buffer, that is all the system is asked for). The same checks and messages as
+// parse_grp_directory. Read errors are reported as the system words them.
 GrpRead read_grp_directory(std::FILE* file);
 
 // The first member of this name, ignoring case (as the game does, the first of two members of

@@ -4,15 +4,15 @@
 #include <optional>
 #include <vector>
 
-#include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/palette_names.h"
+#include "common/message_text.h"
 
 namespace cli {
 
 namespace {
 
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+using common::quoted;
 
 std::string format_name_list() {
     std::string list;
@@ -109,8 +109,8 @@ struct Parser {
             break;
         }
         case option_match:
-            if (archive::same_dos_name(value, "oklab")) invocation.match = tables::Match::oklab;
-            else if (archive::same_dos_name(value, "rgb")) invocation.match = tables::Match::rgb;
+            if (common::same_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
+            else if (common::same_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
             else return "unknown match " + quoted(value) + " (oklab or rgb)";
             break;
         case option_palette_only: invocation.palette_only = true; break;
@@ -216,7 +216,26 @@ struct Parser {
 }  // namespace
 
 std::string usage_line(const CommandInfo& command) {
-    return std::string("usage: paltrove ") + command.name + " " + command.arguments;
+    constexpr std::size_t width = 80;
+    const std::string line = std::string("usage: paltrove ") + command.name + " " + command.arguments;
+    const std::size_t indent = std::string_view("usage: paltrove ").size() + std::string_view(command.name).size() + 1;
+    std::string text;
+    std::size_t column = 0;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        // A word runs to the next " [" so that an option and its value stay together.
+        std::size_t end = line.find(" [", start + 1);
+        if (end == std::string::npos) end = line.size();
+        const std::string_view word(line.data() + start, end - start);
+        if (column > indent && column + word.size() > width) {
+            text += "\n" + std::string(indent - 1, ' ');
+            column = indent - 1;
+        }
+        text += word;
+        column += word.size();
+        start = end;
+    }
+    return text;
 }
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }

@@ -1,7 +1,9 @@
 // extract NAME [-o OUT] [-f FORMAT] [--from FILE]: a game palette into a palette file.
 #include "cli/commands.h"
 #include "cli/game_source.h"
-#include "cli/palette_io.h"
+#include "cli/output_files.h"
+#include "cli/output_format.h"
+#include "cli/output_replacing_input.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <span>
 
-#include "cli/palette_io.h"
+#include "cli/system_reason.h"
 #include "palette/files.h"
 #include "palette/lookup_layout.h"
 

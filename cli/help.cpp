@@ -28,30 +28,6 @@ std::string indented(std::string_view paragraph, std::string_view indent) {
     return text;
 }
 
-// The usage line folded before an option that would pass column 80, continued under the first
-// argument: "usage: paltrove tables [FILE] [--shades S] ..." is longer than a terminal line.
-std::string folded_usage(const CommandInfo& command) {
-    const std::string line = usage_line(command);
-    const std::size_t indent = std::string_view("usage: paltrove ").size() + std::string_view(command.name).size() + 1;
-    std::string text;
-    std::size_t column = 0;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        // A word runs to the next " [" so that an option and its value stay together.
-        std::size_t end = line.find(" [", start + 1);
-        if (end == std::string::npos) end = line.size();
-        const std::string_view word(line.data() + start, end - start);
-        if (column > indent && column + word.size() > 80) {
-            text += "\n" + std::string(indent - 1, ' ');
-            column = indent - 1;
-        }
-        text += word;
-        column += word.size();
-        start = end;
-    }
-    return text;
-}
-
 std::string palette_section() {
     std::string text = "Palettes (NAME, in any case):\n";
     for (const PaletteName& entry : palette_names()) {
@@ -108,7 +84,7 @@ std::string general_help() {
 }
 
 std::string command_help(const CommandInfo& command) {
-    std::string text = folded_usage(command) + "\n\n" + indented(command.description, "") + "\n";
+    std::string text = usage_line(command) + "\n\n" + indented(command.description, "") + "\n";
     text += "Options:\n" + option_lines(command.options) + "  " + padded("-h, --help", 24) + "show this help\n";
     const std::string_view arguments = command.arguments;
     if (arguments.find("NAME") != std::string_view::npos || command.id == CommandId::show)

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "archive/grp.h"
 #include "cli/commands.h"
+#include "cli/console_output.h"
 #include "cli/game_source.h"
-#include "cli/palette_io.h"
+#include "common/message_text.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -21,14 +21,16 @@ struct Line {
     bool whole;
 };
 
-// What the game palette's file holds besides the palette.
-std::string tables_state(const palette::GameFile& file) {
+// The state of the game palette's file, whose palette was read whole: what it holds besides the
+// palette, or, when its tables part is refused (as tables and update would refuse the file),
+// why: then the file is not whole.
+Line game_file_state(const std::string& where, const palette::GameFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty()) return reason;
+    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty()) return {where, reason, false};
     const palette::PaletteDatLayout layout = palette::parse_palette_dat(bytes);
-    if (!layout.ok()) return "tables: " + layout.error;
-    if (!layout.has_tables) return "no shade or translucency tables";
-    return std::to_string(layout.shades) + " shade tables and a translucency table";
+    if (!layout.ok()) return {where, "palette whole; tables refused: " + layout.error, false};
+    if (!layout.has_tables) return {where, "whole, with no shade or translucency tables", true};
+    return {where, "whole, with " + std::to_string(layout.shades) + " shade tables and a translucency table", true};
 }
 
 Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
@@ -39,33 +41,31 @@ Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
     palette::GamePalette colours;
     if (std::string reason = palette::read_game_bytes(lookup.file, offset, colours.bytes); !reason.empty())
         return {where, reason, false};
-    if (name.is_game()) return {where, "whole, with " + tables_state(lookup.file), true};
+    if (name.is_game()) return game_file_state(where, lookup.file);
     return {where, "whole", true};
 }
 
 }  // namespace
 
 Result run_list(const Invocation& invocation, const Console& console) {
-    // --from names an archive, or one game file: then only that file's palettes are in it.
-    std::string only;
-    if (!invocation.game_file.empty()) {
-        palette::GameFileLookup probe;
-        if (Result failure = locate(palette::lookup_file_name, invocation.game_file, probe)) {
-            // An archive without LOOKUP.DAT may still hold PALETTE.DAT: examined below.
-            if (probe.location != palette::Location::absent) return failure;
-        } else if (!probe.file.in_archive()) {
-            const std::string leaf = std::filesystem::path(invocation.game_file).filename().string();
-            only = archive::same_dos_name(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
-                                                                               : palette::lookup_file_name;
-        }
-    }
-
     palette::GameFileLookup lookups[2];
     const char* files[2] = {palette::lookup_file_name, palette::game_palette_file_name};
     for (int i = 0; i < 2; ++i) locate(files[i], invocation.game_file, lookups[i]);
 
+    // --from names an archive, or one game file: then only that file's palettes are in it. Which
+    // of the two it is the name settles (PALETTE.DAT in any case; any other name is taken for a
+    // LOOKUP.DAT), as the content cannot: a PALETTE.DAT's bytes may fit LOOKUP.DAT's layout too.
+    // A file that cannot be read is reported for every palette.
+    std::string only;
+    const std::string& from = invocation.game_file;
+    if (!from.empty() && lookups[0].found() && !palette::taken_as_archive(from)) {
+        const std::string leaf = std::filesystem::path(from).filename().string();
+        only = common::same_ignoring_case(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
+                                                                               : palette::lookup_file_name;
+    }
+
     Result first_problem;
-    std::string text;
+    std::string listing;
     for (const PaletteName& name : palette_names()) {
         const palette::GameFileLookup& lookup = lookups[name.is_game() ? 1 : 0];
         Line line = !only.empty() && only != name.game_file
@@ -73,11 +73,11 @@ Result run_list(const Invocation& invocation, const Console& console) {
                         : examine(name, lookup);
         char start[32];
         std::snprintf(start, sizeof start, "%-14s", name.name);
-        text += start + line.where + ": " + line.state + "\n";
+        listing += start + line.where + ": " + line.state + "\n";
         if (!line.whole && !first_problem && (only.empty() || only == name.game_file))
             first_problem = Failure{line.where, line.state};
     }
-    if (Result failure = write_to_console(console, text)) return failure;
+    if (Result failure = write_to_console(console, listing)) return failure;
     return first_problem;
 }
 

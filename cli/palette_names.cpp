@@ -1,8 +1,6 @@
 #include "cli/palette_names.h"
 
-#include <cctype>
-
-#include "archive/grp.h"
+#include "common/message_text.h"
 #include "palette/game_stores.h"
 
 namespace cli {
@@ -34,7 +32,7 @@ std::span<const PaletteName> palette_names() { return names; }
 
 const PaletteName* palette_by_name(std::string_view name) {
     for (const PaletteName& entry : names)
-        if (archive::same_dos_name(entry.name, name)) return &entry;
+        if (common::same_ignoring_case(entry.name, name)) return &entry;
     return nullptr;
 }
 

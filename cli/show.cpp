@@ -1,7 +1,8 @@
 // show SOURCE [-f FORMAT] [--from FILE]: a palette's colours on the terminal, or as text.
 #include "cli/commands.h"
 #include "cli/game_source.h"
-#include "cli/palette_io.h"
+#include "cli/console_output.h"
+#include "cli/palette_file_reading.h"
 #include "cli/swatches.h"
 
 namespace cli {

@@ -1,16 +1,19 @@
 // update NAME IN [-f FORMAT] [--to FILE] [--palette-only]: a palette file into the game's data.
 //
-// Every update checks first that the game file can be written, then reads IN whole and checks
-// it, and only then writes. A LOOKUP.DAT palette is written in place, its 768 bytes and nothing
-// else; so is the game palette with --palette-only. Otherwise PALETTE.DAT is rebuilt whole for
-// the new palette, its shade and translucency tables included, and replaces the old file only
-// once complete. A game file that is only inside the GRP archive becomes a new loose file.
-#include <cerrno>
+// Every update checks first that the game file can be written and is not IN itself, then reads
+// the game file and IN whole and checks them, and only then writes. Every game file is written
+// whole to a temporary file beside it and renamed over it once complete: a LOOKUP.DAT with only
+// its palette's 768 bytes changed; a PALETTE.DAT with only its palette changed for
+// --palette-only, and otherwise rebuilt for the new palette, its shade and translucency tables
+// included. A game file that is only inside the GRP archive becomes a new loose file.
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/game_source.h"
-#include "cli/palette_io.h"
+#include "cli/palette_file_reading.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -20,43 +23,55 @@ namespace cli {
 
 namespace {
 
-// Writes the palette over the 768 bytes at `offset` of a loose file.
-Result write_in_place(const std::string& path, std::uint64_t offset, const palette::GamePalette& colours) {
-    errno = 0;
-    palette::FileHandle file(palette::open_unbuffered(path.c_str(), "r+b"));
-    if (!file.is_open()) return Failure{path, system_reason(errno, "cannot be opened for writing")};
-    errno = 0;
-    const bool written = palette::write_palette_at(file.file, static_cast<long>(offset), colours);
-    const int error = errno;
-    errno = 0;
-    if (!file.close() || !written) return Failure{path, system_reason(written ? errno : error, "could not be written")};
-    return std::nullopt;
-}
-
 Result write_whole(const std::string& target, std::span<const std::uint8_t> bytes) {
     if (std::string reason = palette::write_file_atomically(target.c_str(), bytes); !reason.empty())
         return Failure{target, reason};
     return std::nullopt;
 }
 
-Result write_copy(const palette::GameFile& file, const std::string& target, std::uint64_t offset,
-                  const palette::GamePalette& colours) {
-    if (std::string reason = palette::write_loose_copy(file, target.c_str(), offset, colours.bytes); !reason.empty())
-        return Failure{target, reason};
+// The game file's bytes with the palette at `offset` replaced, written to `target`.
+Result write_patched(const std::string& target, std::vector<std::uint8_t> bytes, std::uint64_t offset,
+                     const palette::GamePalette& colours) {
+    std::copy(std::begin(colours.bytes), std::end(colours.bytes), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return write_whole(target, bytes);
+}
+
+Result read_game_file(const palette::GameFile& file, std::vector<std::uint8_t>& bytes) {
+    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty())
+        return Failure{palette::describe(file), reason};
     return std::nullopt;
+}
+
+// Reading IN from the game file that is about to be replaced would write the file's own bytes
+// back over it, whatever format they were taken for.
+Result refuse_input_that_is_target(const std::string& input, const std::string& target) {
+    if (palette::is_same_file(input.c_str(), target.c_str()))
+        return Failure{input, "is the game file being updated; give the palette file to write into it"};
+    return std::nullopt;
+}
+
+// The checks every update of an existing game file makes before it reads anything else.
+Result check_target(const palette::GameFile& file, const char* usual_name, const Invocation& invocation,
+                    std::string& target) {
+    if (Result failure = update_target(file, usual_name, target)) return failure;
+    if (!file.in_archive())
+        if (Result failure = check_writable(target)) return failure;
+    return refuse_input_that_is_target(invocation.input, target);
 }
 
 Result update_lookup(const Invocation& invocation, const palette::GameFile& file) {
     const PaletteName& name = *invocation.palette;
     std::string target;
-    if (Result failure = update_target(file, name.game_file, target)) return failure;
-    if (!file.in_archive())
-        if (Result failure = check_writable(file.path)) return failure;
+    if (Result failure = check_target(file, name.game_file, invocation, target)) return failure;
     std::uint64_t offset = 0;
     if (Result failure = palette_offset(name, file, offset)) return failure;
+    std::vector<std::uint8_t> old_file;
+    if (Result failure = read_game_file(file, old_file)) return failure;
+    if (old_file.size() < offset + palette::palette_bytes)
+        return Failure{palette::describe(file), "changed while it was read"};
     palette::GamePalette colours;
     if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
-    return file.in_archive() ? write_copy(file, target, offset, colours) : write_in_place(target, offset, colours);
+    return write_patched(target, std::move(old_file), offset, colours);
 }
 
 // `found` is false when there is no PALETTE.DAT yet: the update creates it, as the interactive
@@ -67,31 +82,23 @@ Result update_game(const Invocation& invocation, const palette::GameFileLookup& 
     if (!found && !invocation.game_file.empty() && palette::may_exist(invocation.game_file.c_str()))
         return Failure{lookup.where, lookup.reason};
     std::string target = invocation.game_file.empty() ? palette::game_palette_file_name : invocation.game_file;
-    if (found) {
-        if (Result failure = update_target(lookup.file, palette::game_palette_file_name, target)) return failure;
-        if (!lookup.file.in_archive())
-            if (Result failure = check_writable(target)) return failure;
-    }
-
-    if (invocation.palette_only) {
-        palette::GamePalette colours;
-        if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
-        if (!found) return write_whole(target, colours.bytes);
-        if (lookup.file.in_archive()) return write_copy(lookup.file, target, 0, colours);
-        return write_in_place(target, 0, colours);
-    }
-
     std::vector<std::uint8_t> old_file;
     palette::PaletteDatLayout layout;
     if (found) {
-        const std::string described = palette::describe(lookup.file);
-        if (std::string reason = palette::read_whole_game_file(lookup.file, old_file); !reason.empty())
-            return Failure{described, reason};
+        if (Result failure = check_target(lookup.file, palette::game_palette_file_name, invocation, target))
+            return failure;
+        // Even --palette-only, which keeps the rest as it is, writes only into a file laid out
+        // as a PALETTE.DAT: anything else is some other file, which it would spoil.
+        if (Result failure = read_game_file(lookup.file, old_file)) return failure;
         layout = palette::parse_palette_dat(old_file);
-        if (!layout.ok()) return Failure{described, layout.error};
+        if (!layout.ok()) return Failure{palette::describe(lookup.file), layout.error};
     }
     palette::GamePalette colours;
     if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
+    if (invocation.palette_only) {
+        if (!found) return write_whole(target, colours.bytes);
+        return write_patched(target, std::move(old_file), 0, colours);
+    }
     // The file's own number of shades and fullbright colours; 32 and none for a file without tables.
     const tables::TableSettings settings = tables::settings_for(layout);
     return write_whole(target, tables::build_palette_dat(colours, settings, layout.trailing));

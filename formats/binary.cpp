@@ -87,8 +87,13 @@ PaletteRead read_vga(Bytes bytes) {
     return read;
 }
 
+// Only the low six bits: a game byte above 63 is written as the level every 8-bit format
+// carries for it (its x 4 wraps at 256, so it reads back as byte mod 64), and so what vga writes,
+// its own reader takes.
 std::vector<std::uint8_t> write_vga(const palette::GamePalette& colours) {
-    return {colours.bytes, colours.bytes + palette::palette_bytes};
+    std::vector<std::uint8_t> bytes(palette::palette_bytes);
+    for (int i = 0; i < palette::palette_bytes; ++i) bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] & 63);
+    return bytes;
 }
 
 }  // namespace formats::codecs

@@ -1,5 +1,5 @@
 // What the readers share: the 256 colours collected in order, however many a file holds, and the
-// plain-words pieces of their messages.
+// plain-words pieces of their messages (quoting is common::quoted).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,6 @@ std::string colour_count_error(std::size_t count);
 
 // "line 12: " followed by `what`.
 std::string line_error(int line, std::string_view what);
-
-// A piece of a file as a message quotes it: in double quotes, at most 24 characters of it, bytes
-// that are not printable ASCII as \xNN.
-std::string quoted(std::string_view text);
 
 // The colours of a file in the order it gives them, each from three 8-bit levels. Only the first
 // 256 are kept; the others are only counted, so that the message can say how many there are.

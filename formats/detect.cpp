@@ -48,7 +48,9 @@ std::optional<Format> line_format(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name) {
+Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name,
+                        std::string_view format_option) {
+    const std::string option(format_option);
     Detection found;
     const std::optional<Format> named = format_by_extension(file_name);
 
@@ -73,15 +75,14 @@ Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view fi
     } else if (const std::optional<Format> lines = line_format(bytes)) {
         found.format = lines;
     } else if (bytes.size() == palette::palette_bytes) {
-        found.error =
-            "is 768 bytes that may be 8-bit or 6-bit levels: name its format with -f raw (8-bit) or "
-            "-f vga (6-bit, as the game files hold them)";
+        found.error = "is 768 bytes that may be 8-bit or 6-bit levels: name its format with " + option +
+                      " raw (8-bit) or " + option + " vga (6-bit, as the game files hold them)";
     } else if (bytes.size() == 772) {
         // Only an Adobe colour table with its count has this size; its reader checks the count.
         found.format = Format::act;
     } else {
-        found.error = "is not in a palette format this program can tell by its content (name its format "
-                      "with -f)";
+        found.error =
+            "is not in a palette format this program can tell by its content (name its format with " + option + ")";
     }
     return found;
 }

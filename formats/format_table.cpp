@@ -1,8 +1,8 @@
 // The table of formats, and finding a format by its -f name or by a file name's extension.
 
 #include <array>
-#include <cctype>
 
+#include "common/message_text.h"
 #include "formats/formats.h"
 
 namespace formats {
@@ -23,14 +23,6 @@ constexpr std::array<FormatInfo, 9> table{{
      "indexed PNG of 16 x 16 swatches whose palette is the palette (.png)"},
 }};
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The extension of the last component of a file name, with its dot, or empty.
 std::string_view extension_of(std::string_view file_name) {
     const std::size_t slash = file_name.find_last_of("/\\");
@@ -43,7 +35,7 @@ std::string_view extension_of(std::string_view file_name) {
 bool lists_extension(std::string_view extensions, std::string_view extension) {
     while (!extensions.empty()) {
         const std::size_t space = extensions.find(' ');
-        if (equal_ignoring_case(extensions.substr(0, space), extension)) return true;
+        if (common::same_ignoring_case(extensions.substr(0, space), extension)) return true;
         if (space == std::string_view::npos) break;
         extensions.remove_prefix(space + 1);
     }
@@ -62,7 +54,7 @@ const FormatInfo& format_info(Format format) {
 
 std::optional<Format> format_by_name(std::string_view name) {
     for (const FormatInfo& info : table)
-        if (equal_ignoring_case(info.name, name)) return info.format;
+        if (common::same_ignoring_case(info.name, name)) return info.format;
     return std::nullopt;
 }
 

@@ -1,7 +1,9 @@
 // The palette file formats that paint programs read and write, each both ways, on whole files
 // held in memory. Every format carries the game's 256 colours; 8-bit formats convert levels as the
 // palette text file does (game level x 4 out, 8-bit level div 4 in), so that a palette written and
-// read back is the same bytes in every format.
+// read back is the same bytes in every format. A game byte above 63 (a game file may hold one)
+// comes back as its low six bits in every format: x 4 wraps at 256 in the 8-bit ones, and vga
+// writes only those six bits, which its reader takes.
 #pragma once
 
 #include <cstdint>
@@ -67,13 +69,15 @@ PaletteRead read_palette(Format format, std::span<const std::uint8_t> bytes);
 
 // The format of a file from its content; for a bare 768-byte file, which may be raw or vga, from
 // its name's extension (.raw raw, .act act, .dat and .vga vga). Without a format, `error` says why
-// (and names -f raw and -f vga for a bare 768-byte file that its name does not settle). A
-// 772-byte file without a signature is an Adobe colour table with its count.
+// and how to name the format with `format_option`, the option that names it to the command (-f
+// raw or -f vga for a bare 768-byte file that its name does not settle). A 772-byte file without
+// a signature is an Adobe colour table with its count.
 struct Detection {
     std::optional<Format> format;
     std::string error;
 };
-Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name);
+Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name,
+                        std::string_view format_option = "-f");
 
 // The whole file. `palette_name` is the name written into formats that carry one (GIMP's Name:,
 // a comment line of Paint.NET's). Empty only when the PNG encoder fails, which leaves nothing

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/message_text.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
@@ -46,9 +47,7 @@ bool is_header_field(std::string_view line) {
 
 // Control characters would break the Name: line in two.
 std::string printable_name(std::string_view name) {
-    std::string out;
-    for (char c : name) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-    return out.empty() ? "Paltrove" : out;
+    return name.empty() ? "Paltrove" : common::without_control_characters(name);
 }
 
 }  // namespace
@@ -63,17 +62,17 @@ PaletteRead read_gimp(Bytes bytes) {
     }
     ColourList list;
     while (lines.next(line)) {
-        const std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (list.count == 0 && is_header_field(text)) continue;
+        const std::string_view entry = trimmed(line);
+        if (entry.empty() || entry.front() == '#') continue;
+        if (list.count == 0 && is_header_field(entry)) continue;
 
-        std::string_view rest = text;
+        std::string_view rest = entry;
         long levels[3];
         std::string_view written[3];
         for (int i = 0; i < 3; ++i) {
             if (!take_level(rest, levels[i], written[i])) {
                 PaletteRead read;
-                read.error = line_error(lines.number, quoted(text) +
+                read.error = line_error(lines.number, common::quoted(entry) +
                                                           " is not a colour (three levels from 0 "
                                                           "to 255, then a name or nothing)");
                 return read;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/message_text.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
@@ -38,7 +39,7 @@ PaletteRead read_hex(Bytes bytes) {
         int red, green, blue;
         if (!parse_rrggbb(text, red, green, blue)) {
             PaletteRead read;
-            read.error = line_error(lines.number, quoted(written) + " is not a colour (rrggbb)");
+            read.error = line_error(lines.number, common::quoted(written) + " is not a colour (rrggbb)");
             return read;
         }
         list.add(red, green, blue);
@@ -67,7 +68,7 @@ PaletteRead read_paintnet(Bytes bytes) {
         int red, green, blue;
         if (!alpha_is_hex || !parse_rrggbb(text, red, green, blue)) {
             PaletteRead read;
-            read.error = line_error(lines.number, quoted(written) + " is not a colour (aarrggbb)");
+            read.error = line_error(lines.number, common::quoted(written) + " is not a colour (aarrggbb)");
             return read;
         }
         list.add(red, green, blue);
@@ -76,18 +77,17 @@ PaletteRead read_paintnet(Bytes bytes) {
 }
 
 std::vector<std::uint8_t> write_paintnet(const palette::GamePalette& colours, std::string_view name) {
-    std::string text =
+    std::string file =
         "; paint.net Palette File\r\n"
         "; Lines that start with a semicolon are comments.\r\n"
         "; Colours are written as aarrggbb, alpha first.\r\n";
     if (!name.empty()) {
-        text += "; Palette: ";
-        for (char c : name) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-        text += "\r\n";
+        // Control characters would break the comment line in two.
+        file += "; Palette: " + common::without_control_characters(name) + "\r\n";
     }
     for (int i = 0; i < palette::palette_colours; ++i)
-        text += "FF" + hex_digits(colours, i, "0123456789ABCDEF") + "\r\n";
-    return {text.begin(), text.end()};
+        file += "FF" + hex_digits(colours, i, "0123456789ABCDEF") + "\r\n";
+    return {file.begin(), file.end()};
 }
 
 }  // namespace formats::codecs

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/message_text.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
@@ -88,7 +89,7 @@ std::string incomplete_error(Bytes bytes) {
 
     int line = 1;
     for (std::size_t i = 0; i < start; ++i) line += text[i] == '\n';
-    return line_error(line, quoted(token) + " is not a number, where colour " +
+    return line_error(line, common::quoted(token) + " is not a number, where colour " +
                                 std::to_string(whole) + " should be");
 }
 

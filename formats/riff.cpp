@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/little_endian.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 
@@ -16,11 +17,6 @@ constexpr std::size_t header_size = 12;  // "RIFF", the form's size, "PAL "
 constexpr std::size_t chunk_header_size = 8;
 constexpr std::size_t logpalette_header_size = 4;
 constexpr std::uint16_t logpalette_version = 0x0300;
-
-std::uint32_t little_endian32(Bytes bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
 
 std::uint16_t little_endian16(Bytes bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -65,12 +61,12 @@ PaletteRead read_riff(Bytes bytes) {
         return failure("not a RIFF palette (it does not start with RIFF and PAL)");
     // The form ends where its size says, or at the end of the file if that comes first.
     std::size_t end = bytes.size();
-    const std::uint32_t form_size = little_endian32(bytes, 4);
+    const std::uint32_t form_size = common::little_endian_32(bytes.data() + 4);
     if (form_size >= 4 && form_size - 4 < bytes.size() - header_size) end = header_size + (form_size - 4);
 
     std::size_t at = header_size;
     while (end - at >= chunk_header_size) {
-        const std::size_t size = little_endian32(bytes, at + 4);
+        const std::size_t size = common::little_endian_32(bytes.data() + at + 4);
         const std::size_t body = at + chunk_header_size;
         if (size > end - body) {
             return failure(has_id(bytes, at, "data")

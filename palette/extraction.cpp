@@ -130,11 +130,13 @@ int extract(const Source& source) {
     if (!ask_for_file_name(prompt_text, source.default_name, name)) return 1;
 
     // A loose game file comes first; without one, the game's archive may hold it. An archive that
-    // is broken or lacks the file leaves the loose name, which then fails to open as before.
+    // is broken or lacks the file leaves the loose name, which then fails to open as before. A
+    // loose file is read under the name it has, which may be the game file's in another case.
     const GameFileLookup packed = locate_game_file(source.file_name);
     if (packed.found() && packed.file.in_archive()) return extract_from_archive(source, packed.file, name);
 
-    FileHandle game = open_game_file_for_reading(source.file_name);
+    const char* const game_path = packed.found() ? packed.file.path.c_str() : source.file_name;
+    FileHandle game = open_game_file_for_reading(game_path);
     if (!game.is_open()) return fail(source.open_message);
 
     // The whole palette is read before the output file exists, so that a game file that is too
@@ -144,7 +146,7 @@ int extract(const Source& source) {
         game.close();
         return fail(source.read_message);
     }
-    return write_text_file(colours, name, source.file_name, game);
+    return write_text_file(colours, name, game_path, game);
 }
 
 }  // namespace

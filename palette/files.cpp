@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/byte_count.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
@@ -29,12 +31,6 @@ bool set_file_length(std::FILE* file, long length) {
 }
 
 std::string reason(int error_number) { return std::strerror(error_number); }
-
-std::string too_large(std::uint64_t limit) {
-    const bool whole_mebibytes = limit % (std::uint64_t{1} << 20) == 0;
-    return "is larger than " + std::to_string(whole_mebibytes ? limit >> 20 : limit) +
-           (whole_mebibytes ? " MiB" : " bytes") + ", too large for a palette";
-}
 
 // The system calls that differ in name between POSIX and Windows, for the atomic write.
 #ifdef _WIN32
@@ -105,7 +101,14 @@ int create_temporary_beside(const std::filesystem::path& target, std::string& te
 
 }  // namespace
 
-std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+std::string too_large_message(std::uint64_t limit, std::string_view what) {
+    const std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    const std::string size = limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB" : common::byte_count(limit);
+    return "is larger than " + size + ", too large for a " + std::string(what);
+}
+
+std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
+                            std::string_view what) {
     bytes.clear();
     // Asked before opening, as Windows refuses to open a directory with "Permission denied".
     struct stat named {};
@@ -116,13 +119,13 @@ std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, 
     if (fstat(fileno(file.file), &status) != 0) return reason(errno);
     if (S_ISDIR(status.st_mode)) return "is a directory";
     if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > limit)
-        return too_large(limit);
+        return too_large_message(limit, what);
     if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::uint8_t chunk[16384];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.file);
         if (bytes.size() + got > limit)
-            return too_large(limit);
+            return too_large_message(limit, what);
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < sizeof chunk) break;
     }
@@ -149,7 +152,14 @@ std::string write_file_atomically(const char* name, std::span<const std::uint8_t
 
     std::string temporary;
     const int fd = create_temporary_beside(target, temporary);
-    if (fd < 0) return reason(errno);
+    if (fd < 0) {
+        // A directory that is not there is the name's own fault, and its reason says so. One that
+        // is there but takes no new file is said as it is: the file itself may well be writable.
+        const int failure = errno;
+        if (failure == ENOENT || failure == ENOTDIR) return reason(failure);
+        const std::string directory = target.parent_path().empty() ? "." : target.parent_path().string();
+        return "cannot create a temporary file in " + directory + ": " + reason(failure);
+    }
     bool complete = write_fully(fd, bytes);
 #ifndef _WIN32
     if (complete && exists) {

@@ -8,6 +8,7 @@
 
 #include "archive/file_position.h"
 #include "archive/grp.h"
+#include "common/byte_count.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 
@@ -35,7 +36,8 @@ GameFileLookup loose_file(const std::string& path) {
     return found(GameFile{path, {}, 0, size});
 }
 
-// The member `name` of the archive `path`, which starts with the GRP signature.
+// The member `name` of the archive `path`. A file that is no archive is refused by the reader
+// ("is not a GRP archive: it does not start with KenSilverman").
 GameFileLookup archive_member(const std::string& path, std::string_view name) {
     // Unbuffered, so that only the header and the directory are read, each in one go.
     FileHandle grp(open_unbuffered(path.c_str(), "rb"));
@@ -47,31 +49,56 @@ GameFileLookup archive_member(const std::string& path, std::string_view name) {
     return found(GameFile{path, member->name, member->offset, member->size});
 }
 
-// The game's archive in the current directory: DUKE3D.GRP, or the one name that matches it
-// ignoring case (on systems whose names have case, installations also spell it duke3d.grp).
-// Empty when there is none.
-std::string archive_in_current_directory() {
-    if (may_exist(game_archive_name)) return game_archive_name;
+// What of the current directory's names matter when a game file has no loose file of exactly
+// its name: one of that name in another case (on systems whose names have case, installations
+// also spell it lookup.dat), and the game's archive, DUKE3D.GRP in any case. Each is the first of
+// its matches in sorted order, so that the same directory always gives the same file (and an
+// all-capitals spelling comes first). Empty where there is none.
+struct CurrentDirectory {
+    std::string loose;
+    std::string archive;
+};
+
+CurrentDirectory scan_current_directory(std::string_view loose_name) {
+    CurrentDirectory found;
     std::error_code error;
-    std::string match;
     for (fs::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
         const std::string leaf = entry->path().filename().string();
-        // Sorted, so that the same directory always gives the same archive.
-        if (archive::same_dos_name(leaf, game_archive_name) && (match.empty() || leaf < match)) match = leaf;
+        const auto keep_first = [&leaf](std::string_view name, std::string& match) {
+            if (archive::same_dos_name(leaf, name) && (match.empty() || leaf < match)) match = leaf;
+        };
+        keep_first(loose_name, found.loose);
+        keep_first(game_archive_name, found.archive);
     }
-    return match;
+    return found;
 }
 
-std::string bytes_text(std::uint64_t count) {
-    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
-}
-
-std::string size_limit_text(std::uint64_t limit) {
-    const std::uint64_t mebibyte = std::uint64_t{1} << 20;
-    return limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB" : bytes_text(limit);
+// Whether the file starts with the GRP signature, reading those 12 bytes and nothing more. The
+// reason in plain words when it cannot be read.
+std::string read_signature(const std::string& path, bool& signed_as_archive) {
+    signed_as_archive = false;
+    FileHandle file(open_unbuffered(path.c_str(), "rb"));
+    if (!file.is_open()) return std::strerror(errno);
+    std::uint8_t start[archive::grp_signature_bytes];
+    const std::size_t got = std::fread(start, 1, sizeof start, file.file);
+    if (std::ferror(file.file)) return std::strerror(errno);
+    signed_as_archive = archive::has_grp_signature(std::span<const std::uint8_t>(start, got));
+    return {};
 }
 
 }  // namespace
+
+bool named_as_archive(std::string_view path) {
+    constexpr std::string_view extension = ".grp";
+    return path.size() >= extension.size() &&
+           archive::same_dos_name(path.substr(path.size() - extension.size()), extension);
+}
+
+bool taken_as_archive(std::string_view from) {
+    if (named_as_archive(from)) return true;
+    bool signed_as_archive = false;
+    return read_signature(std::string(from), signed_as_archive).empty() && signed_as_archive;
+}
 
 std::string describe(const GameFile& file) {
     return file.in_archive() ? file.member + " in " + file.path : file.path;
@@ -85,21 +112,21 @@ GameFileLookup locate_game_file(std::string_view name, std::optional<std::string
             if (!may_exist(path.c_str())) loose.location = Location::absent;
             return loose;
         }
-        FileHandle file(path.c_str(), "rb");
-        if (!file.is_open()) return not_found(Location::error, path, std::strerror(errno));
-        std::uint8_t start[archive::grp_signature_bytes];
-        const std::size_t got = std::fread(start, 1, sizeof start, file.file);
-        if (std::ferror(file.file)) return not_found(Location::error, path, std::strerror(errno));
-        file.close();
-        if (archive::has_grp_signature(std::span<const std::uint8_t>(start, got))) return archive_member(path, name);
-        return loose;
+        // A name that says GRP is read as an archive, whose reader refuses one without the
+        // signature: a damaged archive is never taken for the game file and written into.
+        if (named_as_archive(path)) return archive_member(path, name);
+        bool signed_as_archive = false;
+        if (std::string reason = read_signature(path, signed_as_archive); !reason.empty())
+            return not_found(Location::error, path, std::move(reason));
+        return signed_as_archive ? archive_member(path, name) : loose;
     }
 
     const std::string loose_name(name);
     if (may_exist(loose_name.c_str())) return loose_file(loose_name);
-    const std::string grp = archive_in_current_directory();
-    if (grp.empty()) return not_found(Location::absent, loose_name, std::strerror(ENOENT));
-    GameFileLookup member = archive_member(grp, name);
+    const CurrentDirectory here = scan_current_directory(loose_name);
+    if (!here.loose.empty()) return loose_file(here.loose);
+    if (here.archive.empty()) return not_found(Location::absent, loose_name, std::strerror(ENOENT));
+    GameFileLookup member = archive_member(here.archive, name);
     if (member.location == Location::absent)
         member.reason += ", and there is no loose " + loose_name;
     return member;
@@ -107,7 +134,7 @@ GameFileLookup locate_game_file(std::string_view name, std::optional<std::string
 
 std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
     if (offset > file.size || bytes.size() > file.size - offset)
-        return "holds " + bytes_text(file.size) + ", fewer than the " + std::to_string(offset + bytes.size()) +
+        return "holds " + common::byte_count(file.size) + ", fewer than the " + std::to_string(offset + bytes.size()) +
                " needed";
     // Unbuffered: the bytes are read in one go, with nothing of the archive around them.
     FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
@@ -120,9 +147,10 @@ std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::spa
 }
 
 std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
-    if (!file.in_archive()) return read_whole_file(file.path.c_str(), bytes, limit);
+    constexpr char what[] = "game file";
+    if (!file.in_archive()) return read_whole_file(file.path.c_str(), bytes, limit, what);
     bytes.clear();
-    if (file.size > limit) return "is larger than " + size_limit_text(limit) + ", too large for a game file";
+    if (file.size > limit) return too_large_message(limit, what);
     bytes.resize(static_cast<std::size_t>(file.size));
     std::string error = read_game_bytes(file, 0, bytes);
     if (!error.empty()) bytes.clear();

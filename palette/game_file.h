@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "palette/files.h"
+
 namespace palette {
 
 inline constexpr char game_archive_name[] = "DUKE3D.GRP";
@@ -50,12 +52,23 @@ struct GameFileLookup {
 // Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT").
 // Without `from`: the loose file of that name in the current directory when anything of that
 // name is there (even something that will not open, which is then reported where it is opened,
-// as before), else its member in the current directory's DUKE3D.GRP (its name matched ignoring
-// case); absent when neither is there.
-// With `from`: that file, which is either a GRP archive of any name holding the member or, when
-// it does not start with the GRP signature, the game file itself.
-// Only the archive's directory is read.
+// as before); else a loose file whose name matches it ignoring case, under the name it has (so
+// that it is what is read and written, not a second file beside it); else its member in the
+// current directory's DUKE3D.GRP (matched ignoring case); absent when none is there.
+// With `from`: that file, as taken_as_archive says: an archive holding the member, or the game
+// file itself.
+// Of a file only its first 12 bytes are read to tell, and of an archive only its header and
+// directory.
 GameFileLookup locate_game_file(std::string_view name, std::optional<std::string_view> from = std::nullopt);
+
+// Whether a name ends in .grp, in any case.
+bool named_as_archive(std::string_view path);
+
+// Whether the file that --from or --to names is taken as an archive rather than as the game file
+// itself: always when named_as_archive (which locate_game_file then refuses unless it starts with
+// the GRP signature, so that a damaged archive is never written into as a game file), else when
+// it starts with the signature. Reads at most those 12 bytes; false when they cannot be read.
+bool taken_as_archive(std::string_view from);
 
 // Reads `bytes.size()` bytes from `offset` in the game file. Gives the reason in plain words
 // when they cannot all be read ("holds 100 bytes, fewer than the 7194 needed"), or an empty
@@ -66,7 +79,7 @@ std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::spa
 // reason in plain words when it cannot, or an empty string. A game file larger than `limit`
 // bytes is refused before any of it is read.
 std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes,
-                                 std::uint64_t limit = std::uint64_t{16} << 20);
+                                 std::uint64_t limit = whole_file_limit);
 
 // Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
 // that ends before `offset` is filled with zero bytes up to it. The copy is written atomically

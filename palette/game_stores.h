@@ -43,9 +43,10 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours);
 
 // ---- Writing (update) ----------------------------------------------------------------------
 
-// Opens the existing LOOKUP.DAT for reading and writing, its contents kept.
-inline FileHandle open_lookup_for_update() {
-    return FileHandle(open_unbuffered(lookup_file_name, "r+b"));
+// Opens the existing LOOKUP.DAT (under `name`, the spelling it has here) for reading and
+// writing, its contents kept.
+inline FileHandle open_lookup_for_update(const char* name = lookup_file_name) {
+    return FileHandle(open_unbuffered(name, "r+b"));
 }
 
 // PALETTE.DAT opened for reading and writing: an existing file with its contents still in

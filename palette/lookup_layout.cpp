@@ -1,5 +1,6 @@
 #include "palette/lookup_layout.h"
 
+#include "common/byte_count.h"
 #include "palette/game_palette.h"
 #include "palette/game_stores.h"
 
@@ -24,7 +25,7 @@ LookupLayoutCheck check_lookup_layout(std::span<const std::uint8_t> start, std::
     check.layout = lookup_layout(start[0]);
     if (file_size < check.layout.size_needed) {
         const int tables = check.layout.swap_tables;
-        check.error = "holds " + std::to_string(file_size) + (file_size == 1 ? " byte" : " bytes") + ", fewer than the " +
+        check.error = "holds " + common::byte_count(file_size) + ", fewer than the " +
                       std::to_string(check.layout.size_needed) + " its layout needs (" +
                       std::to_string(tables) + (tables == 1 ? " swap table" : " swap tables") +
                       ", then five palettes)";

@@ -3,24 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byte_count.h"
+
 namespace palette {
-
-namespace {
-
-std::string bytes_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
-
-}  // namespace
 
 PaletteDatLayout parse_palette_dat(std::span<const std::uint8_t> file) {
     PaletteDatLayout layout;
     if (file.size() < palette_bytes) {
-        layout.error = "has " + bytes_text(file.size()) + ", fewer than the 768 bytes of a palette";
+        layout.error = "has " + common::byte_count(file.size()) + ", fewer than the 768 bytes of a palette";
         return layout;
     }
     std::memcpy(layout.colours.bytes, file.data(), palette_bytes);
     if (file.size() == palette_bytes) return layout;
     if (file.size() < palette_bytes + shade_count_bytes) {
-        layout.error = "has " + bytes_text(file.size()) + ": it ends inside the number of shades after the palette";
+        layout.error = "has " + common::byte_count(file.size()) + ": it ends inside the number of shades after the palette";
         return layout;
     }
     const int shades = file[palette_bytes] | file[palette_bytes + 1] << 8;
@@ -32,7 +28,7 @@ PaletteDatLayout parse_palette_dat(std::span<const std::uint8_t> file) {
     const std::size_t needed = palette_dat_size(shades);
     if (file.size() < needed) {
         layout.error = "states " + std::to_string(shades) + " shades, which with the translucency table need " +
-                       bytes_text(needed) + ", but it has " + bytes_text(file.size());
+                       common::byte_count(needed) + ", but it has " + common::byte_count(file.size());
         return layout;
     }
     const std::size_t shade_start = palette_bytes + shade_count_bytes;

@@ -100,11 +100,12 @@ int update_lookup_palette(int index) {
     // A loose LOOKUP.DAT comes first. Without one, the game's archive may hold it: the update
     // then makes the loose file, the archive's copy with the new palette, which the game prefers
     // to its archive. An archive that is broken or lacks the file leaves the loose name, which
-    // then fails to open as before.
+    // then fails to open as before. A loose file is written under the name it has, which may be
+    // LOOKUP.DAT in another case.
     const GameFileLookup packed = locate_game_file(lookup_file_name);
     if (packed.found() && packed.file.in_archive()) return update_from_archive(entry, packed.file, name);
 
-    FileHandle target = open_lookup_for_update();
+    FileHandle target = open_lookup_for_update(packed.found() ? packed.file.path.c_str() : lookup_file_name);
     if (!target.is_open()) {
         screen::show_message(lookup_open_message);
         return 1;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "common/message_text.h"
 #include "tables/nearest_colour.h"
 
 namespace tables {
@@ -157,13 +158,6 @@ bool parse_index(std::string_view text, int& index) {
     return error == std::errc{} && end == text.data() + text.size() && index >= 0 && index < palette_colours;
 }
 
-std::string quoted(std::string_view text) {
-    std::string result(1, '"');
-    result += text;
-    result += '"';
-    return result;
-}
-
 }  // namespace
 
 std::string check_settings(const TableSettings& settings) {
@@ -204,14 +198,14 @@ FullbrightList parse_fullbright(std::string_view list) {
         const std::string_view last_text = dash == std::string_view::npos ? item : item.substr(dash + 1);
         int first = 0;
         int last = 0;
-        for (const auto& [text, index] : {std::pair{first_text, &first}, std::pair{last_text, &last}}) {
-            if (!parse_index(text, *index)) {
-                result.error = quoted(text) + " is not a colour index from 0 to 255";
+        for (const auto& [part, index] : {std::pair{first_text, &first}, std::pair{last_text, &last}}) {
+            if (!parse_index(part, *index)) {
+                result.error = common::quoted(part) + " is not a colour index from 0 to 255";
                 return result;
             }
         }
         if (first > last) {
-            result.error = "the range " + quoted(item) + " runs backwards";
+            result.error = "the range " + common::quoted(item) + " runs backwards";
             return result;
         }
         for (int index = first; index <= last; ++index) result.colours.set(index);

@@ -93,8 +93,6 @@ TEST_F(GameFiles, WhereAGameFileIsFound) {
          {"mod.grp", "lookup.dat", lookup_start, 10266}, "", ""},
         {"--from the game file itself", {{"DUKE3D.GRP", game_grp}, {"old.dat", "12345678"}}, "LOOKUP.DAT", "old.dat",
          Location::found, {"old.dat", "", 0, 8}, "", ""},
-        {"--from a game file named like an archive", {{"saved.grp", "Ken"}}, "LOOKUP.DAT", "saved.grp",
-         Location::found, {"saved.grp", "", 0, 3}, "", ""},
         {"--from an archive without it", {{"mod.grp", make_grp({})}}, "LOOKUP.DAT", "mod.grp", Location::absent, {},
          "mod.grp", "holds no LOOKUP.DAT"},
         {"--from a broken archive", {{"mod.grp", grp_writer::with_count(game_grp, 1000)}}, "LOOKUP.DAT", "mod.grp",
@@ -119,6 +117,119 @@ TEST_F(GameFiles, WhereAGameFileIsFound) {
             EXPECT_EQ(lookup.reason, c.reason) << c.what;
         }
     }
+}
+
+TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
+    // A damaged archive is never taken for the game file itself, which would then be written into.
+    const std::string not_an_archive = "is not a GRP archive: it does not start with KenSilverman";
+    const struct {
+        const char* from;
+        std::string bytes;
+        bool taken_as_archive;
+        Location location;
+        const char* member;  // when found in an archive; "" for the loose file
+        const char* reason;  // otherwise
+    } cases[] = {
+        {"lower.grp", "kenSilverman" + game_grp.substr(12), true, Location::error, "", not_an_archive.c_str()},
+        {"nosig.GRP", lookup_member, true, Location::error, "", not_an_archive.c_str()},
+        {"empty.grp", "", true, Location::error, "", not_an_archive.c_str()},
+        {"short.Grp", "Ken", true, Location::error, "", not_an_archive.c_str()},
+        {"mod.grp", game_grp, true, Location::found, "lookup.dat", ""},
+        {"mod.bin", game_grp, true, Location::found, "lookup.dat", ""},
+        {"saved.dat", lookup_member, false, Location::found, "", ""},
+        {"lookup.grp.bak", "kenSilverman", false, Location::found, "", ""},
+        {"grp", "no extension", false, Location::found, "", ""},
+    };
+    for (const auto& c : cases) {
+        write_file(c.from, c.bytes);
+        EXPECT_EQ(palette::taken_as_archive(c.from), c.taken_as_archive) << c.from;
+        const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
+        EXPECT_EQ(lookup.location, c.location) << c.from;
+        if (lookup.found()) {
+            EXPECT_EQ(lookup.file.path, c.from);
+            EXPECT_EQ(lookup.file.member, c.member) << c.from;
+        } else {
+            EXPECT_EQ(lookup.where, c.from);
+            EXPECT_EQ(lookup.reason, c.reason) << c.from;
+        }
+        EXPECT_EQ(read_file(c.from), c.bytes) << c.from;
+    }
+    EXPECT_FALSE(palette::taken_as_archive("missing.bin"));
+}
+
+TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
+    // Such a file comes before the archive, under its own name, so that an update changes it
+    // rather than making a second file beside it.
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        Location location;
+        const char* path;
+        const char* member;
+    } cases[] = {
+        {"beside the archive", {{"DUKE3D.GRP", game_grp}, {"lookup.dat", "loose"}}, Location::found, "lookup.dat", ""},
+        {"beside an archive in another case", {{"duke3d.grp", game_grp}, {"Lookup.Dat", "loose"}}, Location::found,
+         "Lookup.Dat", ""},
+        {"without an archive", {{"lookup.dat", "loose"}}, Location::found, "lookup.dat", ""},
+        {"two spellings: the first in sorted order", {{"lookup.dat", "a"}, {"LookUp.dat", "b"}}, Location::found,
+         "LookUp.dat", ""},
+        {"the exact name comes first", {{"lookup.dat", "a"}, {"LOOKUP.DAT", "b"}}, Location::found, "LOOKUP.DAT", ""},
+        {"a directory of that name is what is there", {{"DUKE3D.GRP", game_grp}}, Location::error, "lookup.dat", ""},
+        {"a name that only nearly matches", {{"DUKE3D.GRP", game_grp}, {"lookup.da", "x"}, {"lookup.dat.bak", "y"}},
+         Location::found, "DUKE3D.GRP", "lookup.dat"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& [name, bytes] : c.files) write_file(name, bytes);
+        if (c.location == Location::error) std::filesystem::create_directory(c.path);
+        const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+        EXPECT_EQ(lookup.location, c.location) << c.what;
+        EXPECT_EQ(lookup.found() ? lookup.file.path : lookup.where, c.path) << c.what;
+        EXPECT_EQ(lookup.file.member, c.member) << c.what;
+    }
+}
+
+#ifdef __linux__
+// How many bytes this process has read from files so far, as the system counts them.
+std::uint64_t bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+#endif
+
+TEST_F(GameFiles, TellingAnArchiveReadsOnlyItsHeaderAndDirectory) {
+#ifndef __linux__
+    GTEST_SKIP() << "the bytes a process reads are counted only on Linux";
+#else
+    if (bytes_read_so_far() == 0) GTEST_SKIP() << "/proc/self/io does not count the bytes read";
+    const std::string big = pattern(1 << 20, 3);
+    write_file("game.bin", big);                                        // a game file of another name
+    write_file("mod.grp", make_grp({{"LOOKUP.DAT", big}, {"A", "a"}}));  // header and directory: 48 bytes
+    write_file("mod.bin", make_grp({{"LOOKUP.DAT", big}, {"A", "a"}}));
+    // Asking for the count costs a read of its own, which the next count includes.
+    const std::uint64_t first_count = bytes_read_so_far();
+    const std::uint64_t asking = bytes_read_so_far() - first_count;
+    const struct { const char* from; bool in_archive; std::uint64_t needed; } cases[] = {
+        {"game.bin", false, 12},     // the signature that is not there
+        {"mod.grp", true, 48},       // named as an archive: header and directory
+        {"mod.bin", true, 12 + 48},  // the signature, then header and directory
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = bytes_read_so_far();
+        const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
+        const std::uint64_t read = bytes_read_so_far() - before - asking;
+        ASSERT_TRUE(lookup.found()) << c.from << ": " << lookup.reason;
+        EXPECT_EQ(lookup.file.in_archive(), c.in_archive) << c.from;
+        // A few bytes either way for a count that grew by a digit.
+        EXPECT_GE(read + 8, c.needed) << c.from;
+        EXPECT_LE(read, c.needed + 8) << c.from;
+    }
+#endif
 }
 
 TEST_F(GameFiles, SomethingThatIsNotAFileInTheWay) {
@@ -166,6 +277,20 @@ TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
     EXPECT_EQ(palette::read_whole_game_file(member, whole, 10000),
               "is larger than 10000 bytes, too large for a game file");
     EXPECT_TRUE(whole.empty());
+}
+
+TEST_F(GameFiles, ALooseFileAndAMemberOverTheLimitAreRefusedAlike) {
+    write_file("DUKE3D.GRP", game_grp);
+    write_file("PALETTE.DAT", palette_member);
+    const GameFile files[] = {locate_game_file("PALETTE.DAT").file, {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}};
+    for (const GameFile& file : files) {
+        std::vector<std::uint8_t> whole;
+        EXPECT_EQ(palette::read_whole_game_file(file, whole, 799), "is larger than 799 bytes, too large for a game file")
+            << palette::describe(file);
+        EXPECT_TRUE(whole.empty());
+        EXPECT_EQ(palette::read_whole_game_file(file, whole, 800), "") << palette::describe(file);
+        EXPECT_EQ(text_of(whole), palette_member);
+    }
 }
 
 TEST_F(GameFiles, LooseCopyOfAMember) {

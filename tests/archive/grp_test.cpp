@@ -18,13 +18,15 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The directory read from a real file holding `grp`, as the program reads it.
-archive::GrpRead read_from_file(const std::string& grp) {
+// The directory read from a real file holding `grp`, as the program reads it; `read_up_to` is
+// where in the file the reading stopped.
+archive::GrpRead read_from_file(const std::string& grp, long* read_up_to = nullptr) {
     std::FILE* file = temporary_file();
     if (file == nullptr) return archive::GrpRead{{}, "no temporary file"};
     std::fwrite(grp.data(), 1, grp.size(), file);
     std::fflush(file);
     archive::GrpRead read = archive::read_grp_directory(file);
+    if (read_up_to != nullptr) *read_up_to = std::ftell(file);
     std::fclose(file);
     return read;
 }
@@ -101,6 +103,53 @@ TEST(GrpDirectory, BrokenArchives) {
         EXPECT_EQ(parsed.error, c.error) << c.what;
         EXPECT_TRUE(parsed.directory.members.empty()) << c.what;
         EXPECT_EQ(read_from_file(c.grp).error, c.error) << c.what;
+    }
+}
+
+TEST(GrpDirectory, ADirectoryIsReadAPieceAtATimeAndTheFirstBadEntryEndsIt) {
+    // A count that the file could hold is still not trusted: entries past the real ones are
+    // whatever bytes follow, and the first member they put outside the file ends the reading.
+    constexpr std::uint32_t claimed = 200000;
+    constexpr std::size_t entries_per_piece = archive::grp_directory_chunk_bytes / archive::grp_entry_bytes;
+    const auto with_garbage_after = [](std::size_t good_entries) {
+        std::string grp = grp_writer::with_count(make_grp(std::vector<Member>(good_entries, Member{"E", ""})), claimed);
+        grp.resize(16 + 16 * std::size_t{claimed}, '\xFF');
+        return grp;
+    };
+    const struct {
+        const char* what;
+        std::string grp;
+        long read_up_to;
+    } cases[] = {
+        {"the first entry is bad", with_garbage_after(0), 16 + 65536},
+        {"a bad entry in the second piece", with_garbage_after(entries_per_piece + 404), 16 + 2 * 65536},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = "is not a whole GRP archive: member " + std::string(12, '\xFF') +
+                                     " (4294967295 bytes at " + std::to_string(c.grp.size()) +
+                                     ") runs past the end of the file (" + std::to_string(c.grp.size()) + " bytes)";
+        long read_up_to = 0;
+        EXPECT_EQ(read_from_file(c.grp, &read_up_to).error, expected) << c.what;
+        EXPECT_EQ(read_up_to, c.read_up_to) << c.what;
+        EXPECT_EQ(archive::parse_grp_directory(bytes_of(c.grp), c.grp.size()).error, expected) << c.what;
+    }
+
+    // A directory of several pieces, and one that ends inside its last piece, are read whole.
+    for (const std::size_t count : {2 * entries_per_piece, 2 * entries_per_piece + 3}) {
+        std::vector<Member> members;
+        for (std::size_t i = 0; i < count; ++i) members.push_back({"M" + std::to_string(i), std::string(i % 3, 'x')});
+        const std::string grp = make_grp(members);
+        long read_up_to = 0;
+        const archive::GrpRead read = read_from_file(grp, &read_up_to);
+        ASSERT_TRUE(read.ok()) << count << ": " << read.error;
+        EXPECT_EQ(read_up_to, static_cast<long>(16 + 16 * count)) << count;
+        ASSERT_EQ(read.directory.members.size(), count);
+        std::uint64_t offset = 16 + 16 * count;
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(read.directory.members[i].name, members[i].name);
+            ASSERT_EQ(read.directory.members[i].offset, offset) << members[i].name;
+            offset += members[i].contents.size();
+        }
     }
 }
 

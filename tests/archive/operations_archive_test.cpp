@@ -115,6 +115,33 @@ TEST_F(ArchiveOnly, ALooseFileComesBeforeTheArchive) {
     EXPECT_EQ(read_file("D3DNVIS.PAL"), expected_text(std::string_view(loose).substr(7194, 768)));
 }
 
+TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
+    // Not the archive's copy, and no second LOOKUP.DAT beside it.
+    const std::string loose = game_bytes(10266, 41);
+    const std::string loose_palette = game_bytes(768, 42);
+    write_file("lookup.dat", loose);
+    write_file("Palette.Dat", loose_palette);
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(extract_lookup_palette(1), 0);
+    EXPECT_EQ(read_file("D3DNVIS.PAL"), expected_text(std::string_view(loose).substr(7194, 768)));
+    headless::reset();
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(extract_game_palette(), 0);
+    EXPECT_EQ(read_file("GAME.PAL"), expected_text(loose_palette));
+
+    const std::string colours = game_bytes(768, 43);
+    write_file("D3DWATER.PAL", palette_file_for(colours));
+    headless::reset();
+    headless::push_keys({enter, ' '});
+    EXPECT_EQ(update_lookup_palette(0), 0);
+    EXPECT_TRUE(last_message_is(false, updated));
+    std::string expected = loose;
+    expected.replace(6426, 768, colours);
+    EXPECT_EQ(read_file("lookup.dat"), expected);
+    EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
+    EXPECT_EQ(listing(), "D3DNVIS.PAL D3DWATER.PAL DUKE3D.GRP GAME.PAL Palette.Dat lookup.dat ");
+}
+
 TEST_F(ArchiveOnly, AShortMemberIsReadAsAShortFileIs) {
     // Too short for the palette: the read message, no output. An update writes the palette all
     // the same, with zeros between the member's end and the palette, as in a short loose file.

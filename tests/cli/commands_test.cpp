@@ -8,6 +8,7 @@
 #include "formats/formats.h"
 #include "palette/palette_dat.h"
 #include "support/grp_writer.h"
+#include "support/unwritable_file.h"
 #include "tables/tables.h"
 
 namespace {
@@ -140,6 +141,25 @@ TEST_F(Commands, ListFromAGameFileNamesOnlyItsOwnPalettes) {
     EXPECT_NE(list.out.find("game          copy.dat: holds no PALETTE.DAT palette\n"), std::string::npos) << list.out;
 }
 
+// --from is an archive when it is named .grp or starts with the GRP signature, whatever else its
+// name says; a .grp without the signature is refused for every palette, never read as a game file.
+TEST_F(Commands, ListFromAFileTellsAnArchiveAsTheArchiveReaderDoes) {
+    write_bytes(at("PALETTE.DAT"), grp_writer::make_grp({{"LOOKUP.DAT", lookup_dat(25)}}));
+    const ProcessResult signed_archive = paltrove({"list", "--from", "PALETTE.DAT"});
+    EXPECT_EQ(signed_archive.exit_status, 1);
+    EXPECT_NE(signed_archive.out.find("water         LOOKUP.DAT in PALETTE.DAT: whole\n"), std::string::npos)
+        << signed_archive.out;
+    EXPECT_TRUE(signed_archive.err.starts_with("paltrove: PALETTE.DAT: ")) << signed_archive.err;
+
+    write_bytes(at("lookup.grp"), lookup_dat(25));
+    const ProcessResult unsigned_grp = paltrove({"list", "--from", "lookup.grp"});
+    EXPECT_EQ(unsigned_grp.exit_status, 1);
+    EXPECT_NE(unsigned_grp.out.find("water         lookup.grp: is not a GRP archive"), std::string::npos)
+        << unsigned_grp.out;
+    EXPECT_NE(unsigned_grp.out.find("game          lookup.grp: is not a GRP archive"), std::string::npos)
+        << unsigned_grp.out;
+}
+
 TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
     write_bytes(at("LOOKUP.DAT"), lookup_dat(25).substr(0, 9000));
     const ProcessResult list = paltrove({"list"});
@@ -147,6 +167,21 @@ TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
     EXPECT_NE(list.out.find("water         LOOKUP.DAT: holds 9000 bytes"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("game          PALETTE.DAT: No such file or directory\n"), std::string::npos) << list.out;
     EXPECT_TRUE(list.err.starts_with("paltrove: LOOKUP.DAT: holds 9000 bytes")) << list.err;
+}
+
+// A PALETTE.DAT whose palette reads but whose tables part the tables command and an update
+// refuse is not whole.
+TEST_F(Commands, ListCallsAPaletteDatWithRefusedTablesNotWhole) {
+    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    write_bytes(at("PALETTE.DAT"), std::string(768, '\0') + std::string("\x20\x00", 2) + std::string(1000, '\0'));
+    const ProcessResult list = paltrove({"list"});
+    EXPECT_EQ(list.exit_status, 1);
+    EXPECT_NE(list.out.find("game          PALETTE.DAT: palette whole; tables refused: states 32 shades"),
+              std::string::npos)
+        << list.out;
+    EXPECT_TRUE(list.err.starts_with("paltrove: PALETTE.DAT: palette whole; tables refused: states 32 shades"))
+        << list.err;
+    EXPECT_EQ(std::count(list.err.begin(), list.err.end(), '\n'), 1) << list.err;
 }
 
 // ---- Tables --------------------------------------------------------------------------------
@@ -200,6 +235,64 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
     write_bytes(at("newer.vga"), game_palette_bytes(5));
     EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "newer.vga", "--palette-only"}));
     EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(5) + updated.substr(768));
+}
+
+// An update never writes into the game file, where a failure halfway would leave it half
+// written: the whole new file replaces it. A second name (hard link) of the old file therefore
+// still holds the old bytes.
+TEST_F(Commands, UpdatesReplaceTheGameFileWholeInsteadOfWritingIntoIt) {
+    const struct {
+        const char* game_file;
+        std::string bytes;
+        std::vector<std::string> arguments;
+        std::size_t offset;
+    } cases[] = {
+        {"LOOKUP.DAT", lookup_dat(25, "tail"), {"update", "title", "new.vga"}, lookup_palette_offset(25, 2)},
+        {"PALETTE.DAT", game_palette_bytes(1) + std::string("\x01\x00", 2) + std::string(256 + 65536, '\x03'),
+         {"update", "game", "new.vga", "--palette-only"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game_file);
+        write_bytes(at(c.game_file), c.bytes);
+        write_bytes(at("new.vga"), game_palette_bytes(6));
+        std::filesystem::remove(at("old.link"));
+        std::filesystem::create_hard_link(at(c.game_file), at("old.link"));
+        EXPECT_QUIET_SUCCESS(paltrove(c.arguments));
+        std::string expected = c.bytes;
+        expected.replace(c.offset, 768, game_palette_bytes(6));
+        EXPECT_EQ(read_bytes(at(c.game_file)), expected);
+        EXPECT_EQ(read_bytes(at("old.link")), c.bytes);
+    }
+}
+
+// A game file that cannot be written is refused before anything is read, and stays as it was.
+// As root, which mode bits do not stop, the file is made immutable instead.
+TEST_F(Commands, AnUpdateOfAReadOnlyGameFileFailsAndChangesNothing) {
+    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    write_bytes(at("PALETTE.DAT"), game_palette_bytes(1));
+    write_bytes(at("new.vga"), game_palette_bytes(6));
+    const struct {
+        const char* game_file;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"LOOKUP.DAT", {"update", "water", "new.vga"}},
+        {"PALETTE.DAT", {"update", "game", "new.vga"}},
+        {"PALETTE.DAT", {"update", "game", "new.vga", "--palette-only"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        fixtures::Unwritable locked(at(c.game_file));
+        if (!locked.made) GTEST_SKIP() << "this file system cannot make a file unwritable";
+        const auto before = snapshot(directory.path);
+        const ProcessResult result = paltrove(c.arguments);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        const std::string start = std::string("paltrove: ") + c.game_file + ": ";
+        EXPECT_TRUE(result.err.starts_with(start)) << result.err;
+        EXPECT_GT(result.err.size(), start.size() + 1) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(snapshot(directory.path), before);
+    }
 }
 
 TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOne) {

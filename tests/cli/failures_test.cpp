@@ -70,6 +70,21 @@ const FailureCase failure_cases[] = {
      {"update", "game", "16.gpl"}, "paltrove: 16.gpl: holds 16 colours, not 256\n"},
     {"palette only from a bad file", {{"PALETTE.DAT", game_palette_bytes(2)}, {"16.gpl", gimp_text(16)}},
      {"update", "game", "16.gpl", "--palette-only"}, "paltrove: 16.gpl: holds 16 colours, not 256\n"},
+    {"palette only into a file that is not a PALETTE.DAT",
+     {{"other.dat", palette_dat_claiming_shades(32)}, {"w.pal", good_pal}},
+     {"update", "game", "w.pal", "--palette-only", "--to", "other.dat"}, "paltrove: other.dat: states 32 shades", false},
+    {"game palette read from the PALETTE.DAT it updates", {{"PALETTE.DAT", game_palette_bytes(2)}},
+     {"update", "game", "PALETTE.DAT", "-f", "vga"},
+     "paltrove: PALETTE.DAT: is the game file being updated; give the palette file to write into it\n"},
+    {"palette only read from the PALETTE.DAT it updates", {{"PALETTE.DAT", game_palette_bytes(2)}},
+     {"update", "game", "./PALETTE.DAT", "-f", "vga", "--palette-only"},
+     "paltrove: ./PALETTE.DAT: is the game file being updated; give the palette file to write into it\n"},
+    {"lookup palette read from the LOOKUP.DAT it updates", {{"copy.dat", lookup}},
+     {"update", "water", "./copy.dat", "-f", "raw", "--to", "copy.dat"},
+     "paltrove: ./copy.dat: is the game file being updated; give the palette file to write into it\n"},
+    {"convert of bare 768 bytes", {{"w.bin", std::string(768, '\1')}}, {"convert", "w.bin", "w.pal"},
+     "paltrove: w.bin: is 768 bytes that may be 8-bit or 6-bit levels: name its format with -i raw (8-bit) or "
+     "-i vga (6-bit, as the game files hold them)\n"},
     {"output that is the game file", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "./LOOKUP.DAT", "-f", "vga"},
      "paltrove: ./LOOKUP.DAT: is the file the palette is read from; give the output another name\n"},
     {"output that is the archive", {{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", lookup}})}},
@@ -139,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, Failures, ::testing::ValuesIn(failure_cases),
 struct UsageCase {
     std::vector<std::string> arguments;
     std::string problem;  // the first line of standard error
-    std::string usage;    // the start of the second
+    std::string usage;    // the start of the second, which may be folded onto more lines
 };
 
 const UsageCase usage_cases[] = {
@@ -189,7 +204,12 @@ TEST_P(UsageErrors, GiveTheProblemAndTheUsageAndExitTwo) {
     EXPECT_TRUE(problem.starts_with(usage.problem)) << problem;
     EXPECT_GT(problem.size(), std::string("paltrove: ").size());
     EXPECT_TRUE(hint.starts_with(usage.usage)) << hint;
-    EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << hint;
+    EXPECT_TRUE(hint.ends_with("\n")) << hint;
+    // Every line of the hint fits a terminal of 80 columns.
+    for (std::size_t start = 0, end; start < hint.size(); start = end + 1) {
+        end = hint.find('\n', start);
+        EXPECT_LE(end - start, 80u) << hint;
+    }
     EXPECT_EQ(snapshot(directory.path), before);
 }
 

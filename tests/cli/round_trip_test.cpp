@@ -25,8 +25,10 @@ using RoundTrip = CliTest;
 
 TEST_F(RoundTrip, EveryPaletteInEveryFormatComesBackByteForByte) {
     const std::string lookup = lookup_dat(25, "tail");
-    // A PALETTE.DAT with bytes after the palette, which a palette-only update keeps.
-    const std::string game = game_palette_bytes(9) + "not tables";
+    // A PALETTE.DAT with tables and bytes after them, which a palette-only update keeps: one shade
+    // table, then the translucency table, then the tail.
+    const std::string game = game_palette_bytes(9) + std::string("\x01\x00", 2) + std::string(256, '\x05') +
+                             std::string(65536, '\x07') + "tail";
     for (const formats::FormatInfo& info : formats::format_table()) {
         for (const NamedPalette& palette : named_palettes) {
             SCOPED_TRACE(std::string(info.name) + " " + palette.name);

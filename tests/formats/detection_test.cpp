@@ -60,6 +60,16 @@ TEST(Detection, ByContentAndForBareBytesByName) {
     }
 }
 
+// convert names IN's format with -i, as its -f is OUT's: the hints say the option they are given.
+TEST(Detection, HintsNameTheOptionTheyAreGiven) {
+    const Bytes bare(768, 1);
+    EXPECT_NE(detect_format(bare, "a.pal", "-i").error.find("name its format with -i raw (8-bit) or -i vga"),
+              std::string::npos);
+    const std::string unknown = detect_format(bytes_of("hello\n"), "a", "-i").error;
+    EXPECT_NE(unknown.find("name its format with -i)"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("-f"), std::string::npos) << unknown;
+}
+
 TEST(FormatTable, NamesAndExtensions) {
     EXPECT_EQ(format_table().size(), 9u);
     for (const FormatInfo& info : format_table()) {

@@ -39,6 +39,23 @@ TEST(RoundTrip, EveryFormatKeepsEveryLevel) {
     }
 }
 
+// A game file may hold bytes above 63. An 8-bit format writes such a byte as byte x 4 mod 256,
+// which reads back as byte mod 64; every format, vga included, must give that same palette back.
+TEST(RoundTrip, EveryFormatReadsABoveSixBitByteBackAsItsLowSixBits) {
+    palette::GamePalette colours{};
+    palette::GamePalette expected{};
+    for (int i = 0; i < palette::palette_bytes; ++i) {
+        colours.bytes[i] = static_cast<std::uint8_t>(i % 4 == 0 ? 200 : 64 + i % 192);
+        expected.bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] % 64);
+    }
+    for (const FormatInfo& info : format_table()) {
+        SCOPED_TRACE(info.name);
+        const PaletteRead read = read_palette(info.format, write_palette(info.format, colours, "game"));
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_TRUE(same_colours(read.colours, expected));
+    }
+}
+
 TEST(RoundTrip, WhatEachFormatWritesIsDetectedAsThatFormat) {
     const palette::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {

@@ -56,6 +56,17 @@ TEST_F(WholeFiles, ReadingGivesTheBytesOrTheReason) {
         EXPECT_EQ(read_whole_file(failure.name, bytes, failure.limit), failure.reason) << failure.name;
         EXPECT_TRUE(bytes.empty()) << failure.name;
     }
+    EXPECT_EQ(read_whole_file("big.pal", bytes, 1999, "game file"), "is larger than 1999 bytes, too large for a game file");
+}
+
+TEST(SizeLimits, TheMessageNamesTheLimitAndWhatTheFileWasMeantToBe) {
+    const struct { std::uint64_t limit; const char* what; const char* message; } cases[] = {
+        {whole_file_limit, "palette", "is larger than 16 MiB, too large for a palette"},
+        {std::uint64_t{3} << 20, "game file", "is larger than 3 MiB, too large for a game file"},
+        {(std::uint64_t{1} << 20) + 1, "palette", "is larger than 1048577 bytes, too large for a palette"},
+        {1, "palette", "is larger than 1 byte, too large for a palette"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(too_large_message(c.limit, c.what), c.message) << c.limit;
 }
 
 TEST_F(WholeFiles, ANewFileIsMadeWhole) {
@@ -102,6 +113,23 @@ TEST_F(WholeFiles, RefusalsLeaveEverythingAsItWas) {
         EXPECT_EQ(read_file("LOCKED.PAL"), "kept");
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"LOCKED.PAL", "folder"}));
+}
+
+TEST_F(WholeFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheReason) {
+    // The file itself could be written in place, but is only ever replaced whole, by a temporary
+    // file beside it: the directory is what refuses, and the message says so.
+    std::filesystem::create_directory("locked");
+    write_file("locked/GAME.PAL", "kept");
+    fixtures::Unwritable locked("locked");
+    if (!locked.made) GTEST_SKIP() << "this system lets no directory be made unwritable here";
+    // Mode bits refuse with "Permission denied"; an immutable directory (as root) otherwise.
+    EXPECT_EQ(write_file_atomically("locked/GAME.PAL", bytes_of("new")),
+              std::string("cannot create a temporary file in locked: ") +
+                  (locked.immutable ? "Operation not permitted" : "Permission denied"));
+    EXPECT_EQ(read_file("locked/GAME.PAL"), "kept");
+    std::vector<std::string> inside;
+    for (const auto& entry : std::filesystem::directory_iterator("locked")) inside.push_back(entry.path().filename().string());
+    EXPECT_EQ(inside, std::vector<std::string>{"GAME.PAL"});
 }
 
 #ifndef _WIN32

@@ -1,0 +1,17 @@
+// What a command shows on the console's output: written whole and flushed, its failure a
+// failure of the command.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "cli/commands.h"
+
+namespace cli {
+
+// Writes `bytes` to the console's output and flushes it.
+Result write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
+Result write_to_console(const Console& console, std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,16 @@
+#include "cli/output_files.h"
+
+#include "cli/console_output.h"
+#include "palette/files.h"
+
+namespace cli {
+
+Result write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
+    if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
+    if (output == standard_output_name) return write_to_console(console, bytes);
+    if (std::string reason = palette::write_file_atomically(output.c_str(), bytes); !reason.empty())
+        return Failure{output, reason};
+    return std::nullopt;
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+#include "cli/palette_file_reading.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "palette/files.h"
+
+namespace cli {
+
+Result read_palette_file(const std::string& name, std::optional<formats::Format> format,
+                         palette::GamePalette& colours, std::string_view format_option) {
+    std::vector<std::uint8_t> bytes;
+    if (std::string reason = palette::read_whole_file(name.c_str(), bytes); !reason.empty())
+        return Failure{name, reason};
+    if (!format) {
+        const formats::Detection detection = formats::detect_format(bytes, name, format_option);
+        if (!detection.format) return Failure{name, detection.error};
+        format = detection.format;
+    }
+    formats::PaletteRead read = formats::read_palette(*format, bytes);
+    if (!read.ok()) return Failure{name, read.error};
+    colours = read.colours;
+    return std::nullopt;
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+// Reading a palette file (IN) the way every command does: read whole and checked before
+// anything is written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "formats/formats.h"
+#include "palette/game_palette.h"
+
+namespace cli {
+
+// Reads the palette file `name` in `format`, or in the format its content tells. A file whose
+// format cannot be told is refused with a hint that names `format_option`, the option that
+// gives IN's format to this command.
+Result read_palette_file(const std::string& name, std::optional<formats::Format> format,
+                         palette::GamePalette& colours, std::string_view format_option = "-f");
+
+}  // namespace cli
