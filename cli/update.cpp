@@ -1,19 +1,19 @@
 // update NAME IN [-f FORMAT] [--to FILE] [--palette-only]: a palette file into the game's data.
 //
 // Every update checks first that the game file can be written and is not IN itself, then reads
-// the game file and IN whole and checks them, and only then writes. Every game file is written
-// whole to a temporary file beside it and renamed over it once complete: a LOOKUP.DAT with only
-// its palette's 768 bytes changed; a PALETTE.DAT with only its palette changed for
-// --palette-only, and otherwise rebuilt for the new palette, its shade and translucency tables
-// included. A game file that is only inside the GRP archive becomes a new loose file.
-#include <algorithm>
-#include <cstddef>
-#include <iterator>
+// IN whole and checks it, and only then writes. A LOOKUP.DAT palette is written in place, its 768
+// bytes and nothing else, as the interactive update writes it; so is the game palette with
+// --palette-only, into a file laid out as a PALETTE.DAT. Otherwise PALETTE.DAT is rebuilt whole
+// for the new palette, its shade and translucency tables included, and replaces the old file only
+// once complete. A game file that is only inside the GRP archive becomes a new loose file: the
+// archive's copy with the palette written in.
+#include <cerrno>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/game_source.h"
 #include "cli/palette_file_reading.h"
+#include "cli/system_reason.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -29,11 +29,28 @@ Result write_whole(const std::string& target, std::span<const std::uint8_t> byte
     return std::nullopt;
 }
 
-// The game file's bytes with the palette at `offset` replaced, written to `target`.
-Result write_patched(const std::string& target, std::vector<std::uint8_t> bytes, std::uint64_t offset,
+// Writes the palette over the 768 bytes at `offset` of a loose file, with the interactive
+// update's own writer.
+Result write_in_place(const std::string& path, std::uint64_t offset, const palette::GamePalette& colours) {
+    errno = 0;
+    palette::FileHandle file(palette::open_unbuffered(path.c_str(), "r+b"));
+    if (!file.is_open()) return Failure{path, system_reason(errno, "cannot be opened for writing")};
+    errno = 0;
+    const bool written = palette::write_palette_at(file.file, static_cast<long>(offset), colours);
+    const int error = errno;
+    errno = 0;
+    if (!file.close() || !written) return Failure{path, system_reason(written ? errno : error, "could not be written")};
+    return std::nullopt;
+}
+
+// The palette into the game file: in place in a loose file, or into a new loose copy of an
+// archive's member.
+Result write_palette(const palette::GameFile& file, const std::string& target, std::uint64_t offset,
                      const palette::GamePalette& colours) {
-    std::copy(std::begin(colours.bytes), std::end(colours.bytes), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    return write_whole(target, bytes);
+    if (!file.in_archive()) return write_in_place(target, offset, colours);
+    if (std::string reason = palette::write_loose_copy(file, target.c_str(), offset, colours.bytes); !reason.empty())
+        return Failure{target, reason};
+    return std::nullopt;
 }
 
 Result read_game_file(const palette::GameFile& file, std::vector<std::uint8_t>& bytes) {
@@ -65,13 +82,9 @@ Result update_lookup(const Invocation& invocation, const palette::GameFile& file
     if (Result failure = check_target(file, name.game_file, invocation, target)) return failure;
     std::uint64_t offset = 0;
     if (Result failure = palette_offset(name, file, offset)) return failure;
-    std::vector<std::uint8_t> old_file;
-    if (Result failure = read_game_file(file, old_file)) return failure;
-    if (old_file.size() < offset + palette::palette_bytes)
-        return Failure{palette::describe(file), "changed while it was read"};
     palette::GamePalette colours;
     if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
-    return write_patched(target, std::move(old_file), offset, colours);
+    return write_palette(file, target, offset, colours);
 }
 
 // `found` is false when there is no PALETTE.DAT yet: the update creates it, as the interactive
@@ -97,7 +110,7 @@ Result update_game(const Invocation& invocation, const palette::GameFileLookup& 
     if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
     if (invocation.palette_only) {
         if (!found) return write_whole(target, colours.bytes);
-        return write_patched(target, std::move(old_file), 0, colours);
+        return write_palette(lookup.file, target, 0, colours);
     }
     // The file's own number of shades and fullbright colours; 32 and none for a file without tables.
     const tables::TableSettings settings = tables::settings_for(layout);

@@ -237,10 +237,9 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
     EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(5) + updated.substr(768));
 }
 
-// An update never writes into the game file, where a failure halfway would leave it half
-// written: the whole new file replaces it. A second name (hard link) of the old file therefore
-// still holds the old bytes.
-TEST_F(Commands, UpdatesReplaceTheGameFileWholeInsteadOfWritingIntoIt) {
+// The palette's bytes are written into the file itself, as the interactive update writes them:
+// a second name of the file sees them too, and every other byte stays.
+TEST_F(Commands, PaletteUpdatesWriteIntoTheGameFileItself) {
     const struct {
         const char* game_file;
         std::string bytes;
@@ -261,7 +260,7 @@ TEST_F(Commands, UpdatesReplaceTheGameFileWholeInsteadOfWritingIntoIt) {
         std::string expected = c.bytes;
         expected.replace(c.offset, 768, game_palette_bytes(6));
         EXPECT_EQ(read_bytes(at(c.game_file)), expected);
-        EXPECT_EQ(read_bytes(at("old.link")), c.bytes);
+        EXPECT_EQ(read_bytes(at("old.link")), expected);
     }
 }
 
