@@ -7,6 +7,7 @@
 #include "archive/file_position.h"
 #include "common/byte_count.h"
 #include "common/little_endian.h"
+#include "common/message_text.h"
 
 namespace archive {
 
@@ -15,7 +16,6 @@ namespace {
 using common::byte_count;
 using common::little_endian_32;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 GrpRead failure(std::string error) {
     GrpRead read;
@@ -128,15 +128,8 @@ GrpRead read_grp_directory(std::FILE* file) {
 
 const GrpMember* find_grp_member(const GrpDirectory& directory, std::string_view name) {
     for (const GrpMember& member : directory.members)
-        if (same_dos_name(member.name, name)) return &member;
+        if (common::same_ignoring_case(member.name, name)) return &member;
     return nullptr;
-}
-
-bool same_dos_name(std::string_view first, std::string_view second) {
-    if (first.size() != second.size()) return false;
-    for (std::size_t i = 0; i < first.size(); ++i)
-        if (lower(first[i]) != lower(second[i])) return false;
-    return true;
 }
 
 }  // namespace archive

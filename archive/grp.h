@@ -74,7 +74,4 @@ GrpRead read_grp_directory(std::FILE* file);
 // one name counts), or nullptr.
 const GrpMember* find_grp_member(const GrpDirectory& directory, std::string_view name);
 
-// Whether two names are the same ignoring the case of ASCII letters, as DOS names are matched.
-bool same_dos_name(std::string_view first, std::string_view second);
-
 }  // namespace archive

@@ -9,6 +9,7 @@
 #include "archive/file_position.h"
 #include "archive/grp.h"
 #include "common/byte_count.h"
+#include "common/message_text.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 
@@ -65,7 +66,7 @@ CurrentDirectory scan_current_directory(std::string_view loose_name) {
     for (fs::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
         const std::string leaf = entry->path().filename().string();
         const auto keep_first = [&leaf](std::string_view name, std::string& match) {
-            if (archive::same_dos_name(leaf, name) && (match.empty() || leaf < match)) match = leaf;
+            if (common::same_ignoring_case(leaf, name) && (match.empty() || leaf < match)) match = leaf;
         };
         keep_first(loose_name, found.loose);
         keep_first(game_archive_name, found.archive);
@@ -91,7 +92,7 @@ std::string read_signature(const std::string& path, bool& signed_as_archive) {
 bool named_as_archive(std::string_view path) {
     constexpr std::string_view extension = ".grp";
     return path.size() >= extension.size() &&
-           archive::same_dos_name(path.substr(path.size() - extension.size()), extension);
+           common::same_ignoring_case(path.substr(path.size() - extension.size()), extension);
 }
 
 bool taken_as_archive(std::string_view from) {

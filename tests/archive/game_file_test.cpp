@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/message_text.h"
 #include "palette/game_file.h"
 #include "support/grp_writer.h"
 #include "support/temporary_directory.h"
@@ -166,26 +167,37 @@ TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
         Location location;
         const char* path;
         const char* member;
+        bool needs_names_with_case = false;  // two names that differ only in case
     } cases[] = {
         {"beside the archive", {{"DUKE3D.GRP", game_grp}, {"lookup.dat", "loose"}}, Location::found, "lookup.dat", ""},
         {"beside an archive in another case", {{"duke3d.grp", game_grp}, {"Lookup.Dat", "loose"}}, Location::found,
          "Lookup.Dat", ""},
         {"without an archive", {{"lookup.dat", "loose"}}, Location::found, "lookup.dat", ""},
         {"two spellings: the first in sorted order", {{"lookup.dat", "a"}, {"LookUp.dat", "b"}}, Location::found,
-         "LookUp.dat", ""},
-        {"the exact name comes first", {{"lookup.dat", "a"}, {"LOOKUP.DAT", "b"}}, Location::found, "LOOKUP.DAT", ""},
+         "LookUp.dat", "", true},
+        {"the exact name comes first", {{"lookup.dat", "a"}, {"LOOKUP.DAT", "b"}}, Location::found, "LOOKUP.DAT", "",
+         true},
         {"a directory of that name is what is there", {{"DUKE3D.GRP", game_grp}}, Location::error, "lookup.dat", ""},
         {"a name that only nearly matches", {{"DUKE3D.GRP", game_grp}, {"lookup.da", "x"}, {"lookup.dat.bak", "y"}},
          Location::found, "DUKE3D.GRP", "lookup.dat"},
     };
     for (const auto& c : cases) {
+#ifdef _WIN32
+        // Windows' names have no case: such files are one file, and any spelling opens it.
+        if (c.needs_names_with_case) continue;
+#endif
         for (const auto& entry : std::filesystem::directory_iterator(directory.path))
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
         if (c.location == Location::error) std::filesystem::create_directory(c.path);
         const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
         EXPECT_EQ(lookup.location, c.location) << c.what;
-        EXPECT_EQ(lookup.found() ? lookup.file.path : lookup.where, c.path) << c.what;
+        const std::string path = lookup.found() ? lookup.file.path : lookup.where;
+#ifdef _WIN32
+        EXPECT_TRUE(common::same_ignoring_case(path, c.path)) << c.what << ": " << path;
+#else
+        EXPECT_EQ(path, c.path) << c.what;
+#endif
         EXPECT_EQ(lookup.file.member, c.member) << c.what;
     }
 }

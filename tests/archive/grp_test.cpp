@@ -188,10 +188,3 @@ TEST(GrpDirectory, MembersAreFoundIgnoringCaseAndTheFirstOfOneNameCounts) {
     }
 }
 
-TEST(GrpDirectory, DosNamesMatchOnlyAsciiLettersIgnoringCase) {
-    EXPECT_TRUE(archive::same_dos_name("duke3d.grp", "DUKE3D.GRP"));
-    EXPECT_FALSE(archive::same_dos_name("DUKE3D.GRP", "DUKE3D.GR"));
-    // Only letters fold: '@' and '`' are 32 apart like 'A' and 'a', but are not a pair.
-    EXPECT_FALSE(archive::same_dos_name("@", "`"));
-    EXPECT_FALSE(archive::same_dos_name("[", "{"));
-}
