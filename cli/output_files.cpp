@@ -8,7 +8,9 @@ namespace cli {
 Result write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
     if (output == standard_output_name) return write_to_console(console, bytes);
-    if (std::string reason = palette::write_file_atomically(output.c_str(), bytes); !reason.empty())
+    // A palette file can be made again from the game's data, so it is not waited onto the disk.
+    if (std::string reason = palette::write_file_atomically(output.c_str(), bytes, palette::Durability::unsynced);
+        !reason.empty())
         return Failure{output, reason};
     return std::nullopt;
 }

@@ -133,7 +133,7 @@ std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, 
     return {};
 }
 
-std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes) {
+std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
     namespace fs = std::filesystem;
     std::error_code error;
     // Through a symbolic link to the file it leads to, so that the link stays a link.
@@ -172,7 +172,7 @@ std::string write_file_atomically(const char* name, std::span<const std::uint8_t
         complete = fchmod(fd, 0666 & ~mask) == 0;
     }
 #endif
-    complete = complete && flush_to_disk(fd) == 0;
+    if (durability == Durability::synced) complete = complete && flush_to_disk(fd) == 0;
     int failure = complete ? 0 : errno;
     if (close_fd(fd) != 0 && complete) {
         complete = false;

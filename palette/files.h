@@ -69,12 +69,25 @@ std::string too_large_message(std::uint64_t limit, std::string_view what);
 std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit = whole_file_limit,
                             std::string_view what = "palette");
 
+// How far a replacement goes beyond surviving a failure of this program, which it always does.
+enum class Durability : std::uint8_t {
+    // Flushed to the disk before the rename, so that a power cut right after it cannot leave an
+    // empty file in place of the old one: for game files, whose old contents are the only copy.
+    synced,
+    // Renamed once written, the flush left to the system: for palette files made from the
+    // game's data, which can be made again. Waiting for the disk would cost an extraction many
+    // times what the rest of it costs.
+    unsynced,
+};
+
 // Makes `name` hold exactly `bytes`, or leaves it as it was: the bytes go to a new temporary
-// file beside it, which is renamed over `name` only once it is complete and flushed. A file that
+// file beside it, which is renamed over `name` only once it is complete (and, when synced,
+// flushed to the disk). A file that
 // is replaced keeps its permissions; a new one gets the usual ones (0666 less the umask). Gives
 // the reason in plain words when it fails, with no temporary file left behind, or an empty string;
 // a directory that is there but takes no new file says so ("cannot create a temporary file in
 // DIR: Permission denied"), as the file itself may well be writable.
-std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes);
+std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
+                                  Durability durability = Durability::synced);
 
 }  // namespace palette
