@@ -1,0 +1,56 @@
+#include "tables/colour_space.h"
+
+#include <cmath>
+
+namespace tables {
+
+Weights weights_of(Match match) {
+    if (match == Match::rgb) return Weights{{30.0, 59.0, 11.0}};
+    return Weights{{1.0, 1.0, 1.0}};
+}
+
+double srgb_to_linear(double value) {
+    if (value <= 0.04045) return value / 12.92;
+    return std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double level_to_linear(double level) { return srgb_to_linear(level / 63.0); }
+
+// OKLab as Björn Ottosson defined it: linear sRGB to a cone response (LMS), its cube root, then
+// the lightness and the two opponent axes.
+Point oklab_from_linear(double red, double green, double blue) {
+    const double l = 0.4122214708 * red + 0.5363325363 * green + 0.0514459929 * blue;
+    const double m = 0.2119034982 * red + 0.6806995451 * green + 0.1073969566 * blue;
+    const double s = 0.0883024619 * red + 0.2817188376 * green + 0.6299787005 * blue;
+    const double l_root = std::cbrt(l);
+    const double m_root = std::cbrt(m);
+    const double s_root = std::cbrt(s);
+    return Point{{
+        0.2104542553 * l_root + 0.7936177850 * m_root - 0.0040720468 * s_root,
+        1.9779984951 * l_root - 2.4285922050 * m_root + 0.4505937099 * s_root,
+        0.0259040371 * l_root + 0.7827717662 * m_root - 0.8086757660 * s_root,
+    }};
+}
+
+double channel_of_level(Match match, double level) {
+    return match == Match::rgb ? level : level_to_linear(level);
+}
+
+Point point_of_channels(Match match, double red, double green, double blue) {
+    if (match == Match::rgb) return Point{{red, green, blue}};
+    return oklab_from_linear(red, green, blue);
+}
+
+Point point_of_levels(Match match, double red, double green, double blue) {
+    return point_of_channels(match, channel_of_level(match, red), channel_of_level(match, green),
+                             channel_of_level(match, blue));
+}
+
+PalettePoints palette_points(Match match, const palette::GamePalette& colours) {
+    PalettePoints points;
+    for (int i = 0; i < palette::palette_colours; ++i)
+        points[i] = point_of_levels(match, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]);
+    return points;
+}
+
+}  // namespace tables

@@ -1,0 +1,74 @@
+// The shade tables and the translucency table of a game palette, built from its colours.
+//
+// - Shade s of S, for colour c: each of c's levels times (S - s) / S, as real numbers, then the
+//   nearest palette colour. Shade 0 is the colour itself (or its first duplicate); the last shade
+//   is nearly black. Fullbright colours map to themselves at every shade.
+// - Translucency entry a x 256 + b, colour a over colour b: t x a's levels + (1 - t) x b's levels
+//   with t the translucency percent / 100, then the nearest colour. Fullbright colours have no
+//   special case here.
+// The nearest colour is as nearest_colour.h gives it, for the chosen match (colour_space.h).
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "palette/game_palette.h"
+#include "palette/palette_dat.h"
+#include "tables/colour_space.h"
+
+namespace tables {
+
+inline constexpr int default_shades = 32;
+inline constexpr int max_shades = 256;
+inline constexpr int default_translucency_percent = 33;
+
+using Fullbright = std::bitset<palette::palette_colours>;
+
+struct TableSettings {
+    int shades = default_shades;                              // 1 to 256
+    int translucency_percent = default_translucency_percent;  // 0 to 100
+    Fullbright fullbright;                                    // indices kept at every shade
+    Match match = Match::oklab;
+};
+
+// What is wrong with the settings in plain words ("the number of shades must be from 1 to 256,
+// not 0"), or an empty string. The build functions expect settings that pass.
+std::string check_settings(const TableSettings& settings);
+
+// The settings a rebuild of an existing PALETTE.DAT starts from: its own number of shades and
+// the indices its shade tables keep fullbright (every index that maps to itself at every
+// shade); for a file without tables, 32 shades and no fullbright colours. Translucency and
+// match keep their defaults.
+TableSettings settings_for(const palette::PaletteDatLayout& file);
+
+// The --fullbright list: comma-separated items, each an index N or a range FIRST-LAST (FIRST
+// at most LAST), indices 0 to 255, decimal, no spaces. On failure `error` says why in plain
+// words ("\"300\" is not a colour index from 0 to 255", "the range 9-3 runs backwards").
+struct FullbrightList {
+    Fullbright colours;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+FullbrightList parse_fullbright(std::string_view list);
+
+// How the nearest colours are found: both give the same bytes; brute_force is the reference.
+enum class Search : std::uint8_t { fast, brute_force };
+
+// S x 256 bytes: shade 0's table first, each mapping colour index -> index.
+std::vector<std::uint8_t> build_shade_tables(const palette::GamePalette& colours, const TableSettings& settings,
+                                             Search search = Search::fast);
+
+// 65,536 bytes: entry a x 256 + b is the colour of a over b.
+std::vector<std::uint8_t> build_translucency_table(const palette::GamePalette& colours,
+                                                   const TableSettings& settings, Search search = Search::fast);
+
+// A whole PALETTE.DAT: the colours, the tables built for them with `settings`, and `trailing`
+// (the bytes after an existing file's translucency table, kept as they were).
+std::vector<std::uint8_t> build_palette_dat(const palette::GamePalette& colours, const TableSettings& settings,
+                                            std::span<const std::uint8_t> trailing = {});
+
+}  // namespace tables
