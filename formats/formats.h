@@ -33,29 +33,51 @@ const FormatInfo& format_info(Format format);
 std::optional<Format> format_by_name(std::string_view name);
 
 // The format that a file name's extension names when exactly one format has it (".gpl" is gimp;
-// ".pal" is shared by jasc, riff and raw, so it names none).
+// ".pal" is shared by jasc, riff and raw, so it names none). Ignores case.
 std::optional<Format> format_by_extension(std::string_view file_name);
 
+// The extension of a file name's last component, with its dot (".gpl"), or empty when it has
+// none. A name that starts with its only dot (".profile") has none.
+std::string_view file_extension(std::string_view file_name);
+
 // The result of reading a file: the colours, or what is wrong with it in plain words ("line 12:
-// 300 is not a level from 0 to 255", "holds 16 colours, not 256").
+// 300 is not a level from 0 to 255", "holds 16 colours, not 256"), to follow "FILE: ". A file
+// that does not hold exactly 256 colours is refused, saying how many it holds.
 struct PaletteRead {
     palette::GamePalette colours{};
     std::string error;
     bool ok() const { return error.empty(); }
 };
 
+// Reads the whole file in `bytes`, never looking outside it. What each format accepts:
+// - jasc: exactly what the interactive update accepts, read by the same reader.
+// - gimp: "GIMP Palette" first; '#' comments, blank lines, Name: and Columns: passed over; each
+//   colour three levels 0 to 255 and then a name or nothing.
+// - act: 768 bytes, or 772 whose last four give a count of 256 (or 0, taken as a full table) and
+//   a transparent colour, which is not used.
+// - riff: a RIFF "PAL " form with a "data" chunk of 256 entries; other chunks are passed over.
+// - raw: 768 bytes of 8-bit levels. vga: 768 bytes of 6-bit levels; a byte above 63 is refused
+//   with its offset, as the file is then not a 6-bit palette.
+// - hex: one rrggbb per line, a leading '#' allowed. paintnet: ';' comment lines and one aarrggbb
+//   (or rrggbb) per line, the alpha not used.
+// - png: the palette of any indexed-colour PNG, whose image must be whole.
+// The text formats other than jasc pass over a UTF-8 byte order mark and blank lines, and read
+// CR LF and LF alike; a bad line is reported with its number.
 PaletteRead read_palette(Format format, std::span<const std::uint8_t> bytes);
 
 // The format of a file from its content; for a bare 768-byte file, which may be raw or vga, from
-// its name's extension. Without a format, `error` says why (and names -f raw and -f vga for a bare
-// 768-byte file that its name does not settle).
+// its name's extension (.raw raw, .act act, .dat and .vga vga). Without a format, `error` says why
+// (and names -f raw and -f vga for a bare 768-byte file that its name does not settle). A
+// 772-byte file without a signature is an Adobe colour table with its count.
 struct Detection {
     std::optional<Format> format;
     std::string error;
 };
 Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name);
 
-// The whole file. `palette_name` is the name written into formats that carry one (GIMP's Name:).
+// The whole file. `palette_name` is the name written into formats that carry one (GIMP's Name:,
+// a comment line of Paint.NET's). Empty only when the PNG encoder fails, which leaves nothing
+// to write.
 std::vector<std::uint8_t> write_palette(Format format, const palette::GamePalette& colours,
                                         std::string_view palette_name);
 

@@ -97,7 +97,13 @@ void format_palette_text(const GamePalette& colours, PaletteText& text) {
         write_entry(text, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]);
 }
 
-TextReader text_reader(std::FILE* file) { return TextReader{file, {}, 0, 0, false}; }
+TextReader text_reader(std::FILE* file) { return TextReader{file, nullptr, {}, 0, 0, false}; }
+
+// All of the memory is there from the start, as if one read had filled it and the next would
+// find the end of the file.
+TextReader text_reader(const unsigned char* bytes, std::size_t size) {
+    return TextReader{nullptr, bytes, {}, size, 0, true};
+}
 
 int peek_char(TextReader& reader) {
     for (;;) {
@@ -110,7 +116,8 @@ int peek_char(TextReader& reader) {
                 return -1;
             }
         }
-        const int c = reader.buffer[reader.position];
+        const unsigned char* const data = reader.memory != nullptr ? reader.memory : reader.buffer;
+        const int c = data[reader.position];
         if (c == carriage_return) {
             ++reader.position;
             continue;

@@ -51,17 +51,20 @@ void format_palette_text(const GamePalette& colours, PaletteText& text);
 
 // ---- Reading -----------------------------------------------------------------------------
 
-// Reads a file through a small buffer with the DOS text rules: CRs are skipped, and the data
-// ends at the end of the file, at a read error or at the first Ctrl-Z.
+// Reads a file through a small buffer, or bytes already in memory, with the DOS text rules: CRs
+// are skipped, and the data ends at its end, at a read error or at the first Ctrl-Z.
 struct TextReader {
-    std::FILE* file;
+    std::FILE* file;              // nullptr when reading from memory
+    const unsigned char* memory;  // the bytes read from memory, or nullptr when reading a file
     unsigned char buffer[512];
-    std::size_t filled;
-    std::size_t position;
+    std::size_t filled;    // how many bytes of the buffer (or of the memory) there are
+    std::size_t position;  // the next one of them; in memory, the offset of the next character
     bool ended;
 };
 
 TextReader text_reader(std::FILE* file);
+// A reader of `size` bytes at `bytes`, which must stay where they are while it reads.
+TextReader text_reader(const unsigned char* bytes, std::size_t size);
 // The next character without taking it, or -1 at the end of the data.
 int peek_char(TextReader& reader);
 // Takes the character that peek_char showed.

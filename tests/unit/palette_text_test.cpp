@@ -142,6 +142,30 @@ TEST(TextReading, CtrlZBeyondTheFirstBufferEndsTheData) {
     EXPECT_EQ(all_characters(source.reader), std::string(1000, 'x'));
 }
 
+TEST(TextReading, FromMemoryTheSameAsFromAFile) {
+    std::string long_lines;
+    for (int i = 0; i < 700; ++i) long_lines += std::to_string(i % 10) + "\r\n";
+    const std::string files[] = {
+        "", "a\r\nb\r\r\nc\x1a" "d\r\n", "\r", "\x1a", long_lines,
+        std::string(1000, 'x') + "\x1a" + std::string(1000, 'y'),
+    };
+    for (const std::string& file : files) {
+        TextSource source(file);
+        TextReader memory = text_reader(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        EXPECT_EQ(all_characters(memory), all_characters(source.reader)) << file.substr(0, 20);
+        EXPECT_EQ(peek_char(memory), -1);
+    }
+}
+
+TEST(TextReading, FromMemoryThePositionIsTheOffsetOfTheNextCharacter) {
+    const std::string file = "JASC-PAL\r\n0100\r\n256\r\n1 2 x";
+    TextReader reader = text_reader(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    ASSERT_EQ(check_header(reader), HeaderCheck::passed);
+    EntryReader slots{0, 0, 0};
+    EXPECT_FALSE(read_entry(reader, slots));
+    EXPECT_EQ(reader.position, file.find('x'));
+}
+
 // ---- Header check ---------------------------------------------------------------------------
 
 TEST(HeaderCheck, Cases) {

@@ -1,0 +1,94 @@
+// The bare binary palettes: 768 bytes of red, green and blue, colour 0 first. raw and act hold
+// 8-bit levels, vga the game's own 6-bit ones. An Adobe colour table may carry four more bytes:
+// how many colours it holds and which one is transparent, both big-endian.
+
+#include <string>
+
+#include "formats/codecs.h"
+#include "formats/colour_list.h"
+
+namespace formats::codecs {
+
+namespace {
+
+constexpr std::size_t act_tail_size = 772;
+
+std::string size_error(std::size_t size, const char* what) {
+    if (size % 3 == 0 && size < palette::palette_bytes) return colour_count_error(size / 3);
+    return "is " + std::to_string(size) + " bytes long, not 768 (" + what + ")";
+}
+
+PaletteRead eight_bit_colours(Bytes bytes) {
+    PaletteRead read;
+    for (int i = 0; i < palette::palette_bytes; ++i) read.colours.bytes[i] = palette::text_to_game(bytes[i]);
+    return read;
+}
+
+std::vector<std::uint8_t> eight_bit_bytes(const palette::GamePalette& colours) {
+    std::vector<std::uint8_t> bytes(palette::palette_bytes);
+    for (int i = 0; i < palette::palette_bytes; ++i)
+        bytes[i] = static_cast<std::uint8_t>(palette::game_to_text(colours.bytes[i]));
+    return bytes;
+}
+
+}  // namespace
+
+PaletteRead read_raw(Bytes bytes) {
+    if (bytes.size() != palette::palette_bytes) {
+        PaletteRead read;
+        read.error = size_error(bytes.size(), "256 colours of three 8-bit levels");
+        return read;
+    }
+    return eight_bit_colours(bytes);
+}
+
+std::vector<std::uint8_t> write_raw(const palette::GamePalette& colours) { return eight_bit_bytes(colours); }
+
+// The count in the tail must be 256, or 0, which some writers leave there for a full table. The
+// transparent colour has no place in the game's palette and is not looked at.
+PaletteRead read_act(Bytes bytes) {
+    PaletteRead read;
+    if (bytes.size() != palette::palette_bytes && bytes.size() != act_tail_size) {
+        read.error = bytes.size() % 3 == 0 && bytes.size() < palette::palette_bytes
+                         ? colour_count_error(bytes.size() / 3)
+                         : "is " + std::to_string(bytes.size()) +
+                               " bytes long; an Adobe colour table is 768 bytes, or 772 with its "
+                               "colour count";
+        return read;
+    }
+    if (bytes.size() == act_tail_size) {
+        const std::size_t count = std::size_t{bytes[768]} << 8 | bytes[769];
+        if (count != 0 && count != palette::palette_colours) {
+            read.error = colour_count_error(count);
+            return read;
+        }
+    }
+    return eight_bit_colours(bytes.first(palette::palette_bytes));
+}
+
+// Exactly 768 bytes: one reader refuses the form with the count.
+std::vector<std::uint8_t> write_act(const palette::GamePalette& colours) { return eight_bit_bytes(colours); }
+
+// A byte above 63 cannot be a 6-bit level, so the file is not what vga says it is.
+PaletteRead read_vga(Bytes bytes) {
+    PaletteRead read;
+    if (bytes.size() != palette::palette_bytes) {
+        read.error = size_error(bytes.size(), "256 colours of three 6-bit levels");
+        return read;
+    }
+    for (int i = 0; i < palette::palette_bytes; ++i) {
+        if (bytes[i] > 63) {
+            read.error = "byte " + std::to_string(i) + " is " + std::to_string(bytes[i]) +
+                         ", above the 6-bit levels 0 to 63 (an 8-bit palette is read with -f raw)";
+            return read;
+        }
+        read.colours.bytes[i] = bytes[i];
+    }
+    return read;
+}
+
+std::vector<std::uint8_t> write_vga(const palette::GamePalette& colours) {
+    return {colours.bytes, colours.bytes + palette::palette_bytes};
+}
+
+}  // namespace formats::codecs

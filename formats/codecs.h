@@ -1,0 +1,45 @@
+// The readers and writers of each format, which read_palette and write_palette choose between.
+// Every reader takes the whole file as a span and looks at nothing outside it; none allocates
+// by a count that the file gives.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "formats/formats.h"
+
+namespace formats::codecs {
+
+using Bytes = std::span<const std::uint8_t>;
+
+PaletteRead read_jasc(Bytes bytes);
+std::vector<std::uint8_t> write_jasc(const palette::GamePalette& colours);
+
+PaletteRead read_gimp(Bytes bytes);
+std::vector<std::uint8_t> write_gimp(const palette::GamePalette& colours, std::string_view name);
+
+PaletteRead read_act(Bytes bytes);
+std::vector<std::uint8_t> write_act(const palette::GamePalette& colours);
+
+PaletteRead read_raw(Bytes bytes);
+std::vector<std::uint8_t> write_raw(const palette::GamePalette& colours);
+
+PaletteRead read_vga(Bytes bytes);
+std::vector<std::uint8_t> write_vga(const palette::GamePalette& colours);
+
+PaletteRead read_riff(Bytes bytes);
+std::vector<std::uint8_t> write_riff(const palette::GamePalette& colours);
+
+PaletteRead read_hex(Bytes bytes);
+std::vector<std::uint8_t> write_hex(const palette::GamePalette& colours);
+
+PaletteRead read_paintnet(Bytes bytes);
+std::vector<std::uint8_t> write_paintnet(const palette::GamePalette& colours, std::string_view name);
+
+// libpng on most systems, the Windows Imaging Component in the Windows build.
+PaletteRead read_png(Bytes bytes);
+std::vector<std::uint8_t> write_png(const palette::GamePalette& colours);
+
+}  // namespace formats::codecs

@@ -1,0 +1,83 @@
+// Telling the format from the content, and from the name only where the content cannot tell.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "format_fixtures.h"
+
+using namespace formats;
+using fixtures::Bytes;
+using fixtures::bytes_of;
+
+TEST(Detection, ByContentAndForBareBytesByName) {
+    const palette::GamePalette colours = fixtures::every_level_palette();
+    const Bytes bare = write_palette(Format::raw, colours, "");
+    const Bytes riff = write_palette(Format::riff, colours, "");
+    const std::string raw_need = "name its format with -f raw (8-bit) or -f vga";
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string name;
+        std::optional<Format> format;
+        std::string error;  // a part of the message, when there is no format
+    } cases[] = {
+        {"jasc named .txt", write_palette(Format::jasc, colours, ""), "a.txt", Format::jasc, ""},
+        {"jasc with a byte order mark, for its reader to refuse", bytes_of("\xEF\xBB\xBFJASC-PAL\r\n"), "a.pal",
+         Format::jasc, ""},
+        {"gimp named .pal", write_palette(Format::gimp, colours, ""), "a.pal", Format::gimp, ""},
+        {"riff named .pal", riff, "a.pal", Format::riff, ""},
+        {"png with no name", write_palette(Format::png, colours, ""), "-", Format::png, ""},
+        {"paint.net by its comment", bytes_of("\xEF\xBB\xBF; paint.net Palette File\r\nFF000000\r\n"), "a.gpl",
+         Format::paintnet, ""},
+        {"paint.net by aarrggbb lines", bytes_of("\nFF00AA00\n"), "a", Format::paintnet, ""},
+        {"hex by rrggbb", bytes_of("00aa00\n"), "a.txt", Format::hex, ""},
+        {"hex by #rrggbb", bytes_of("  #00AA00\r\n"), "a", Format::hex, ""},
+        {"768 bytes named .dat", bare, "PALETTE.DAT", Format::vga, ""},
+        {"768 bytes named .VGA", bare, "x/game.VGA", Format::vga, ""},
+        {"768 bytes named .raw", bare, "a.raw", Format::raw, ""},
+        {"768 bytes named .act", bare, "a.act", Format::act, ""},
+        {"768 bytes starting JASC-PAL named .raw",
+         [] { Bytes b = bytes_of("JASC-PAL\r\n"); b.resize(768, 0); return b; }(), "a.raw", Format::raw, ""},
+        {"768 bytes named .pal", bare, "a.pal", std::nullopt, raw_need},
+        {"768 bytes with no name", bare, "-", std::nullopt, raw_need},
+        {"768 bytes of text lines that are no palette", Bytes(768, 'x'), "a", std::nullopt, raw_need},
+        {"772 bytes", Bytes(772, 0), "a.bin", Format::act, ""},
+        {"an empty file", {}, "a.gpl", std::nullopt, "is empty"},
+        {"text of no format", bytes_of("hello\n"), "a.hex", std::nullopt, "name its format with -f"},
+        {"hex digits of the wrong length", bytes_of("00aa0\n"), "a.hex", std::nullopt, "name its format with -f"},
+        {"a hex line in binary data", bytes_of(std::string_view("00aa00\n\0\0", 9)), "a", std::nullopt,
+         "name its format with -f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Detection found = detect_format(c.bytes, c.name);
+        EXPECT_EQ(found.format, c.format) << found.error;
+        if (!c.format) {
+            EXPECT_NE(found.error.find(c.error), std::string::npos) << found.error;
+        }
+    }
+}
+
+TEST(FormatTable, NamesAndExtensions) {
+    EXPECT_EQ(format_table().size(), 9u);
+    for (const FormatInfo& info : format_table()) {
+        EXPECT_EQ(format_by_name(info.name), info.format);
+        EXPECT_EQ(&format_info(info.format), &info);
+        EXPECT_EQ(info.extension[0], '.');
+    }
+    EXPECT_EQ(format_by_name("GIMP"), Format::gimp);
+    EXPECT_EQ(format_by_name("gif"), std::nullopt);
+    const struct {
+        const char* name;
+        std::optional<Format> format;
+    } extensions[] = {
+        {"D3DWATER.GPL", Format::gimp}, {"a.act", Format::act}, {"a.raw", Format::raw},
+        {"PALETTE.DAT", Format::vga},   {"a.vga", Format::vga}, {"a.hex", Format::hex},
+        {"a.txt", Format::paintnet},    {"dir.d/a.png", Format::png},
+        {"a.pal", std::nullopt},  // jasc, riff and raw all use it
+        {"a", std::nullopt},            {"dir.gpl/a", std::nullopt}, {".gpl", std::nullopt},
+        {"a.gpl.bak", std::nullopt},    {"C:\\x.y\\a.png", Format::png},
+    };
+    for (const auto& e : extensions) EXPECT_EQ(format_by_extension(e.name), e.format) << e.name;
+}
