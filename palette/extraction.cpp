@@ -1,8 +1,11 @@
 // Extraction: a game palette into a new palette text file.
 
+#include <cstdint>
+#include <cstdio>
 
 #include "palette/file_name_prompt.h"
 #include "palette/files.h"
+#include "palette/game_file.h"
 #include "palette/game_stores.h"
 #include "palette/operations.h"
 #include "palette/palette_text.h"
@@ -83,24 +86,12 @@ int fail(const char* message) {
     return 1;
 }
 
-int extract(const Source& source) {
-    FileName name;
-    if (!ask_for_file_name(prompt_text, source.default_name, name)) return 1;
-
-    FileHandle game = open_game_file_for_reading(source.file_name);
-    if (!game.is_open()) return fail(source.open_message);
-
-    // The whole palette is read before the output file exists, so that a game file that is too
-    // short leaves nothing behind.
-    // Every failure closes what is open before its message waits for a key.
-    GamePalette colours;
-    if (!read_palette_at(game.file, source.offset, colours)) {
-        game.close();
-        return fail(source.read_message);
-    }
-
+// Writes the palette text file `name`. `game` is the game file if it is still open, and
+// `game_path` the file the palette was read from, which the output must not replace; every
+// failure closes what is open before its message waits for a key.
+int write_text_file(const GamePalette& colours, const char* name, const char* game_path, FileHandle& game) {
     // Creating the output would empty the game file if the name led to it.
-    if (is_same_file(name, source.file_name)) {
+    if (is_same_file(name, game_path)) {
         game.close();
         return fail(replaces_source_message);
     }
@@ -122,6 +113,38 @@ int extract(const Source& source) {
 
     screen::show_message(success_message);
     return 0;
+}
+
+// The palette of a game file that is only in the game's archive, read from its member there.
+int extract_from_archive(const Source& source, const GameFile& member, const char* name) {
+    GamePalette colours;
+    if (member.size < static_cast<std::uint64_t>(source.offset) + palette_bytes) return fail(source.read_message);
+    if (!read_game_bytes(member, static_cast<std::uint64_t>(source.offset), colours.bytes).empty())
+        return fail(source.open_message);
+    FileHandle no_game_file(nullptr);
+    return write_text_file(colours, name, member.path.c_str(), no_game_file);
+}
+
+int extract(const Source& source) {
+    FileName name;
+    if (!ask_for_file_name(prompt_text, source.default_name, name)) return 1;
+
+    // A loose game file comes first; without one, the game's archive may hold it. An archive that
+    // is broken or lacks the file leaves the loose name, which then fails to open as before.
+    const GameFileLookup packed = locate_game_file(source.file_name);
+    if (packed.found() && packed.file.in_archive()) return extract_from_archive(source, packed.file, name);
+
+    FileHandle game = open_game_file_for_reading(source.file_name);
+    if (!game.is_open()) return fail(source.open_message);
+
+    // The whole palette is read before the output file exists, so that a game file that is too
+    // short leaves nothing behind.
+    GamePalette colours;
+    if (!read_palette_at(game.file, source.offset, colours)) {
+        game.close();
+        return fail(source.read_message);
+    }
+    return write_text_file(colours, name, source.file_name, game);
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ bool set_file_length(std::FILE* file, long length) {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
+std::string too_large(std::uint64_t limit) {
+    const bool whole_mebibytes = limit % (std::uint64_t{1} << 20) == 0;
+    return "is larger than " + std::to_string(whole_mebibytes ? limit >> 20 : limit) +
+           (whole_mebibytes ? " MiB" : " bytes") + ", too large for a palette";
+}
+
 // The system calls that differ in name between POSIX and Windows, for the atomic write.
 #ifdef _WIN32
 int open_new_file(const std::string& name) {
@@ -101,19 +107,22 @@ int create_temporary_beside(const std::filesystem::path& target, std::string& te
 
 std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     bytes.clear();
+    // Asked before opening, as Windows refuses to open a directory with "Permission denied".
+    struct stat named {};
+    if (stat(name, &named) == 0 && S_ISDIR(named.st_mode)) return "is a directory";
     FileHandle file(std::fopen(name, "rb"));
     if (!file.is_open()) return reason(errno);
     struct stat status {};
     if (fstat(fileno(file.file), &status) != 0) return reason(errno);
     if (S_ISDIR(status.st_mode)) return "is a directory";
     if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > limit)
-        return "is larger than " + std::to_string(limit >> 20) + " MiB, too large for a palette";
+        return too_large(limit);
     if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::uint8_t chunk[16384];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.file);
         if (bytes.size() + got > limit)
-            return "is larger than " + std::to_string(limit >> 20) + " MiB, too large for a palette";
+            return too_large(limit);
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < sizeof chunk) break;
     }
@@ -126,8 +135,10 @@ std::string write_file_atomically(const char* name, std::span<const std::uint8_t
     std::error_code error;
     // Through a symbolic link to the file it leads to, so that the link stays a link.
     fs::path target = name;
-    if (fs::is_symlink(fs::symlink_status(target, error))) target = fs::weakly_canonical(target, error);
-    if (error) return error.message();
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        target = fs::weakly_canonical(target, error);
+        if (error) return error.message();
+    }
 
     struct stat status {};
     const bool exists = stat(target.string().c_str(), &status) == 0;

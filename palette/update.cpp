@@ -1,9 +1,11 @@
 // Update: the colours of a palette text file into the game's data.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "palette/file_name_prompt.h"
 #include "palette/files.h"
+#include "palette/game_file.h"
 #include "palette/game_stores.h"
 #include "palette/operations.h"
 #include "palette/palette_text.h"
@@ -74,6 +76,19 @@ const char* read_palette_file(const char* name, GamePalette& colours) {
     return nullptr;
 }
 
+// Writes a new loose LOOKUP.DAT: the archive's `member` with the palette of `name` in its place.
+int update_from_archive(const LookupPalette& entry, const GameFile& member, const char* name) {
+    GamePalette colours;
+    if (const char* failure = read_palette_file(name, colours)) {
+        screen::show_message(failure);
+        return 1;
+    }
+    const bool written = write_loose_copy(member, lookup_file_name, static_cast<std::uint64_t>(entry.offset),
+                                          colours.bytes).empty();
+    screen::show_message(written ? lookup_success_message : lookup_write_message);
+    return written ? 0 : 1;
+}
+
 }  // namespace
 
 int update_lookup_palette(int index) {
@@ -81,6 +96,13 @@ int update_lookup_palette(int index) {
     const LookupPalette& entry = lookup_palettes[index];
     FileName name;
     if (!ask_for_file_name(prompt_text, entry.default_file_name, name)) return 1;
+
+    // A loose LOOKUP.DAT comes first. Without one, the game's archive may hold it: the update
+    // then makes the loose file, the archive's copy with the new palette, which the game prefers
+    // to its archive. An archive that is broken or lacks the file leaves the loose name, which
+    // then fails to open as before.
+    const GameFileLookup packed = locate_game_file(lookup_file_name);
+    if (packed.found() && packed.file.in_archive()) return update_from_archive(entry, packed.file, name);
 
     FileHandle target = open_lookup_for_update();
     if (!target.is_open()) {

@@ -1,0 +1,78 @@
+// Where a game file's bytes come from. A real installation keeps LOOKUP.DAT and PALETTE.DAT
+// inside DUKE3D.GRP, the game's archive; a loose file of the same name beside it is preferred,
+// by the game as here, which is how mods replace them. So a game file is either a loose file or
+// a member of an archive, and an update of a file found only in the archive makes a new loose
+// file: an archive is never written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palette {
+
+inline constexpr char game_archive_name[] = "DUKE3D.GRP";
+
+// A game file's bytes: `size` bytes from `start` in the file `path`.
+struct GameFile {
+    std::string path;      // the loose file, or the archive that holds the member
+    std::string member;    // the member's name as the archive's directory spells it; empty for a loose file
+    std::uint64_t start;   // 0 for a loose file
+    std::uint64_t size;
+
+    bool in_archive() const { return !member.empty(); }
+};
+
+// "LOOKUP.DAT" for a loose file, "LOOKUP.DAT in DUKE3D.GRP" for a member: for messages.
+std::string describe(const GameFile& file);
+
+enum class Location : std::uint8_t {
+    found,
+    absent,  // no such file, or no such member in the archive
+    error,   // something is there but cannot be used: an archive that cannot be read or is broken
+};
+
+// What locate_game_file found. Unless found, `where` is the file the reason is about and
+// `reason` says in plain words what is wrong ("No such file or directory", "holds no
+// LOOKUP.DAT", "is not a GRP archive: ...").
+struct GameFileLookup {
+    Location location;
+    GameFile file;  // when found
+    std::string where;
+    std::string reason;
+
+    bool found() const { return location == Location::found; }
+};
+
+// Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT").
+// Without `from`: the loose file of that name in the current directory when anything of that
+// name is there (even something that will not open, which is then reported where it is opened,
+// as before), else its member in the current directory's DUKE3D.GRP (its name matched ignoring
+// case); absent when neither is there.
+// With `from`: that file, which is either a GRP archive of any name holding the member or, when
+// it does not start with the GRP signature, the game file itself.
+// Only the archive's directory is read.
+GameFileLookup locate_game_file(std::string_view name, std::optional<std::string_view> from = std::nullopt);
+
+// Reads `bytes.size()` bytes from `offset` in the game file. Gives the reason in plain words
+// when they cannot all be read ("holds 100 bytes, fewer than the 7194 needed"), or an empty
+// string.
+std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
+
+// Reads the whole game file into `bytes`; a member alone is read from its archive. Gives the
+// reason in plain words when it cannot, or an empty string. A game file larger than `limit`
+// bytes is refused before any of it is read.
+std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes,
+                                 std::uint64_t limit = std::uint64_t{16} << 20);
+
+// Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
+// that ends before `offset` is filled with zero bytes up to it. The copy is written atomically
+// (palette::write_file_atomically): `target` holds all of it or is as it was. A target that is the
+// archive or the file read from is refused. Gives the reason in plain words, or an empty string.
+std::string write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
+                             std::span<const std::uint8_t> replacement);
+
+}  // namespace palette

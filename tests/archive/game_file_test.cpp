@@ -1,0 +1,202 @@
+// Game files found loose or in an archive, read from there, and loose copies made of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "palette/game_file.h"
+#include "support/grp_writer.h"
+#include "support/temporary_directory.h"
+
+using grp_writer::make_grp;
+using palette::GameFile;
+using palette::Location;
+using palette::locate_game_file;
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string pattern(std::size_t size, char seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed)) % 251);
+    return bytes;
+}
+
+const std::string lookup_member = pattern(10266, 1);
+const std::string palette_member = pattern(800, 2);
+// The members the archive's directory puts first, so that LOOKUP.DAT starts at 16 + 3 * 16 + 5.
+const std::string game_grp = make_grp({{"TILES000.ART", "art!!"}, {"lookup.dat", lookup_member},
+                                       {"PALETTE.DAT", palette_member}});
+constexpr std::uint64_t lookup_start = 64 + 5;
+
+struct GameFiles : ::testing::Test {
+    TemporaryDirectory directory;
+
+    std::string listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string joined;
+        for (const std::string& name : names) joined += name + " ";
+        return joined;
+    }
+};
+
+}  // namespace
+
+TEST_F(GameFiles, WhereAGameFileIsFound) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // in the current directory
+        const char* name;
+        std::optional<std::string_view> from;
+        Location location;
+        GameFile file;            // when found
+        const char* where;        // otherwise
+        const char* reason;
+    } cases[] = {
+        {"only the archive", {{"DUKE3D.GRP", game_grp}}, "LOOKUP.DAT", std::nullopt, Location::found,
+         {"DUKE3D.GRP", "lookup.dat", lookup_start, 10266}, "", ""},
+        {"the archive's other member", {{"DUKE3D.GRP", game_grp}}, "palette.dat", std::nullopt, Location::found,
+         {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}, "", ""},
+        {"a loose file comes before the archive", {{"DUKE3D.GRP", game_grp}, {"LOOKUP.DAT", "loose"}},
+         "LOOKUP.DAT", std::nullopt, Location::found, {"LOOKUP.DAT", "", 0, 5}, "", ""},
+        {"only the loose file", {{"PALETTE.DAT", palette_member}}, "PALETTE.DAT", std::nullopt, Location::found,
+         {"PALETTE.DAT", "", 0, 800}, "", ""},
+        {"neither", {}, "LOOKUP.DAT", std::nullopt, Location::absent, {}, "LOOKUP.DAT", "No such file or directory"},
+        {"an archive without it", {{"DUKE3D.GRP", make_grp({{"TILES000.ART", "a"}})}}, "LOOKUP.DAT", std::nullopt,
+         Location::absent, {}, "DUKE3D.GRP", "holds no LOOKUP.DAT, and there is no loose LOOKUP.DAT"},
+        {"a broken archive", {{"DUKE3D.GRP", grp_writer::cut_to(game_grp, 1000)}}, "LOOKUP.DAT", std::nullopt,
+         Location::error, {}, "DUKE3D.GRP",
+         "is not a whole GRP archive: member lookup.dat (10266 bytes at 69) runs past the end of the file (1000 bytes)"},
+        {"not an archive at all", {{"DUKE3D.GRP", "just text"}}, "LOOKUP.DAT", std::nullopt, Location::error, {},
+         "DUKE3D.GRP", "is not a GRP archive: it does not start with KenSilverman"},
+        {"--from an archive of another name", {{"mod.grp", game_grp}}, "LOOKUP.DAT", "mod.grp", Location::found,
+         {"mod.grp", "lookup.dat", lookup_start, 10266}, "", ""},
+        {"--from the game file itself", {{"DUKE3D.GRP", game_grp}, {"old.dat", "12345678"}}, "LOOKUP.DAT", "old.dat",
+         Location::found, {"old.dat", "", 0, 8}, "", ""},
+        {"--from a game file named like an archive", {{"saved.grp", "Ken"}}, "LOOKUP.DAT", "saved.grp",
+         Location::found, {"saved.grp", "", 0, 3}, "", ""},
+        {"--from an archive without it", {{"mod.grp", make_grp({})}}, "LOOKUP.DAT", "mod.grp", Location::absent, {},
+         "mod.grp", "holds no LOOKUP.DAT"},
+        {"--from a broken archive", {{"mod.grp", grp_writer::with_count(game_grp, 1000)}}, "LOOKUP.DAT", "mod.grp",
+         Location::error, {}, "mod.grp",
+         "is not a valid GRP archive: it claims 1000 members, more than a file of 11135 bytes can hold"},
+        {"--from a file that is not there, with the archive here", {{"DUKE3D.GRP", game_grp}}, "LOOKUP.DAT",
+         "missing.grp", Location::absent, {}, "missing.grp", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& [name, bytes] : c.files) write_file(name, bytes);
+        const palette::GameFileLookup lookup = locate_game_file(c.name, c.from);
+        EXPECT_EQ(lookup.location, c.location) << c.what;
+        if (c.location == Location::found) {
+            EXPECT_EQ(lookup.file.path, c.file.path) << c.what;
+            EXPECT_EQ(lookup.file.member, c.file.member) << c.what;
+            EXPECT_EQ(lookup.file.start, c.file.start) << c.what;
+            EXPECT_EQ(lookup.file.size, c.file.size) << c.what;
+        } else {
+            EXPECT_EQ(lookup.where, c.where) << c.what;
+            EXPECT_EQ(lookup.reason, c.reason) << c.what;
+        }
+    }
+}
+
+TEST_F(GameFiles, SomethingThatIsNotAFileInTheWay) {
+    // A directory of the loose name is what is there: it is reported, the archive is not read.
+    write_file("DUKE3D.GRP", game_grp);
+    std::filesystem::create_directory("LOOKUP.DAT");
+    const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+    EXPECT_EQ(lookup.location, Location::error);
+    EXPECT_EQ(lookup.where, "LOOKUP.DAT");
+    EXPECT_EQ(lookup.reason, "is a directory");
+    const palette::GameFileLookup from = locate_game_file("LOOKUP.DAT", "LOOKUP.DAT");
+    EXPECT_EQ(from.location, Location::error);
+    EXPECT_EQ(from.reason, "is a directory");
+}
+
+TEST_F(GameFiles, ArchiveNamedInAnotherCase) {
+    write_file("duke3d.grp", game_grp);
+    const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+    ASSERT_TRUE(lookup.found()) << lookup.reason;
+    EXPECT_EQ(lookup.file.member, "lookup.dat");
+    EXPECT_EQ(palette::describe(lookup.file), "lookup.dat in " + lookup.file.path);
+}
+
+TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
+    write_file("DUKE3D.GRP", game_grp);
+    write_file("PALETTE.DAT", palette_member);
+    const GameFile member = locate_game_file("LOOKUP.DAT").file;
+    const GameFile loose = locate_game_file("PALETTE.DAT").file;
+
+    std::vector<std::uint8_t> bytes(768);
+    EXPECT_EQ(palette::read_game_bytes(member, 7962, bytes), "");
+    EXPECT_EQ(text_of(bytes), lookup_member.substr(7962, 768));
+    EXPECT_EQ(palette::read_game_bytes(member, 10266 - 768, bytes), "");  // the member's last bytes
+    EXPECT_EQ(text_of(bytes), lookup_member.substr(10266 - 768));
+    EXPECT_EQ(palette::read_game_bytes(member, 10266 - 767, bytes), "holds 10266 bytes, fewer than the 10267 needed");
+    EXPECT_EQ(palette::read_game_bytes(loose, 0, bytes), "");
+    EXPECT_EQ(text_of(bytes), palette_member.substr(0, 768));
+    EXPECT_EQ(palette::read_game_bytes(loose, 100, bytes), "holds 800 bytes, fewer than the 868 needed");
+
+    std::vector<std::uint8_t> whole;
+    EXPECT_EQ(palette::read_whole_game_file(member, whole), "");
+    EXPECT_EQ(text_of(whole), lookup_member);
+    EXPECT_EQ(palette::read_whole_game_file(loose, whole), "");
+    EXPECT_EQ(text_of(whole), palette_member);
+    EXPECT_EQ(palette::read_whole_game_file(member, whole, 10000),
+              "is larger than 10000 bytes, too large for a game file");
+    EXPECT_TRUE(whole.empty());
+}
+
+TEST_F(GameFiles, LooseCopyOfAMember) {
+    write_file("DUKE3D.GRP", game_grp);
+    const GameFile member = locate_game_file("LOOKUP.DAT").file;
+    const std::string colours = pattern(768, 9);
+    const std::vector<std::uint8_t> replacement(colours.begin(), colours.end());
+
+    EXPECT_EQ(palette::write_loose_copy(member, "LOOKUP.DAT", 7194, replacement), "");
+    std::string expected = lookup_member;
+    expected.replace(7194, 768, colours);
+    EXPECT_EQ(read_file("LOOKUP.DAT"), expected);
+    EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
+    EXPECT_EQ(listing(), "DUKE3D.GRP LOOKUP.DAT ");  // no temporary file left
+
+    // Past the member's end: zero bytes up to the replacement.
+    const GameFile short_member = {"DUKE3D.GRP", "TILES000.ART", 64, 5};
+    EXPECT_EQ(palette::write_loose_copy(short_member, "ART.DAT", 8, replacement), "");
+    EXPECT_EQ(read_file("ART.DAT"), "art!!" + std::string(3, '\0') + colours);
+}
+
+TEST_F(GameFiles, AnArchiveIsNeverWritten) {
+    write_file("DUKE3D.GRP", game_grp);
+    std::filesystem::create_hard_link("DUKE3D.GRP", "OTHER.NAM");
+    const GameFile member = locate_game_file("LOOKUP.DAT").file;
+    const std::vector<std::uint8_t> replacement(768, 1);
+    for (const char* target : {"DUKE3D.GRP", "./DUKE3D.GRP", "OTHER.NAM"}) {
+        EXPECT_EQ(palette::write_loose_copy(member, target, 0, replacement),
+                  "would replace the archive DUKE3D.GRP, which is never written")
+            << target;
+    }
+    EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
+    EXPECT_EQ(listing(), "DUKE3D.GRP OTHER.NAM ");
+}
