@@ -1,0 +1,236 @@
+#include "cli/arguments.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/palette_names.h"
+
+namespace cli {
+
+namespace {
+
+std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+
+std::string format_name_list() {
+    std::string list;
+    for (const formats::FormatInfo& info : formats::format_table()) {
+        if (!list.empty()) list += ", ";
+        list += info.name;
+    }
+    return list;
+}
+
+// An option as written: the word, the option it names, and a value attached to it
+// ("--format=gimp", "-fgimp").
+struct OptionWord {
+    const OptionInfo* info = nullptr;
+    std::string_view written;  // "--format" or "-f", for messages
+    std::optional<std::string_view> attached;
+};
+
+enum class Meta { none, help, version };
+
+Meta meta_option(std::string_view word) {
+    if (word == "-h" || word == "--help") return Meta::help;
+    if (word == "-V" || word == "--version") return Meta::version;
+    return Meta::none;
+}
+
+// The option a word beginning with '-' names, or null when it names none.
+OptionWord find_option(std::string_view word) {
+    OptionWord found;
+    if (word.starts_with("--")) {
+        std::string_view name = word.substr(2);
+        const std::size_t equals = name.find('=');
+        if (equals != std::string_view::npos) {
+            found.attached = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        found.written = word.substr(0, 2 + name.size());
+        for (const OptionInfo& info : option_table())
+            if (name == info.long_name) found.info = &info;
+        return found;
+    }
+    found.written = word.substr(0, 2);
+    for (const OptionInfo& info : option_table())
+        if (info.short_name != 0 && word[1] == info.short_name) found.info = &info;
+    if (word.size() > 2) found.attached = word.substr(2);
+    return found;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+struct Parser {
+    const CommandInfo& command;
+    Invocation invocation;
+    std::vector<std::string_view> operands;
+
+    UsageError error(std::string problem) const { return UsageError{std::move(problem), usage_line(command)}; }
+
+    // Stores the value of one option; a problem in plain words, or an empty string.
+    std::string take_value(const OptionWord& word, std::string_view value) {
+        switch (word.info->option) {
+        case option_output: invocation.output = std::string(value); break;
+        case option_format:
+        case option_input_format: {
+            const std::optional<formats::Format> format = formats::format_by_name(value);
+            if (!format) return "unknown format " + quoted(value) + " (formats: " + format_name_list() + ")";
+            (word.info->option == option_format ? invocation.format : invocation.input_format) = format;
+            break;
+        }
+        case option_from:
+        case option_to:
+            if (value.empty()) return std::string(word.written) + " needs a file name";
+            invocation.game_file = std::string(value);
+            break;
+        case option_shades:
+        case option_translucency: {
+            const std::optional<int> number = whole_number(value);
+            if (!number) return std::string(word.written) + " needs a whole number, not " + quoted(value);
+            (word.info->option == option_shades ? invocation.shades : invocation.translucency_percent) = number;
+            break;
+        }
+        case option_fullbright: {
+            const tables::FullbrightList list = tables::parse_fullbright(value);
+            if (!list.ok()) return "--fullbright: " + list.error;
+            invocation.fullbright = list.colours;
+            break;
+        }
+        case option_match:
+            if (equal_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
+            else if (equal_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
+            else return "unknown match " + quoted(value) + " (oklab or rgb)";
+            break;
+        case option_palette_only: invocation.palette_only = true; break;
+        }
+        return {};
+    }
+
+    // Gives the operands their meaning for the command and checks what can be checked.
+    std::string bind_operands() {
+        const auto palette_named = [&](std::string_view name) -> std::string {
+            invocation.palette = palette_by_name(name);
+            if (invocation.palette == nullptr)
+                return "unknown palette " + quoted(name) + " (names: " + palette_name_list() + ")";
+            return {};
+        };
+        switch (command.id) {
+        case CommandId::extract: return palette_named(operands[0]);
+        case CommandId::update:
+            invocation.input = std::string(operands[1]);
+            if (std::string problem = palette_named(operands[0]); !problem.empty()) return problem;
+            if (invocation.palette_only && !invocation.palette->is_game())
+                return "--palette-only is for the game palette only";
+            return {};
+        case CommandId::convert:
+            invocation.input = std::string(operands[0]);
+            invocation.output = std::string(operands[1]);
+            return {};
+        case CommandId::show:
+            // A palette's name wins over a file of that name, which ./water still reaches.
+            invocation.palette = palette_by_name(operands[0]);
+            if (invocation.palette == nullptr) invocation.input = std::string(operands[0]);
+            if (invocation.palette == nullptr && !invocation.game_file.empty())
+                return "--from is for a palette NAME, not a palette file";
+            if (invocation.palette != nullptr && invocation.format)
+                return "-f is for a palette file, not a palette NAME";
+            return {};
+        case CommandId::list: return {};
+        case CommandId::tables: {
+            if (!operands.empty()) invocation.input = std::string(operands[0]);
+            // The ranges the table builder accepts, checked here so that they are usage errors.
+            tables::TableSettings settings;
+            if (invocation.shades) settings.shades = *invocation.shades;
+            if (invocation.translucency_percent) settings.translucency_percent = *invocation.translucency_percent;
+            return tables::check_settings(settings);
+        }
+        }
+        return {};
+    }
+
+    ParsedArguments parse(std::span<const std::string_view> words) {
+        invocation.command = &command;
+        bool options_ended = false;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string_view word = words[i];
+            if (options_ended || word == "-" || !word.starts_with("-")) {
+                operands.push_back(word);
+                continue;
+            }
+            if (word == "--") {
+                options_ended = true;
+                continue;
+            }
+            if (meta_option(word) == Meta::help) {
+                invocation.request = Request::command_help;
+                return invocation;
+            }
+            const OptionWord option = find_option(word);
+            if (option.info == nullptr || (command.options & option.info->option) == 0)
+                return error(std::string(command.name) + " has no option " + std::string(option.written));
+            std::string problem;
+            if (option.info->value_name == nullptr) {
+                if (option.attached) return error(std::string(option.written) + " takes no value");
+                problem = take_value(option, {});
+            } else if (option.attached) {
+                problem = take_value(option, *option.attached);
+            } else if (i + 1 < words.size()) {
+                problem = take_value(option, words[++i]);
+            } else {
+                return error(std::string(option.written) + " needs " + option.info->value_name);
+            }
+            if (!problem.empty()) return error(problem);
+        }
+        if (static_cast<int>(operands.size()) < command.min_operands)
+            return error(std::string(command.name) + " needs " + std::string(missing_operand()));
+        if (static_cast<int>(operands.size()) > command.max_operands)
+            return error("unexpected argument " + quoted(operands[static_cast<std::size_t>(command.max_operands)]));
+        if (std::string problem = bind_operands(); !problem.empty()) return error(problem);
+        return invocation;
+    }
+
+    // The name of the first operand that is missing, from the usage line ("NAME", "IN", "OUT").
+    std::string_view missing_operand() const {
+        std::string_view arguments = command.arguments;
+        for (std::size_t n = 0; n <= operands.size(); ++n) {
+            const std::size_t end = arguments.find(' ');
+            if (n == operands.size()) return arguments.substr(0, end);
+            arguments = end == std::string_view::npos ? std::string_view() : arguments.substr(end + 1);
+        }
+        return arguments;
+    }
+};
+
+}  // namespace
+
+std::string usage_line(const CommandInfo& command) {
+    return std::string("usage: paltrove ") + command.name + " " + command.arguments;
+}
+
+std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }
+
+ParsedArguments parse_arguments(std::span<const std::string_view> words) {
+    if (words.empty()) return UsageError{"no command given", program_usage_line()};
+    const std::string_view first = words[0];
+    if (first.starts_with("-") && first != "-") {
+        const Meta meta = meta_option(first);
+        if (meta == Meta::none) return UsageError{"unknown option " + quoted(first), program_usage_line()};
+        Invocation invocation;
+        invocation.request = meta == Meta::help ? Request::general_help : Request::version;
+        return invocation;
+    }
+    const CommandInfo* command = command_by_name(first);
+    if (command == nullptr) return UsageError{"unknown command " + quoted(first), program_usage_line()};
+    Parser parser{*command, {}, {}};
+    return parser.parse(words.subspan(1));
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+// The argument parser: the words after the program's name in, an Invocation or a usage error
+// out. It opens no file and keeps no state, so any list of words can be given to it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "cli/invocation.h"
+
+namespace cli {
+
+// What is wrong with the words, and the usage line to show with it (the command's, or the
+// program's when no command was recognised).
+struct UsageError {
+    std::string problem;
+    std::string usage;
+};
+
+using ParsedArguments = std::variant<Invocation, UsageError>;
+
+ParsedArguments parse_arguments(std::span<const std::string_view> words);
+
+// "usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]"
+std::string usage_line(const CommandInfo& command);
+// The program's own usage line, for a problem before any command.
+std::string program_usage_line();
+
+}  // namespace cli

@@ -1,0 +1,24 @@
+// convert IN OUT [-f FORMAT] [-i FORMAT]: one palette file into another format.
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "cli/palette_io.h"
+
+namespace cli {
+
+Result run_convert(const Invocation& invocation, const Console& console) {
+    if (Result failure = refuse_replacing(invocation.output, invocation.input)) return failure;
+    palette::GamePalette colours;
+    if (Result failure = read_palette_file(invocation.input, invocation.input_format, colours)) {
+        // Here -f names OUT's format and -i IN's, so a hint to name IN's format says -i.
+        for (std::size_t at = failure->reason.find("-f "); at != std::string::npos; at = failure->reason.find("-f ", at))
+            failure->reason.replace(at, 2, "-i");
+        return failure;
+    }
+    const formats::Format format = output_format(invocation.output, invocation.format);
+    // Formats that carry a palette's name get the input file's.
+    const std::string name = std::filesystem::path(invocation.input).stem().string();
+    return write_output(invocation.output, formats::write_palette(format, colours, name), console);
+}
+
+}  // namespace cli

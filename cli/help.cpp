@@ -1,0 +1,96 @@
+#include "cli/help.h"
+
+#include <string_view>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/palette_names.h"
+#include "formats/formats.h"
+
+namespace cli {
+
+namespace {
+
+// `text` padded with blanks to `width` columns (never cut).
+std::string padded(std::string_view text, std::size_t width) {
+    std::string line(text);
+    if (line.size() < width) line.append(width - line.size(), ' ');
+    return line;
+}
+
+std::string indented(std::string_view paragraph, std::string_view indent) {
+    std::string text;
+    while (!paragraph.empty()) {
+        const std::size_t end = paragraph.find('\n');
+        text += std::string(indent) + std::string(paragraph.substr(0, end)) + "\n";
+        paragraph = end == std::string_view::npos ? std::string_view() : paragraph.substr(end + 1);
+    }
+    return text;
+}
+
+std::string palette_section() {
+    std::string text = "Palettes (NAME, in any case):\n";
+    for (const PaletteName& entry : palette_names()) {
+        text += "  " + padded(entry.name, 14) + padded(entry.game_file, 13) + padded(entry.title, 28) +
+                entry.usual_name + "\n";
+    }
+    return text;
+}
+
+std::string format_section() {
+    std::string text = "Formats (-f FORMAT):\n";
+    for (const formats::FormatInfo& info : formats::format_table())
+        text += "  " + padded(info.name, 10) + info.description + "\n";
+    return text;
+}
+
+std::string option_lines(unsigned options) {
+    std::string text;
+    for (const OptionInfo& info : option_table()) {
+        if ((options & info.option) == 0) continue;
+        std::string names = info.short_name != 0 ? std::string("-") + info.short_name + ", " : "    ";
+        names += std::string("--") + info.long_name;
+        if (info.value_name != nullptr) names += std::string(" ") + info.value_name;
+        text += "  " + padded(names, 24) + info.help + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string general_help() {
+    std::string text =
+        "usage: paltrove [COMMAND [ARGUMENTS]]\n"
+        "\n"
+        "Converts the palettes of Duke Nukem 3D and other Build games between the game's\n"
+        "files and the palette files paint programs use. Without a command it starts the\n"
+        "interactive program.\n"
+        "\n"
+        "Commands:\n";
+    for (const CommandInfo& command : command_table())
+        text += "  " + std::string(command.name) + " " + command.arguments + "\n      " + command.summary + "\n";
+    text += "\n" + palette_section() + "\n" + format_section();
+    text +=
+        "\n"
+        "The game file is LOOKUP.DAT or PALETTE.DAT in the current directory, else its copy\n"
+        "inside DUKE3D.GRP there, or the file that --from or --to names (a game file or a\n"
+        "GRP archive). A GRP archive is never written.\n"
+        "\n"
+        "  -h, --help            show this help (paltrove COMMAND --help: a command's own)\n"
+        "  -V, --version         show the version\n"
+        "\n"
+        "Exit status: 0 done, 1 failed (one line on standard error says why), 2 usage error.\n";
+    return text;
+}
+
+std::string command_help(const CommandInfo& command) {
+    std::string text = usage_line(command) + "\n\n" + indented(command.description, "") + "\n";
+    text += "Options:\n" + option_lines(command.options) + "  " + padded("-h, --help", 24) + "show this help\n";
+    const std::string_view arguments = command.arguments;
+    if (arguments.find("NAME") != std::string_view::npos || command.id == CommandId::show)
+        text += "\n" + palette_section();
+    if (arguments.find("FORMAT") != std::string_view::npos) text += "\n" + format_section();
+    return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,16 @@
+// The help texts, made from the command, option, palette and format tables so that they list
+// exactly what the parser accepts.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+struct CommandInfo;
+
+inline constexpr char version_text[] = "paltrove 0.1a\n";
+
+std::string general_help();
+std::string command_help(const CommandInfo& command);
+
+}  // namespace cli

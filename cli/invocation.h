@@ -1,0 +1,36 @@
+// What one run of the command line is asked to do, as the argument parser leaves it: plain
+// data, checked for everything that can be checked without opening a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formats/formats.h"
+#include "tables/colour_space.h"
+#include "tables/tables.h"
+
+namespace cli {
+
+struct CommandInfo;
+struct PaletteName;
+
+enum class Request : std::uint8_t { run, general_help, command_help, version };
+
+struct Invocation {
+    Request request = Request::run;
+    const CommandInfo* command = nullptr;  // null for the general help and the version
+    const PaletteName* palette = nullptr;  // NAME, or SOURCE when it names a palette
+    std::string input;                     // IN, SOURCE when it is a file, FILE of tables
+    std::string output;                    // -o OUT, or convert's OUT; "-" is standard output
+    std::optional<formats::Format> format;        // -f
+    std::optional<formats::Format> input_format;  // -i (convert)
+    std::string game_file;                 // --from or --to; empty for the current directory's
+    bool palette_only = false;
+    std::optional<int> shades;
+    std::optional<int> translucency_percent;
+    std::optional<tables::Fullbright> fullbright;
+    std::optional<tables::Match> match;
+};
+
+}  // namespace cli

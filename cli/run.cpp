@@ -1,0 +1,69 @@
+// The dispatcher: parse, then help, version or the command's handler, and the exit status.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/help.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int exit_done = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+
+void report(const Failure& failure) {
+    std::fprintf(stderr, "paltrove: %s: %s\n", failure.file.c_str(), failure.reason.c_str());
+}
+
+// Standard output is written through its buffer; a write that failed shows only when it is
+// flushed, and is a failure like any other.
+int finish(const Console& console, int status) {
+    if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
+        if (status == exit_done) report({"standard output", std::strerror(errno)});
+        return exit_failed;
+    }
+    return status;
+}
+
+int print(const Console& console, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), console.out);
+    return finish(console, exit_done);
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv) {
+    const Console console = prepare_console();
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+
+    const ParsedArguments parsed = parse_arguments(words);
+    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "paltrove: %s\n%s\n", error->problem.c_str(), error->usage.c_str());
+        return exit_usage;
+    }
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    switch (invocation.request) {
+    case Request::general_help: return print(console, general_help());
+    case Request::command_help: return print(console, command_help(*invocation.command));
+    case Request::version: return print(console, version_text);
+    case Request::run: break;
+    }
+    const Result result = invocation.command->handler(invocation, console);
+    if (result) {
+        report(*result);
+        return finish(console, exit_failed);
+    }
+    return finish(console, exit_done);
+}
+
+}  // namespace cli

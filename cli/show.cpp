@@ -1,0 +1,30 @@
+// show SOURCE [-f FORMAT] [--from FILE]: a palette's colours on the terminal, or as text.
+#include <cerrno>
+#include <cstring>
+
+#include "cli/commands.h"
+#include "cli/game_source.h"
+#include "cli/palette_io.h"
+#include "cli/swatches.h"
+
+namespace cli {
+
+Result run_show(const Invocation& invocation, const Console& console) {
+    palette::GamePalette colours;
+    if (invocation.palette != nullptr) {
+        palette::GameFile file;
+        if (Result failure = read_named_palette(*invocation.palette, invocation.game_file, file, colours))
+            return failure;
+    } else if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) {
+        return failure;
+    }
+    const ShowStyle style = !console.out_is_terminal || !console.colour_allowed ? ShowStyle::plain
+                            : console.true_colour                               ? ShowStyle::true_colour
+                                                                                : ShowStyle::xterm_256;
+    const std::string text = render_palette(colours, style);
+    if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
+        return Failure{"standard output", std::strerror(errno)};
+    return std::nullopt;
+}
+
+}  // namespace cli

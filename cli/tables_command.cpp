@@ -1,0 +1,43 @@
+// tables [FILE] [--shades S] [--translucency P] [--fullbright LIST] [--match M]: the shade and
+// translucency tables of a PALETTE.DAT rebuilt for its own palette.
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/game_source.h"
+#include "palette/files.h"
+#include "palette/game_stores.h"
+#include "palette/palette_dat.h"
+#include "tables/tables.h"
+
+namespace cli {
+
+Result run_tables(const Invocation& invocation, const Console&) {
+    palette::GameFileLookup lookup;
+    if (Result failure = locate(palette::game_palette_file_name, invocation.input, lookup)) return failure;
+    const palette::GameFile& file = lookup.file;
+    std::string target;
+    if (Result failure = update_target(file, palette::game_palette_file_name, target)) return failure;
+    if (!file.in_archive())
+        if (Result failure = check_writable(target)) return failure;
+
+    std::vector<std::uint8_t> old_file;
+    const std::string described = palette::describe(file);
+    if (std::string reason = palette::read_whole_game_file(file, old_file); !reason.empty())
+        return Failure{described, reason};
+    const palette::PaletteDatLayout layout = palette::parse_palette_dat(old_file);
+    if (!layout.ok()) return Failure{described, layout.error};
+
+    tables::TableSettings settings = tables::settings_for(layout);
+    if (invocation.shades) settings.shades = *invocation.shades;
+    if (invocation.translucency_percent) settings.translucency_percent = *invocation.translucency_percent;
+    if (invocation.fullbright) settings.fullbright = *invocation.fullbright;
+    if (invocation.match) settings.match = *invocation.match;
+    if (std::string problem = tables::check_settings(settings); !problem.empty()) return Failure{described, problem};
+
+    const std::vector<std::uint8_t> rebuilt = tables::build_palette_dat(layout.colours, settings, layout.trailing);
+    if (std::string reason = palette::write_file_atomically(target.c_str(), rebuilt); !reason.empty())
+        return Failure{target, reason};
+    return std::nullopt;
+}
+
+}  // namespace cli

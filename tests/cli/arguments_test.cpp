@@ -1,0 +1,68 @@
+// The argument parser on its own: the ways an option and its value may be written, and what
+// the operands become. Its errors are tested through the binary (failures_test.cpp).
+#include <gtest/gtest.h>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/palette_names.h"
+
+namespace {
+
+cli::Invocation parsed(std::vector<std::string_view> words) {
+    const cli::ParsedArguments result = cli::parse_arguments(words);
+    if (const cli::UsageError* error = std::get_if<cli::UsageError>(&result)) {
+        ADD_FAILURE() << error->problem;
+        return {};
+    }
+    return std::get<cli::Invocation>(result);
+}
+
+TEST(Arguments, AnOptionsValueMayBeAttachedSeparateOrADash) {
+    for (const std::vector<std::string_view>& words :
+         {std::vector<std::string_view>{"extract", "water", "--format=gimp", "--output=-"},
+          std::vector<std::string_view>{"extract", "-fgimp", "water", "-o-"},
+          std::vector<std::string_view>{"extract", "-f", "GIMP", "-o", "-", "water"}}) {
+        const cli::Invocation invocation = parsed(words);
+        ASSERT_NE(invocation.palette, nullptr);
+        EXPECT_STREQ(invocation.palette->name, "water");
+        EXPECT_EQ(invocation.format, formats::Format::gimp);
+        EXPECT_EQ(invocation.output, "-");
+    }
+}
+
+TEST(Arguments, DoubleDashEndsTheOptionsAndAValueMayStartWithADash) {
+    const cli::Invocation invocation = parsed({"convert", "-f", "gimp", "--", "-in.pal", "-f"});
+    EXPECT_EQ(invocation.input, "-in.pal");
+    EXPECT_EQ(invocation.output, "-f");
+    EXPECT_EQ(invocation.format, formats::Format::gimp);
+    EXPECT_EQ(parsed({"extract", "water", "-o", "--help"}).output, "--help");
+}
+
+TEST(Arguments, ShowTakesANameBeforeAFileOfThatName) {
+    EXPECT_NE(parsed({"show", "Logo"}).palette, nullptr);
+    const cli::Invocation file = parsed({"show", "./logo"});
+    EXPECT_EQ(file.palette, nullptr);
+    EXPECT_EQ(file.input, "./logo");
+}
+
+TEST(Arguments, HelpAndVersionRequests) {
+    EXPECT_EQ(parsed({"-h"}).request, cli::Request::general_help);
+    EXPECT_EQ(parsed({"--version"}).request, cli::Request::version);
+    const cli::Invocation help = parsed({"tables", "--shades", "8", "--help", "--bogus"});
+    EXPECT_EQ(help.request, cli::Request::command_help);
+    EXPECT_EQ(help.command->id, cli::CommandId::tables);
+}
+
+TEST(Arguments, TableSettings) {
+    const cli::Invocation invocation =
+        parsed({"tables", "x.dat", "--shades=64", "--translucency", "0", "--fullbright", "1,250-255", "--match=rgb"});
+    EXPECT_EQ(invocation.input, "x.dat");
+    EXPECT_EQ(invocation.shades, 64);
+    EXPECT_EQ(invocation.translucency_percent, 0);
+    ASSERT_TRUE(invocation.fullbright);
+    EXPECT_EQ(invocation.fullbright->count(), 7u);
+    EXPECT_TRUE(invocation.fullbright->test(1));
+    EXPECT_EQ(invocation.match, tables::Match::rgb);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The commands on real files through the real binary: help and version, show, list, LOOKUP.DAT
+// files of other layouts, a directory that has only DUKE3D.GRP, and the tables.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cli_fixture.h"
+#include "formats/formats.h"
+#include "palette/palette_dat.h"
+#include "support/grp_writer.h"
+#include "tables/tables.h"
+
+namespace {
+
+using Commands = CliTest;
+
+TEST_F(Commands, HelpListsEveryCommandNameAndFormatAndVersionIsOneLine) {
+    for (const char* option : {"--help", "-h"}) {
+        const ProcessResult help = paltrove({option});
+        EXPECT_EQ(help.exit_status, 0);
+        EXPECT_EQ(help.err, "");
+        for (const char* word : {"extract NAME", "update NAME IN", "convert IN OUT", "show SOURCE", "list",
+                                 "tables [FILE]", "water", "night-vision", "title", "logo", "ending", "game"})
+            EXPECT_NE(help.out.find(word), std::string::npos) << word;
+        for (const formats::FormatInfo& info : formats::format_table())
+            EXPECT_NE(help.out.find(std::string("\n  ") + info.name + " "), std::string::npos) << info.name;
+    }
+    for (const char* option : {"--version", "-V"}) {
+        const ProcessResult version = paltrove({option});
+        EXPECT_EQ(version.exit_status, 0);
+        EXPECT_EQ(version.out, "paltrove 0.1a\n");
+    }
+    const ProcessResult extract_help = paltrove({"extract", "--help"});
+    EXPECT_EQ(extract_help.exit_status, 0);
+    EXPECT_TRUE(extract_help.out.starts_with("usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]\n"));
+    EXPECT_NE(extract_help.out.find("--output OUT"), std::string::npos);
+    // A command's help is shown even where its arguments are incomplete, and writes nothing.
+    EXPECT_EQ(paltrove({"update", "-h"}).exit_status, 0);
+    EXPECT_TRUE(snapshot(directory.path).empty());
+}
+
+// The plain form: index, the three 8-bit levels, #rrggbb.
+std::string plain_lines(const std::string& palette) {
+    std::string text;
+    for (int i = 0; i < 256; ++i) {
+        const int r = palette[3 * i] * 4, g = palette[3 * i + 1] * 4, b = palette[3 * i + 2] * 4;
+        char line[40];
+        std::snprintf(line, sizeof line, "%3d %3d %3d %3d #%02x%02x%02x\n", i, r, g, b, r, g, b);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(Commands, ShowPrintsOneLinePerColourUnlessOnAColourTerminal) {
+    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    const std::string expected = plain_lines(game_palette_bytes(3));
+    const ProcessResult by_name = paltrove({"show", "title"});
+    EXPECT_EQ(by_name.exit_status, 0);
+    EXPECT_EQ(by_name.out, expected);
+    ASSERT_EQ(paltrove({"extract", "title", "-o", "t.gpl"}).exit_status, 0);
+    EXPECT_EQ(paltrove({"show", "t.gpl"}).out, expected);
+    EXPECT_EQ(paltrove_on_terminal({"show", "title"}, {"NO_COLOR=1", "COLORTERM=truecolor"}).out, expected);
+
+    // On a terminal: 17 lines of at most 80 columns, every colour a swatch in 24-bit colour,
+    // in order.
+    const ProcessResult grid = paltrove_on_terminal({"show", "title"}, {"COLORTERM=truecolor"});
+    EXPECT_EQ(grid.exit_status, 0);
+    std::size_t from = 0;
+    const std::string palette = game_palette_bytes(3);
+    for (int i = 0; i < 256; ++i) {
+        const std::string swatch = "\x1b[48;2;" + std::to_string(palette[3 * i] * 4) + ";" +
+                                   std::to_string(palette[3 * i + 1] * 4) + ";" +
+                                   std::to_string(palette[3 * i + 2] * 4) + "m    ";
+        from = grid.out.find(swatch, from);
+        ASSERT_NE(from, std::string::npos) << "colour " << i;
+    }
+    EXPECT_EQ(std::count(grid.out.begin(), grid.out.end(), '\n'), 17);
+    EXPECT_EQ(std::count(grid.out.begin(), grid.out.end(), 'm'), 256 + 16);  // a colour per swatch, a reset per row
+
+    // Without COLORTERM: the 256-colour form.
+    const ProcessResult xterm = paltrove_on_terminal({"show", "title"});
+    EXPECT_NE(xterm.out.find("\x1b[48;5;"), std::string::npos);
+    EXPECT_EQ(xterm.out.find("\x1b[48;2;"), std::string::npos);
+}
+
+TEST_F(Commands, LookupPalettesAreFoundFromTheFilesOwnCountOfSwapTables) {
+    for (int swap_tables : {0, 3, 40, 255}) {
+        SCOPED_TRACE(swap_tables);
+        const std::string lookup = lookup_dat(swap_tables, "after");
+        write_bytes(at("LOOKUP.DAT"), lookup);
+        const ProcessResult ending = paltrove({"extract", "ending", "-o", "-", "-f", "vga"});
+        EXPECT_EQ(ending.out, lookup.substr(lookup_palette_offset(swap_tables, 4), 768));
+        write_bytes(at("new.vga"), game_palette_bytes(20));
+        EXPECT_QUIET_SUCCESS(paltrove({"update", "logo", "new.vga"}));
+        std::string expected = lookup;
+        expected.replace(lookup_palette_offset(swap_tables, 3), 768, game_palette_bytes(20));
+        EXPECT_EQ(read_bytes(at("LOOKUP.DAT")), expected);
+    }
+}
+
+TEST_F(Commands, AGrpOnlyDirectoryIsReadAndAnUpdateWritesNewLooseFiles) {
+    const std::string lookup = lookup_dat(25, "lookup tail");
+    const std::string game = game_palette_bytes(6);
+    const std::string grp = grp_writer::make_grp(
+        {{"TILES000.ART", std::string(5000, 'x')}, {"lookup.dat", lookup}, {"PALETTE.DAT", game}});
+    write_bytes(at("DUKE3D.GRP"), grp);
+
+    EXPECT_EQ(paltrove({"extract", "night-vision", "-o", "-", "-f", "vga"}).out,
+              lookup.substr(lookup_palette_offset(25, 1), 768));
+    EXPECT_EQ(paltrove({"extract", "game", "-o", "-", "-f", "vga"}).out, game);
+
+    const ProcessResult list = paltrove({"list"});
+    EXPECT_EQ(list.exit_status, 0) << list.err;
+    EXPECT_NE(list.out.find("water         lookup.dat in DUKE3D.GRP: whole\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("game          PALETTE.DAT in DUKE3D.GRP: whole, with no shade or translucency tables\n"),
+              std::string::npos)
+        << list.out;
+
+    write_bytes(at("new.vga"), game_palette_bytes(30));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "water", "new.vga"}));
+    std::string expected = lookup;
+    expected.replace(lookup_palette_offset(25, 0), 768, game_palette_bytes(30));
+    EXPECT_EQ(read_bytes(at("LOOKUP.DAT")), expected);
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga", "--palette-only"}));
+    EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(30));
+    EXPECT_EQ(read_bytes(at("DUKE3D.GRP")), grp);  // never written
+
+    // The loose files now come first.
+    EXPECT_NE(paltrove({"list"}).out.find("water         LOOKUP.DAT: whole\n"), std::string::npos);
+    // --from reaches the archive's copy all the same.
+    EXPECT_EQ(paltrove({"extract", "water", "-o", "-", "-f", "vga", "--from", "DUKE3D.GRP"}).out,
+              lookup.substr(lookup_palette_offset(25, 0), 768));
+}
+
+TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
+    write_bytes(at("LOOKUP.DAT"), lookup_dat(25).substr(0, 9000));
+    const ProcessResult list = paltrove({"list"});
+    EXPECT_EQ(list.exit_status, 1);
+    EXPECT_NE(list.out.find("water         LOOKUP.DAT: holds 9000 bytes"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("game          PALETTE.DAT: No such file or directory\n"), std::string::npos) << list.out;
+    EXPECT_TRUE(list.err.starts_with("paltrove: LOOKUP.DAT: holds 9000 bytes")) << list.err;
+}
+
+// ---- Tables --------------------------------------------------------------------------------
+
+palette::GamePalette as_palette(const std::string& bytes) {
+    palette::GamePalette colours{};
+    std::copy(bytes.begin(), bytes.end(), colours.bytes);
+    return colours;
+}
+
+std::string as_string(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A PALETTE.DAT of 16 shades whose colours 240 to 255 are fullbright, with trailing bytes.
+std::string existing_palette_dat(const std::string& colours, tables::TableSettings& settings) {
+    settings.shades = 16;
+    for (int i = 240; i < 256; ++i) settings.fullbright.set(static_cast<std::size_t>(i));
+    const std::string trailing = "left over";
+    return as_string(tables::build_palette_dat(
+        as_palette(colours), settings,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(trailing.data()), trailing.size())));
+}
+
+TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBytes) {
+    tables::TableSettings settings;
+    const std::string old_file = existing_palette_dat(game_palette_bytes(1), settings);
+    write_bytes(at("PALETTE.DAT"), old_file);
+    write_bytes(at("new.vga"), game_palette_bytes(2));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga"}));
+
+    const std::string updated = read_bytes(at("PALETTE.DAT"));
+    const std::string trailing = "left over";
+    ASSERT_EQ(updated.size(), palette::palette_dat_size(16) + trailing.size());
+    EXPECT_EQ(updated.substr(0, 768), game_palette_bytes(2));
+    EXPECT_EQ(updated.substr(768, 2), std::string("\x10\0", 2));
+    EXPECT_TRUE(updated.ends_with(trailing));
+    // Fullbright colours map to themselves at every shade.
+    for (int shade = 0; shade < 16; ++shade)
+        for (int colour = 240; colour < 256; ++colour)
+            EXPECT_EQ(static_cast<std::uint8_t>(updated[770 + 256 * static_cast<std::size_t>(shade) +
+                                                        static_cast<std::size_t>(colour)]),
+                      colour);
+    // And the tables are those of the new palette, with the settings the old file had.
+    const std::vector<std::uint8_t> old_bytes(old_file.begin(), old_file.end());
+    const palette::PaletteDatLayout old_layout = palette::parse_palette_dat(old_bytes);
+    ASSERT_TRUE(old_layout.ok());
+    EXPECT_EQ(updated, as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)),
+                                                           tables::settings_for(old_layout), old_layout.trailing)));
+    EXPECT_NE(updated.substr(770), old_file.substr(770));
+
+    // --palette-only: the 768 bytes and nothing else.
+    write_bytes(at("newer.vga"), game_palette_bytes(5));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "newer.vga", "--palette-only"}));
+    EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(5) + updated.substr(768));
+}
+
+TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOne) {
+    write_bytes(at("new.vga"), game_palette_bytes(2));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga"}));
+    EXPECT_EQ(read_bytes(at("PALETTE.DAT")),
+              as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)), tables::TableSettings{})));
+}
+
+TEST_F(Commands, TablesRebuildsFromTheFilesPaletteWithTheGivenSettings) {
+    // A 768-byte file gets its tables appended, 32 shades by default.
+    write_bytes(at("PALETTE.DAT"), game_palette_bytes(7));
+    EXPECT_QUIET_SUCCESS(paltrove({"tables"}));
+    EXPECT_EQ(read_bytes(at("PALETTE.DAT")),
+              as_string(tables::build_palette_dat(as_palette(game_palette_bytes(7)), tables::TableSettings{})));
+
+    tables::TableSettings settings;
+    settings.shades = 8;
+    settings.translucency_percent = 50;
+    settings.match = tables::Match::rgb;
+    settings.fullbright.set(0);
+    for (int i = 3; i <= 9; ++i) settings.fullbright.set(static_cast<std::size_t>(i));
+    write_bytes(at("other.dat"), read_bytes(at("PALETTE.DAT")));
+    EXPECT_QUIET_SUCCESS(paltrove({"tables", "other.dat", "--shades", "8", "--translucency=50", "--match", "RGB",
+                                   "--fullbright", "0,3-9"}));
+    EXPECT_EQ(read_bytes(at("other.dat")),
+              as_string(tables::build_palette_dat(as_palette(game_palette_bytes(7)), settings)));
+
+    // From the archive: a new loose PALETTE.DAT, the archive untouched.
+    std::filesystem::remove(at("PALETTE.DAT"));
+    const std::string grp = grp_writer::make_grp({{"PALETTE.DAT", game_palette_bytes(7)}});
+    write_bytes(at("DUKE3D.GRP"), grp);
+    EXPECT_QUIET_SUCCESS(paltrove({"tables"}));
+    EXPECT_EQ(read_bytes(at("PALETTE.DAT")),
+              as_string(tables::build_palette_dat(as_palette(game_palette_bytes(7)), tables::TableSettings{})));
+    EXPECT_EQ(read_bytes(at("DUKE3D.GRP")), grp);
+}
+
+}  // namespace

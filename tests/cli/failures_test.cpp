@@ -1,0 +1,187 @@
+// Each kind of bad input and bad arguments through the real binary: its message and exit
+// status, and every file in the directory exactly as it was, with no temporary file left.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "cli_fixture.h"
+#include "support/grp_writer.h"
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+std::string jasc_text(const std::string& header, int colours) {
+    std::string text = header;
+    for (int i = 0; i < colours; ++i) text += "4 8 12\r\n";
+    return text;
+}
+const std::string good_pal = jasc_text("JASC-PAL\r\n0100\r\n256\r\n", 256);
+
+std::string gimp_text(int colours, const std::string& first = "0 0 0") {
+    std::string text = "GIMP Palette\nName: test\nColumns: 16\n#\n";
+    for (int i = 0; i < colours; ++i) text += (i == 0 ? first : "1 2 3") + "\tcolour\n";
+    return text;
+}
+
+// A PALETTE.DAT whose stated number of shades does not fit its length.
+std::string palette_dat_claiming_shades(int shades) {
+    std::string bytes = game_palette_bytes(3);
+    bytes += static_cast<char>(shades & 0xFF);
+    bytes += static_cast<char>(shades >> 8);
+    return bytes + std::string(1000, '\0');
+}
+
+struct FailureCase {
+    const char* what;
+    Files files;
+    std::vector<std::string> arguments;
+    std::string message;  // the whole of standard error, or its start when `whole` is false
+    bool whole = true;
+};
+
+const std::string lookup = lookup_dat(25);
+
+const FailureCase failure_cases[] = {
+    {"no game file", {}, {"extract", "water"}, "paltrove: LOOKUP.DAT: No such file or directory\n"},
+    {"no game file to update", {{"w.pal", good_pal}}, {"update", "water", "w.pal"},
+     "paltrove: LOOKUP.DAT: No such file or directory\n"},
+    {"LOOKUP.DAT too short for its layout", {{"LOOKUP.DAT", lookup.substr(0, 9000)}}, {"extract", "ending"},
+     "paltrove: LOOKUP.DAT: holds 9000 bytes, fewer than the 10266", false},
+    {"update of a LOOKUP.DAT too short", {{"LOOKUP.DAT", lookup.substr(0, 9000)}, {"w.pal", good_pal}},
+     {"update", "water", "w.pal"}, "paltrove: LOOKUP.DAT: holds 9000 bytes, fewer than the 10266", false},
+    {"PALETTE.DAT shorter than a palette", {{"PALETTE.DAT", std::string(100, '\1')}}, {"extract", "game"},
+     "paltrove: PALETTE.DAT: holds 100 bytes, fewer than the 768 needed\n"},
+    {"missing palette file", {{"LOOKUP.DAT", lookup}}, {"update", "water", "missing.pal"},
+     "paltrove: missing.pal: No such file or directory\n"},
+    {"palette file of another version", {{"LOOKUP.DAT", lookup}, {"v.pal", jasc_text("JASC-PAL\r\n0101\r\n256\r\n", 256)}},
+     {"update", "water", "v.pal"}, "paltrove: v.pal: ", false},
+    {"palette file that ends early", {{"LOOKUP.DAT", lookup}, {"short.pal", jasc_text("JASC-PAL\r\n0100\r\n256\r\n", 10)}},
+     {"update", "title", "short.pal"}, "paltrove: short.pal: ", false},
+    {"GIMP palette of 16 colours", {{"LOOKUP.DAT", lookup}, {"16.gpl", gimp_text(16)}}, {"update", "water", "16.gpl"},
+     "paltrove: 16.gpl: holds 16 colours, not 256\n"},
+    {"level outside 0 to 255", {{"LOOKUP.DAT", lookup}, {"300.gpl", gimp_text(256, "300 0 0")}},
+     {"update", "water", "300.gpl"}, "paltrove: 300.gpl: line 5", false},
+    {"bare 768 bytes of unknown kind", {{"LOOKUP.DAT", lookup}, {"w.bin", std::string(768, '\1')}},
+     {"update", "water", "w.bin"}, "paltrove: w.bin: is 768 bytes that may be 8-bit or 6-bit levels", false},
+    {"game palette from a bad file, no PALETTE.DAT yet", {{"short.pal", jasc_text("JASC-PAL\r\n0100\r\n256\r\n", 3)}},
+     {"update", "game", "short.pal"}, "paltrove: short.pal: ", false},
+    {"game palette from a bad file", {{"PALETTE.DAT", game_palette_bytes(2)}, {"16.gpl", gimp_text(16)}},
+     {"update", "game", "16.gpl"}, "paltrove: 16.gpl: holds 16 colours, not 256\n"},
+    {"palette only from a bad file", {{"PALETTE.DAT", game_palette_bytes(2)}, {"16.gpl", gimp_text(16)}},
+     {"update", "game", "16.gpl", "--palette-only"}, "paltrove: 16.gpl: holds 16 colours, not 256\n"},
+    {"output that is the game file", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "./LOOKUP.DAT", "-f", "vga"},
+     "paltrove: ./LOOKUP.DAT: is the file the palette is read from; give the output another name\n"},
+    {"output that is the archive", {{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", lookup}})}},
+     {"extract", "water", "-o", "DUKE3D.GRP"},
+     "paltrove: DUKE3D.GRP: is the file the palette is read from; give the output another name\n"},
+    {"convert onto its input", {{"a.pal", good_pal}}, {"convert", "a.pal", "a.pal", "-f", "gimp"},
+     "paltrove: a.pal: is the file the palette is read from; give the output another name\n"},
+    {"output in a directory that is not there", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "nowhere/w.pal"},
+     "paltrove: nowhere/w.pal: No such file or directory\n"},
+    {"output that is a directory", {{"LOOKUP.DAT", lookup}, {"folder/x", ""}}, {"extract", "water", "-o", "folder"},
+     "paltrove: folder: is a directory\n"},
+    {"game file that is a directory", {{"folder/x", ""}, {"w.pal", good_pal}}, {"update", "water", "w.pal", "--to", "folder"},
+     "paltrove: folder: is a directory\n"},
+    {"archive without the signature", {{"DUKE3D.GRP", "not an archive at all"}}, {"extract", "water"},
+     "paltrove: DUKE3D.GRP: is not a GRP archive", false},
+    {"archive whose directory runs past its end",
+     {{"DUKE3D.GRP", grp_writer::with_count(grp_writer::make_grp({{"LOOKUP.DAT", lookup}}), 1000000)}},
+     {"extract", "water"}, "paltrove: DUKE3D.GRP: ", false},
+    {"archive update into a loose file already there", 
+     {{"LOOKUP.DAT", lookup_dat(3)}, {"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", lookup}})}, {"w.pal", good_pal}},
+     {"update", "water", "w.pal", "--to", "DUKE3D.GRP"}, "paltrove: LOOKUP.DAT: is already here", false},
+    {"archive without PALETTE.DAT named by --to", {{"x.grp", grp_writer::make_grp({{"LOOKUP.DAT", lookup}})}, {"w.pal", good_pal}},
+     {"update", "game", "w.pal", "--to", "x.grp"}, "paltrove: x.grp: holds no PALETTE.DAT\n"},
+    {"shade count that does not fit", {{"PALETTE.DAT", palette_dat_claiming_shades(32)}}, {"tables"},
+     "paltrove: PALETTE.DAT: ", false},
+    {"tables without PALETTE.DAT", {}, {"tables"}, "paltrove: PALETTE.DAT: No such file or directory\n"},
+};
+
+class Failures : public CliTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, GiveOneLineExitOneAndChangeNothing) {
+    const FailureCase& failure = GetParam();
+    for (const auto& [name, bytes] : failure.files) {
+        std::filesystem::create_directories(at(name).parent_path());
+        write_bytes(at(name), bytes);
+    }
+    const auto before = snapshot(directory.path);
+    const ProcessResult result = paltrove(failure.arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    if (failure.whole) {
+        EXPECT_EQ(result.err, failure.message);
+    } else {
+        EXPECT_TRUE(result.err.starts_with(failure.message)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(result.err.ends_with("\n")) << result.err;
+    }
+    EXPECT_EQ(snapshot(directory.path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, Failures, ::testing::ValuesIn(failure_cases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// ---- Usage errors ----------------------------------------------------------------------------
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string problem;  // the first line of standard error
+    std::string usage;    // the start of the second
+};
+
+const UsageCase usage_cases[] = {
+    {{"unpack"}, "paltrove: unknown command \"unpack\"", "usage: paltrove [COMMAND"},
+    {{"--colour"}, "paltrove: unknown option \"--colour\"", "usage: paltrove [COMMAND"},
+    {{"extract"}, "paltrove: extract needs NAME", "usage: paltrove extract NAME"},
+    {{"extract", "lava"}, "paltrove: unknown palette \"lava\" (names: water, night-vision, title, logo, ending, game)",
+     "usage: paltrove extract NAME"},
+    {{"extract", "water", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: ", "usage: paltrove extract"},
+    {{"extract", "water", "-o"}, "paltrove: -o needs OUT", "usage: paltrove extract"},
+    {{"extract", "water", "--to", "x"}, "paltrove: extract has no option --to", "usage: paltrove extract"},
+    {{"extract", "water", "title"}, "paltrove: unexpected argument \"title\"", "usage: paltrove extract"},
+    {{"update", "water"}, "paltrove: update needs IN", "usage: paltrove update NAME IN"},
+    {{"update", "water", "w.pal", "--palette-only"}, "paltrove: --palette-only is for the game palette only",
+     "usage: paltrove update"},
+    {{"update", "game", "w.pal", "--palette-only=yes"}, "paltrove: --palette-only takes no value", "usage: paltrove update"},
+    {{"convert", "a.pal"}, "paltrove: convert needs OUT", "usage: paltrove convert IN OUT"},
+    {{"convert", "a.pal", "b.gpl", "--from", "x"}, "paltrove: convert has no option --from", "usage: paltrove convert"},
+    {{"show", "a.pal", "--from", "DUKE3D.GRP"}, "paltrove: --from is for a palette NAME, not a palette file",
+     "usage: paltrove show"},
+    {{"list", "water"}, "paltrove: unexpected argument \"water\"", "usage: paltrove list"},
+    {{"tables", "--shades", "0"}, "paltrove: ", "usage: paltrove tables"},
+    {{"tables", "--shades", "many"}, "paltrove: --shades needs a whole number, not \"many\"", "usage: paltrove tables"},
+    {{"tables", "--translucency=101"}, "paltrove: ", "usage: paltrove tables"},
+    {{"tables", "--fullbright", "250-300"}, "paltrove: --fullbright: ", "usage: paltrove tables"},
+    {{"tables", "--match", "cielab"}, "paltrove: unknown match \"cielab\" (oklab or rgb)", "usage: paltrove tables"},
+};
+
+class UsageErrors : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrors, GiveTheProblemAndTheUsageAndExitTwo) {
+    const UsageCase& usage = GetParam();
+    write_bytes(at("LOOKUP.DAT"), lookup);
+    write_bytes(at("PALETTE.DAT"), game_palette_bytes(4));
+    const auto before = snapshot(directory.path);
+    const ProcessResult result = paltrove(usage.arguments);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    const std::size_t line_end = result.err.find('\n');
+    ASSERT_NE(line_end, std::string::npos) << result.err;
+    const std::string problem = result.err.substr(0, line_end), hint = result.err.substr(line_end + 1);
+    EXPECT_TRUE(problem.starts_with(usage.problem)) << problem;
+    EXPECT_GT(problem.size(), std::string("paltrove: ").size());
+    EXPECT_TRUE(hint.starts_with(usage.usage)) << hint;
+    EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << hint;
+    EXPECT_EQ(snapshot(directory.path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, UsageErrors, ::testing::ValuesIn(usage_cases));
+
+}  // namespace
