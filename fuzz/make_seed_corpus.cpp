@@ -1,9 +1,11 @@
 // Writes the fuzz targets' seed corpus: a directory per target under the directory given, each
 // file one input, all made here the way the tests make their fixtures (levels from a seeded
-// generator, files built by the program's own writers, the terminals' key sequences of the key
-// decoder's tables). No game data.
+// generator, files built by the program's own writers, GRP archives and LOOKUP.DAT layouts built
+// byte by byte, the terminals' key sequences of the key decoder's tables, the command lines of
+// the command-line tests). No game data.
 //
 //   make_seed_corpus DIRECTORY
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +13,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "formats/formats.h"
 #include "palette/game_palette.h"
 #include "palette/palette_dat.h"
 #include "palette/palette_text.h"
@@ -126,6 +130,103 @@ void palette_dat_seeds() {
     seed("palette_dat_fuzz", "cut-in-shade-count", cut);
 }
 
+// Every format's file for two palettes, each in its own target's directory, and the same files
+// with a name byte in front for the detection target.
+void format_seeds() {
+    const palette::GamePalette palettes[] = {game_palette(6), game_palette(7)};
+    for (const formats::FormatInfo& info : formats::format_table()) {
+        const std::string target = std::string("format_") + info.name + "_fuzz";
+        for (int p = 0; p < 2; ++p) {
+            const Bytes file = formats::write_palette(info.format, palettes[p], "Seed palette");
+            seed(target.c_str(), "written-" + std::to_string(p), file);
+            Bytes named{static_cast<std::uint8_t>(&info - formats::format_table().data())};
+            named.insert(named.end(), file.begin(), file.end());
+            seed("detect_format_fuzz", std::string(info.name) + "-" + std::to_string(p), named);
+            // Text formats as other systems write them: LF and CR LF line ends, a UTF-8 byte
+            // order mark.
+            const bool text = info.format == formats::Format::jasc || info.format == formats::Format::gimp ||
+                              info.format == formats::Format::hex || info.format == formats::Format::paintnet;
+            if (p == 0 && text) {
+                Bytes lf = file;
+                std::erase(lf, '\r');
+                seed(target.c_str(), "lf", lf);
+                Bytes crlf;
+                for (std::uint8_t b : lf) {
+                    if (b == '\n') crlf.push_back('\r');
+                    crlf.push_back(b);
+                }
+                seed(target.c_str(), "crlf", crlf);
+                Bytes bom{0xEF, 0xBB, 0xBF};
+                bom.insert(bom.end(), file.begin(), file.end());
+                seed(target.c_str(), "bom", bom);
+            }
+        }
+    }
+    Bytes act_with_count = formats::write_palette(formats::Format::act, palettes[0], "");
+    for (std::uint8_t b : {1, 0, 255, 255}) act_with_count.push_back(b);
+    seed("format_act_fuzz", "with-count", act_with_count);
+    seed("detect_format_fuzz", "act-with-count", act_with_count);
+}
+
+// A GRP archive of the given members, built as the archive tests build theirs.
+Bytes grp_archive(const std::vector<std::pair<std::string, Bytes>>& members) {
+    Bytes archive(std::begin("KenSilverman"), std::end("KenSilverman") - 1);
+    const auto put32 = [&archive](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) archive.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    put32(static_cast<std::uint32_t>(members.size()));
+    for (const auto& [name, contents] : members) {
+        std::string padded = name;
+        padded.resize(12, '\0');
+        archive.insert(archive.end(), padded.begin(), padded.end());
+        put32(static_cast<std::uint32_t>(contents.size()));
+    }
+    for (const auto& member : members) archive.insert(archive.end(), member.second.begin(), member.second.end());
+    return archive;
+}
+
+// A LOOKUP.DAT with `tables` swap tables and its five palettes.
+Bytes lookup_dat(int tables, unsigned generator_seed) {
+    Bytes file = game_bytes(1 + 257 * static_cast<std::size_t>(tables) + 5 * 768, generator_seed);
+    file[0] = static_cast<std::uint8_t>(tables);
+    return file;
+}
+
+void archive_seeds() {
+    const Bytes lookup = lookup_dat(25, 8);
+    seed("lookup_layout_fuzz", "lookup-25-tables", lookup);
+    seed("lookup_layout_fuzz", "lookup-3-tables", lookup_dat(3, 9));
+    seed("lookup_layout_fuzz", "lookup-0-tables", lookup_dat(0, 10));
+    seed("lookup_layout_fuzz", "lookup-cut-short", Bytes(lookup.begin(), lookup.begin() + 9000));
+
+    const Bytes palette_dat(game_bytes(768, 11));
+    seed("grp_directory_fuzz", "game-files",
+         grp_archive({{"LOOKUP.DAT", lookup_dat(3, 12)}, {"PALETTE.DAT", palette_dat}, {"TILES000.ART", game_bytes(40, 13)}}));
+    seed("grp_directory_fuzz", "twelve-letter-name", grp_archive({{"ABCDEFGH.IJK", game_bytes(10, 14)}, {"lookup.dat", {}}}));
+    seed("grp_directory_fuzz", "empty", grp_archive({}));
+    Bytes cut = grp_archive({{"PALETTE.DAT", palette_dat}});
+    cut.resize(cut.size() - 100);
+    seed("grp_directory_fuzz", "member-cut-short", cut);
+}
+
+// Command lines as the command-line tests give them, the words separated by NUL bytes.
+void argument_seeds() {
+    const std::string_view lines[] = {
+        "extract|water", "extract|night-vision|-o|-|-f|gimp", "extract|GAME|--from|DUKE3D.GRP|--output=x.png",
+        "update|title|D3DTITLE.PAL|--to|LOOKUP.DAT", "update|game|in.gpl|-f|gimp|--palette-only",
+        "convert|a.pal|b.gpl|-i|jasc|-f|gimp", "show|logo", "show|in.hex|-f|hex", "list|--from|x.grp",
+        "tables|PALETTE.DAT|--shades|32|--translucency|33|--fullbright|240-255,3|--match|rgb",
+        "--help", "-h", "--version", "-V", "extract|--help", "bogus", "extract", "extract|water|-o",
+        "-f", "--", "update|ending|--|-in.pal",
+    };
+    int index = 0;
+    for (std::string_view line : lines) {
+        std::string words(line);
+        std::replace(words.begin(), words.end(), '|', '\0');
+        seed("arguments_fuzz", "arguments-" + std::to_string(index++), words);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,5 +238,8 @@ int main(int argc, char** argv) {
     jasc_seeds();
     key_decoder_seeds();
     palette_dat_seeds();
+    format_seeds();
+    archive_seeds();
+    argument_seeds();
     return failures == 0 ? 0 : 1;
 }
