@@ -87,7 +87,7 @@ Decoded decode(PngIo& io, PngPalette& result) {
     }
     png_set_read_fn(png, &io, on_read);
     png_set_user_limits(png, largest_side, largest_side);
-    png_set_chunk_malloc_max(png, 1 << 20);  // no text or profile chunk may ask for more
+    png_set_chunk_malloc_max(png, 8 << 20);  // no text or profile chunk may ask for more
     png_set_chunk_cache_max(png, 128);
 
     png_read_info(png, info);

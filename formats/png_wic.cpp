@@ -6,6 +6,7 @@
 #include <wincodec.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
@@ -67,6 +68,39 @@ std::string wic_failure(const char* step, HRESULT result) {
     return corrupt_message(detail);
 }
 
+// The checksum of PNG chunks (CRC-32, as zlib computes it).
+std::uint32_t chunk_crc(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+std::uint32_t big_endian32(const std::uint8_t* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+// Whether the chunks, from the signature to IEND, are all there with the right checksums.
+// The decoder stops reading where the image data ends and some builds of it pass over a wrong
+// checksum, so that a damaged or cut-off file would be read where libpng refuses it. Only the
+// chunks' frame is looked at here; what they hold is left to the decoder. Gives why not, or
+// nullptr.
+const char* damage_in_chunks(Bytes bytes) {
+    std::size_t at = sizeof signature;
+    for (;;) {
+        if (bytes.size() - at < 12) return "the file ends too soon";
+        const std::size_t length = big_endian32(bytes.data() + at);
+        if (length > 0x7fffffffu) return "a chunk's length is too large";
+        if (length > bytes.size() - at - 12) return "the file ends too soon";
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (chunk_crc(type, 4 + length) != big_endian32(type + 4 + length)) return "a chunk's checksum is wrong";
+        if (std::memcmp(type, "IEND", 4) == 0) return nullptr;
+        at += 12 + length;
+    }
+}
+
 PaletteRead failure(std::string error) {
     PaletteRead read;
     read.error = std::move(error);
@@ -78,6 +112,7 @@ PaletteRead failure(std::string error) {
 PaletteRead read_png(Bytes bytes) {
     if (!has_signature(bytes.data(), bytes.size())) return failure(not_png_message);
     if (bytes.size() > 0xffffffffu) return failure(corrupt_message("it is too large"));
+    if (const char* damage = damage_in_chunks(bytes)) return failure(corrupt_message(damage));
     ComSession com;
     Com<IWICImagingFactory> factory;
     if (!create_factory(factory)) return failure("cannot be read: the Windows Imaging Component is not available");
