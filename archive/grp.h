@@ -61,7 +61,8 @@ std::uint64_t grp_directory_end(std::span<const std::uint8_t> header);
 GrpRead parse_grp_directory(std::span<const std::uint8_t> bytes, std::uint64_t archive_size);
 
 // Reads the directory of an archive open for binary reading: its header, then its directory,
-// nothing more. Read errors are reported as the system words them.
+// nothing more (on a stream without a buffer, that is all the system is asked for). Read errors
+// are reported as the system words them.
 GrpRead read_grp_directory(std::FILE* file);
 
 // The first member of this name, ignoring case (as the game does, the first of two members of

@@ -37,7 +37,8 @@ GameFileLookup loose_file(const std::string& path) {
 
 // The member `name` of the archive `path`, which starts with the GRP signature.
 GameFileLookup archive_member(const std::string& path, std::string_view name) {
-    FileHandle grp(path.c_str(), "rb");
+    // Unbuffered, so that only the header and the directory are read, each in one go.
+    FileHandle grp(open_unbuffered(path.c_str(), "rb"));
     if (!grp.is_open()) return not_found(Location::error, path, std::strerror(errno));
     archive::GrpRead read = archive::read_grp_directory(grp.file);
     if (!read.ok()) return not_found(Location::error, path, read.error);

@@ -1,6 +1,7 @@
 #include "palette/lookup_layout.h"
 
 #include "palette/game_palette.h"
+#include "palette/game_stores.h"
 
 namespace palette {
 
@@ -11,7 +12,7 @@ std::uint64_t LookupLayout::palette_offset(int index) const {
 LookupLayout lookup_layout(std::uint8_t swap_tables) {
     const std::uint64_t palettes_offset = 1 + swap_table_bytes * swap_tables;
     return LookupLayout{swap_tables, palettes_offset,
-                        palettes_offset + std::uint64_t{palette_bytes} * layout_palette_count};
+                        palettes_offset + std::uint64_t{palette_bytes} * lookup_palette_count};
 }
 
 LookupLayoutCheck check_lookup_layout(std::span<const std::uint8_t> start, std::uint64_t file_size) {

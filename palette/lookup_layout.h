@@ -11,14 +11,13 @@
 namespace palette {
 
 inline constexpr std::uint64_t swap_table_bytes = 257;
-inline constexpr int layout_palette_count = 5;  // in the order of lookup_palettes
 
 struct LookupLayout {
     int swap_tables;                 // N, the file's first byte
     std::uint64_t palettes_offset;   // 1 + 257 N, where the first palette starts
     std::uint64_t size_needed;       // the palettes' end: the least size a file of this layout has
 
-    // Where palette `index` (0 to 4) starts.
+    // Where palette `index` (0 to 4, as in lookup_palettes) starts.
     std::uint64_t palette_offset(int index) const;
 };
 

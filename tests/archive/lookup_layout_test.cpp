@@ -16,7 +16,7 @@ TEST(LookupLayout, PalettesFollowTheSwapTables) {
         EXPECT_EQ(layout.swap_tables, c.tables);
         EXPECT_EQ(layout.palettes_offset, c.first) << int{c.tables};
         EXPECT_EQ(layout.size_needed, c.needed) << int{c.tables};
-        for (int i = 0; i < palette::layout_palette_count; ++i)
+        for (int i = 0; i < palette::lookup_palette_count; ++i)
             EXPECT_EQ(layout.palette_offset(i), c.first + 768 * static_cast<std::uint64_t>(i));
     }
 }
