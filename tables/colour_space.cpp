@@ -1,8 +1,30 @@
 #include "tables/colour_space.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace tables {
+
+namespace {
+
+// The cube root, to within a relative 1e-14 (far finer than the OKLab constants, given to ten
+// digits): a first guess from the bits (a third of the exponent, within a few per cent), then
+// two steps of Halley's method, each tripling the correct digits. The C library's cube root
+// took a third of the time of building a palette's tables; this takes well under half as long.
+// Outside 2^-100 to 2^100 (0 is the only such value OKLab meets here, the colour black) the C
+// library's is used.
+double cube_root(double x) {
+    if (!(x >= 0x1p-100 && x <= 0x1p100)) return std::cbrt(x);
+    double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) / 3 + 0x2A9F789300000000u);
+    for (int step = 0; step < 2; ++step) {
+        const double cube = y * y * y;
+        y = y * (cube + 2.0 * x) / (2.0 * cube + x);
+    }
+    return y;
+}
+
+}  // namespace
 
 Weights weights_of(Match match) {
     if (match == Match::rgb) return Weights{{30.0, 59.0, 11.0}};
@@ -22,9 +44,9 @@ Point oklab_from_linear(double red, double green, double blue) {
     const double l = 0.4122214708 * red + 0.5363325363 * green + 0.0514459929 * blue;
     const double m = 0.2119034982 * red + 0.6806995451 * green + 0.1073969566 * blue;
     const double s = 0.0883024619 * red + 0.2817188376 * green + 0.6299787005 * blue;
-    const double l_root = std::cbrt(l);
-    const double m_root = std::cbrt(m);
-    const double s_root = std::cbrt(s);
+    const double l_root = cube_root(l);
+    const double m_root = cube_root(m);
+    const double s_root = cube_root(s);
     return Point{{
         0.2104542553 * l_root + 0.7936177850 * m_root - 0.0040720468 * s_root,
         1.9779984951 * l_root - 2.4285922050 * m_root + 0.4505937099 * s_root,

@@ -1,6 +1,7 @@
 #include "tables/nearest_colour.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -9,6 +10,20 @@ namespace tables {
 namespace {
 
 using palette::palette_colours;
+
+// About this many cells in the grid (a power of two): enough that a cell holds a handful of
+// colours, few enough that finding them costs little next to the searches.
+constexpr int grid_cells_wanted = 2048;
+constexpr std::uint32_t unfilled = 0xffffffff;
+
+// A colour is left out of a cell only when a test shows, by this relative margin, that another
+// colour is nearer to every point of the cell. The distances a search computes are each within
+// a relative 1e-15 of the true ones (a subtraction, two products and two sums, each off by at
+// most half a unit in the last place), and so are the bounds the tests compute, relative to the
+// sizes of their terms; a margin of 1e-7 is far wider than all of these together, so wherever
+// the query lies in the cell, the computed distance to a left-out colour is strictly larger
+// than to the other colour: the left-out one can be neither nearer nor tied.
+constexpr double exclusion_margin = 1e-7;
 
 // The coordinate along which the palette's colours lie furthest apart (by weighted variance),
 // so that the gap in it alone rules out the most colours.
@@ -30,6 +45,252 @@ int widest_axis(const Weights& weights, const PalettePoints& colours) {
         }
     }
     return widest;
+}
+
+// ---- Outside the grid: the sorted coordinate ------------------------------------------------
+
+// The best of the colours from `position` outward in one direction (+1 or -1), while the sorted
+// coordinate's term alone is not larger than the best distance. The terms only grow along the
+// way (the key gap does, and rounding keeps that order), so every colour left out is strictly
+// further than the best, and a tie is always examined and settled by the lower index.
+void scan_side(const NearestSearch& search, const Point& query, int position, int step, int& best,
+               double& best_distance) {
+    for (; position >= 0 && position < palette_colours; position += step) {
+        const int index = search.order[position];
+        const Point& colour = search.colours[index];
+        if (coordinate_term(search.weights, query, colour, search.axis) > best_distance) return;
+        const double candidate = distance(search.weights, query, colour);
+        if (candidate < best_distance || (candidate == best_distance && index < best)) {
+            best_distance = candidate;
+            best = index;
+        }
+    }
+}
+
+int nearest_by_sorted_coordinate(const NearestSearch& search, const Point& query, int guess) {
+    const int position = static_cast<int>(
+        std::lower_bound(search.keys.begin(), search.keys.end(), query.coordinate[search.axis]) - search.keys.begin());
+    int best = guess >= 0 ? guess : search.order[std::min(position, palette_colours - 1)];
+    double best_distance = distance(search.weights, query, search.colours[best]);
+    scan_side(search, query, position, 1, best, best_distance);
+    scan_side(search, query, position - 1, -1, best, best_distance);
+    return best;
+}
+
+// ---- The grid -----------------------------------------------------------------------------
+
+struct Box {
+    double low[3];
+    double high[3];
+};
+
+// A block of grid cells, from cell first[axis] up to (not including) cell last[axis] along
+// each coordinate.
+struct Block {
+    int first[3];
+    int last[3];
+};
+
+int longest_side(const Block& block) {
+    int longest = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (block.last[axis] - block.first[axis] > block.last[longest] - block.first[longest]) longest = axis;
+    return longest;
+}
+
+bool is_cell(const Block& block) {
+    const int longest = longest_side(block);
+    return block.last[longest] - block.first[longest] == 1;
+}
+
+// The block's part of space, widened on every side by far more than the rounding that places a
+// query in a cell. A smaller block inside a larger one stays inside it when both are widened.
+Box box_of(const NearestSearch& search, const Block& block) {
+    Box box;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double width = 1.0 / search.grid_scale[axis];
+        box.low[axis] = search.grid_low[axis] + block.first[axis] * width - width * 1e-6;
+        box.high[axis] = search.grid_low[axis] + block.last[axis] * width + width * 1e-6;
+    }
+    return box;
+}
+
+// Colour indices in index order: the candidates of a block of cells.
+struct Candidates {
+    std::array<std::uint8_t, palette_colours> index;
+    int count;
+};
+
+// Of `candidates`, the colours that may be nearest to some point of `box`, still in index
+// order. Two tests leave a candidate p out, each only when it holds by the margin:
+// - its nearest possible distance in the box is larger than some candidate's furthest one;
+// - the candidate q with the smallest furthest distance is nearer than p everywhere in the
+//   box. d(x, p) - d(x, q) = sum of w (p - q)(p + q - 2x) over the coordinates is linear in
+//   the point x, so its least value in the box is at a corner, found coordinate by coordinate.
+//   The margin there is relative to the size of every term of the sum and of both distances,
+//   so the rounding of the sum and of the distances the search computes cannot undo it.
+void keep_colours_for_box(const NearestSearch& search, const Box& box, const std::uint8_t* candidates, int count,
+                          Candidates& kept) {
+    // Both distances of every candidate in one pass and without a branch: this is most of the
+    // work of finding a cell's colours. Along each coordinate, with e the distance from the box's
+    // middle, the furthest point of the box is e + half its width away and the nearest
+    // e - half (or none, inside).
+    std::array<double, palette_colours> nearest_possible;
+    std::array<double, palette_colours> furthest_possible;
+    const Weights& w = search.weights;
+    double middle[3];
+    double half[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        middle[axis] = (box.low[axis] + box.high[axis]) / 2;
+        half[axis] = (box.high[axis] - box.low[axis]) / 2;
+    }
+    double least_furthest = std::numeric_limits<double>::infinity();
+    int closest = 0;  // the candidate whose furthest distance is least
+    for (int i = 0; i < count; ++i) {
+        const Point& colour = search.colours[candidates[i]];
+        double nearest_sum = 0.0;
+        double furthest_sum = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double e = std::fabs(colour.coordinate[axis] - middle[axis]);
+            const double outside = e - half[axis];
+            const double gap = (outside + std::fabs(outside)) * 0.5;  // outside, or 0 when negative
+            const double far = e + half[axis];
+            nearest_sum += w.of[axis] * (gap * gap);
+            furthest_sum += w.of[axis] * (far * far);
+        }
+        nearest_possible[i] = nearest_sum;
+        furthest_possible[i] = furthest_sum;
+        const bool less = furthest_sum < least_furthest;
+        least_furthest = less ? furthest_sum : least_furthest;
+        closest = less ? i : closest;
+    }
+    const double limit = least_furthest * (1.0 + exclusion_margin) + 1e-200;
+    const Point& q = search.colours[candidates[closest]];
+    kept.count = 0;
+    for (int i = 0; i < count; ++i) {
+        const Point& p = search.colours[candidates[i]];
+        double least_difference = 0.0;
+        double size = least_furthest + furthest_possible[i];
+        for (int axis = 0; axis < 3; ++axis) {
+            const double apart = p.coordinate[axis] - q.coordinate[axis];
+            const double sum = p.coordinate[axis] + q.coordinate[axis];
+            // The corner where the difference is least: the high side where p lies above q.
+            const double corner = middle[axis] + std::copysign(half[axis], apart);
+            least_difference += w.of[axis] * apart * (sum - 2.0 * corner);
+            size += w.of[axis] * std::fabs(apart) * (std::fabs(sum) + 2.0 * std::fabs(corner));
+        }
+        // Kept unless one of the tests leaves it out; without a branch, as most go either way.
+        const bool near_enough = nearest_possible[i] <= limit;
+        const bool not_beaten = !(least_difference > exclusion_margin * size);
+        kept.index[kept.count] = candidates[i];
+        kept.count += near_enough & not_beaten;
+    }
+}
+
+// Finds the colours of a cell, the first time a colour falls in it, by halving the grid down to
+// the cell: each block's colours come from the colours of the block it is half of, found first
+// if they are not yet. A colour left out of a block is left out of all its parts, so a cell
+// costs a look at a few dozen colours instead of all 256, and the blocks are shared by the
+// cells around them. Blocks are numbered as in a binary heap: the grid is block 1 and block
+// n's halves are 2n and 2n + 1.
+void fill_cell(NearestSearch& search, int cell) {
+    static constexpr auto everyone = [] {
+        std::array<std::uint8_t, palette_colours> all{};
+        for (int i = 0; i < palette_colours; ++i) all[i] = static_cast<std::uint8_t>(i);
+        return all;
+    }();
+    const int along[3] = {cell / (search.cells[1] * search.cells[2]), cell / search.cells[2] % search.cells[1],
+                          cell % search.cells[2]};
+    Block block{{0, 0, 0}, {search.cells[0], search.cells[1], search.cells[2]}};
+    std::size_t parent = 0;  // none: the grid's own colours come from all of them
+    for (std::size_t node = 1;;) {
+        if (search.block_begin[node] == unfilled) {
+            Candidates kept;
+            if (parent == 0) {
+                keep_colours_for_box(search, box_of(search, block), everyone.data(), palette_colours, kept);
+            } else {
+                // A copy: adding this block's colours may move the parent's.
+                Candidates candidates;
+                candidates.count = static_cast<int>(search.block_end[parent] - search.block_begin[parent]);
+                std::copy_n(search.block_colours.begin() + search.block_begin[parent], candidates.count,
+                            candidates.index.begin());
+                keep_colours_for_box(search, box_of(search, block), candidates.index.data(), candidates.count, kept);
+            }
+            if (is_cell(block)) {
+                // A cell's list is searched four colours at a time: it is made a multiple of four
+                // long with copies of its first colour, which are never strictly nearer than it.
+                while (kept.count % 4 != 0) kept.index[kept.count++] = kept.index[0];
+            }
+            search.block_begin[node] = static_cast<std::uint32_t>(search.block_colours.size());
+            search.block_colours.insert(search.block_colours.end(), kept.index.begin(), kept.index.begin() + kept.count);
+            search.block_end[node] = static_cast<std::uint32_t>(search.block_colours.size());
+        }
+        if (is_cell(block)) {
+            search.cell_begin[cell] = search.block_begin[node];
+            search.cell_end[cell] = search.block_end[node];
+            return;
+        }
+        const int longest = longest_side(block);
+        const int middle = (block.first[longest] + block.last[longest]) / 2;
+        const bool upper = along[longest] >= middle;
+        (upper ? block.first : block.last)[longest] = middle;
+        parent = node;
+        node = 2 * node + upper;
+    }
+}
+
+void build_grid(NearestSearch& search) {
+    // The colours' bounding box, a little wider so that no side is empty.
+    double widest = 0.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        search.grid_low[axis] = search.grid_high[axis] = search.colours[0].coordinate[axis];
+        for (const Point& colour : search.colours) {
+            search.grid_low[axis] = std::min(search.grid_low[axis], colour.coordinate[axis]);
+            search.grid_high[axis] = std::max(search.grid_high[axis], colour.coordinate[axis]);
+        }
+        widest = std::max(widest, search.grid_high[axis] - search.grid_low[axis]);
+    }
+    const double pad = widest * 1e-6 + 1e-9;
+    for (int axis = 0; axis < 3; ++axis) {
+        search.grid_low[axis] -= pad;
+        search.grid_high[axis] += pad;
+        search.cells[axis] = 1;
+    }
+    // Halve the cells along the coordinate where they are widest in distance, until there are
+    // enough of them.
+    for (int cell_count = 1; cell_count < grid_cells_wanted; cell_count *= 2) {
+        int widest_axis = 0;
+        double widest_cell = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double width =
+                (search.grid_high[axis] - search.grid_low[axis]) * std::sqrt(search.weights.of[axis]) / search.cells[axis];
+            if (width > widest_cell) {
+                widest_cell = width;
+                widest_axis = axis;
+            }
+        }
+        search.cells[widest_axis] *= 2;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        search.grid_scale[axis] = search.cells[axis] / (search.grid_high[axis] - search.grid_low[axis]);
+    const std::size_t cell_count = static_cast<std::size_t>(search.cells[0]) * search.cells[1] * search.cells[2];
+    search.cell_begin.assign(cell_count, unfilled);
+    search.cell_end.assign(cell_count, 0);
+    search.block_begin.assign(2 * cell_count, unfilled);
+    search.block_end.assign(2 * cell_count, 0);
+    search.block_colours.clear();
+    search.block_colours.reserve(std::size_t{1} << 16);
+}
+
+// The grid cell a colour lies in, or -1 outside the grid.
+int grid_cell(const NearestSearch& search, const Point& point) {
+    int cell = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double place = (point.coordinate[axis] - search.grid_low[axis]) * search.grid_scale[axis];
+        if (!(place >= 0.0 && place < search.cells[axis])) return -1;
+        cell = cell * search.cells[axis] + static_cast<int>(place);
+    }
+    return cell;
 }
 
 }  // namespace
@@ -61,49 +322,34 @@ NearestSearch prepare_search(Match match, const palette::GamePalette& colours) {
         search.order[i] = static_cast<std::uint8_t>(order[i]);
         search.keys[i] = search.colours[order[i]].coordinate[search.axis];
     }
+    build_grid(search);
     return search;
 }
 
-int nearest(const NearestSearch& search, const Point& query, int guess) {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
+int nearest(NearestSearch& search, const Point& query, int guess) {
+    const int cell = grid_cell(search, query);
+    if (cell < 0) return nearest_by_sorted_coordinate(search, query, guess);
+    // The cell's colours in index order: a strictly smaller distance wins, so a tie keeps the
+    // lower index, as in the brute force.
+    if (search.cell_begin[cell] == unfilled) fill_cell(search, cell);
+    const std::uint8_t* candidate = search.block_colours.data() + search.cell_begin[cell];
+    const std::uint8_t* const end = search.block_colours.data() + search.cell_end[cell];
+    // Four at a time and without a branch, so that the work of one query overlaps the next's:
+    // which candidate wins is hard to foretell, and so is the end of a list.
     const Weights& weights = search.weights;
-    const int axis = search.axis;
-    int best = -1;
-    double best_distance = infinity;
-    if (guess >= 0) {
-        best = guess;
-        best_distance = distance(weights, query, search.colours[guess]);
-    }
-
-    // Two fronts walk outward from the query's place in the sorted keys: `below` over keys less
-    // than the query's, `above` over the rest. Each front's term only grows as it walks (the
-    // key gap does, and rounding keeps that order), so once a front's term is strictly larger
-    // than the best distance, no colour further along it can be nearer or tie.
-    const double key = query.coordinate[axis];
-    int above = static_cast<int>(std::lower_bound(search.keys.begin(), search.keys.end(), key) - search.keys.begin());
-    int below = above - 1;
-    auto term_at = [&](int position) {
-        return coordinate_term(weights, query, search.colours[search.order[position]], axis);
-    };
-    double below_term = below >= 0 ? term_at(below) : infinity;
-    double above_term = above < palette_colours ? term_at(above) : infinity;
-    for (;;) {
-        const bool take_below = below_term < above_term;
-        const double term = take_below ? below_term : above_term;
-        if (term > best_distance || term == infinity) break;
-        const int position = take_below ? below : above;
-        const int index = search.order[position];
-        const double candidate = distance(weights, query, search.colours[index]);
-        if (candidate < best_distance || (candidate == best_distance && index < best)) {
-            best_distance = candidate;
-            best = index;
-        }
-        if (take_below) {
-            --below;
-            below_term = below >= 0 ? term_at(below) : infinity;
-        } else {
-            ++above;
-            above_term = above < palette_colours ? term_at(above) : infinity;
+    int best = *candidate;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (; candidate != end; candidate += 4) {
+        const double d[4] = {distance(weights, query, search.colours[candidate[0]]),
+                             distance(weights, query, search.colours[candidate[1]]),
+                             distance(weights, query, search.colours[candidate[2]]),
+                             distance(weights, query, search.colours[candidate[3]])};
+        for (int i = 0; i < 4; ++i) {
+            // The index by arithmetic and the distance by a minimum, so that the compiler has no
+            // cause for a branch.
+            const int nearer = d[i] < best_distance;
+            best += nearer * (candidate[i] - best);
+            best_distance = d[i] < best_distance ? d[i] : best_distance;
         }
     }
     return best;

@@ -1,5 +1,6 @@
 #include "tables/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -11,7 +12,6 @@ namespace {
 
 using palette::GamePalette;
 using palette::palette_colours;
-constexpr int levels = 64;
 
 // The two rules, each written once so that both searches build from the very same colours.
 double shade_factor(int shade, int shades) { return static_cast<double>(shades - shade) / shades; }
@@ -19,6 +19,12 @@ double shaded_level(int level, double factor) { return level * factor; }
 double blended_level(double t, int over, int under) { return t * over + (1.0 - t) * under; }
 
 int level_of(const GamePalette& colours, int index, int channel) { return colours.bytes[3 * index + channel]; }
+
+// The number of levels from 0 that the palette's bytes take: 64 for every proper palette, more
+// for a file whose bytes go past 63, which is built by the same rules.
+int levels_used(const GamePalette& colours) {
+    return 1 + *std::max_element(colours.bytes, colours.bytes + palette::palette_bytes);
+}
 
 // For each index, the lowest index with the same three levels: its colour asks every question
 // the same way, so it gets the same answers.
@@ -79,17 +85,18 @@ std::vector<std::uint8_t> translucency_by_brute_force(const GamePalette& colours
 // so there are few of them: each is computed once into a small table. Duplicate colours copy
 // the answers of their first copy. The nearest-colour search prunes, starting from a guess. ---
 
-std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSettings& settings) {
-    const NearestSearch search = prepare_search(settings.match, colours);
-    const auto first = first_duplicates(colours);
+std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSettings& settings,
+                                      NearestSearch& search,
+                                      const std::array<std::uint8_t, palette_colours>& first) {
     std::vector<std::uint8_t> tables(static_cast<std::size_t>(settings.shades) * palette_colours);
+    const int levels = levels_used(colours);
     // The nearest colour of each index at the shade before, fullbright or not: the guess.
     std::array<std::uint8_t, palette_colours> previous;
     for (int index = 0; index < palette_colours; ++index) previous[index] = first[index];
     std::array<std::uint8_t, palette_colours> found;
     for (int shade = 0; shade < settings.shades; ++shade) {
         const double factor = shade_factor(shade, settings.shades);
-        std::array<double, levels> channel;
+        std::vector<double> channel(static_cast<std::size_t>(levels));
         for (int level = 0; level < levels; ++level)
             channel[level] = channel_of_level(settings.match, shaded_level(level, factor));
         for (int index = 0; index < palette_colours; ++index) {
@@ -110,12 +117,13 @@ std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSet
     return tables;
 }
 
-std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const TableSettings& settings) {
-    const NearestSearch search = prepare_search(settings.match, colours);
-    const auto first = first_duplicates(colours);
+std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const TableSettings& settings,
+                                            NearestSearch& search,
+                                            const std::array<std::uint8_t, palette_colours>& first) {
     const double t = settings.translucency_percent / 100.0;
     // channel[over level][under level]
-    std::vector<std::array<double, levels>> channel(levels);
+    const int levels = levels_used(colours);
+    std::vector<std::vector<double>> channel(static_cast<std::size_t>(levels), std::vector<double>(levels));
     for (int over = 0; over < levels; ++over)
         for (int under = 0; under < levels; ++under)
             channel[over][under] = channel_of_level(settings.match, blended_level(t, over, under));
@@ -149,7 +157,12 @@ bool parse_index(std::string_view text, int& index) {
     return error == std::errc{} && end == text.data() + text.size() && index >= 0 && index < palette_colours;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    std::string result(1, '"');
+    result += text;
+    result += '"';
+    return result;
+}
 
 }  // namespace
 
@@ -208,20 +221,31 @@ FullbrightList parse_fullbright(std::string_view list) {
     return result;
 }
 
+Tables build_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
+    if (search == Search::brute_force)
+        return Tables{shades_by_brute_force(colours, settings), translucency_by_brute_force(colours, settings)};
+    NearestSearch prepared = prepare_search(settings.match, colours);
+    const auto first = first_duplicates(colours);
+    return Tables{shades_fast(colours, settings, prepared, first), translucency_fast(colours, settings, prepared, first)};
+}
+
 std::vector<std::uint8_t> build_shade_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
-    return search == Search::fast ? shades_fast(colours, settings) : shades_by_brute_force(colours, settings);
+    if (search == Search::brute_force) return shades_by_brute_force(colours, settings);
+    NearestSearch prepared = prepare_search(settings.match, colours);
+    return shades_fast(colours, settings, prepared, first_duplicates(colours));
 }
 
 std::vector<std::uint8_t> build_translucency_table(const GamePalette& colours, const TableSettings& settings,
                                                    Search search) {
-    return search == Search::fast ? translucency_fast(colours, settings) : translucency_by_brute_force(colours, settings);
+    if (search == Search::brute_force) return translucency_by_brute_force(colours, settings);
+    NearestSearch prepared = prepare_search(settings.match, colours);
+    return translucency_fast(colours, settings, prepared, first_duplicates(colours));
 }
 
 std::vector<std::uint8_t> build_palette_dat(const GamePalette& colours, const TableSettings& settings,
                                             std::span<const std::uint8_t> trailing) {
-    const std::vector<std::uint8_t> shades = build_shade_tables(colours, settings);
-    const std::vector<std::uint8_t> translucency = build_translucency_table(colours, settings);
-    return palette::assemble_palette_dat(colours, shades, translucency, trailing);
+    const Tables tables = build_tables(colours, settings);
+    return palette::assemble_palette_dat(colours, tables.shades, tables.translucency, trailing);
 }
 
 }  // namespace tables

@@ -41,13 +41,14 @@ std::string check_settings(const TableSettings& settings);
 
 // The settings a rebuild of an existing PALETTE.DAT starts from: its own number of shades and
 // the indices its shade tables keep fullbright (every index that maps to itself at every
-// shade); for a file without tables, 32 shades and no fullbright colours. Translucency and
-// match keep their defaults.
+// shade, so black always, and with a single shade every colour that is its own first copy);
+// for a file without tables, 32 shades and no fullbright colours. Translucency and match keep
+// their defaults.
 TableSettings settings_for(const palette::PaletteDatLayout& file);
 
 // The --fullbright list: comma-separated items, each an index N or a range FIRST-LAST (FIRST
 // at most LAST), indices 0 to 255, decimal, no spaces. On failure `error` says why in plain
-// words ("\"300\" is not a colour index from 0 to 255", "the range 9-3 runs backwards").
+// words ("\"300\" is not a colour index from 0 to 255", "the range \"9-3\" runs backwards").
 struct FullbrightList {
     Fullbright colours;
     std::string error;
@@ -65,6 +66,13 @@ std::vector<std::uint8_t> build_shade_tables(const palette::GamePalette& colours
 // 65,536 bytes: entry a x 256 + b is the colour of a over b.
 std::vector<std::uint8_t> build_translucency_table(const palette::GamePalette& colours,
                                                    const TableSettings& settings, Search search = Search::fast);
+
+// Both at once, sharing the work of preparing the palette for the searches.
+struct Tables {
+    std::vector<std::uint8_t> shades;        // S x 256 bytes
+    std::vector<std::uint8_t> translucency;  // 65,536 bytes
+};
+Tables build_tables(const palette::GamePalette& colours, const TableSettings& settings, Search search = Search::fast);
 
 // A whole PALETTE.DAT: the colours, the tables built for them with `settings`, and `trailing`
 // (the bytes after an existing file's translucency table, kept as they were).
