@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/palette_names.h"
 
@@ -78,7 +79,10 @@ struct Parser {
     // Stores the value of one option; a problem in plain words, or an empty string.
     std::string take_value(const OptionWord& word, std::string_view value) {
         switch (word.info->option) {
-        case option_output: invocation.output = std::string(value); break;
+        case option_output:
+            if (value.empty()) return std::string(word.written) + " needs a file name, or - for standard output";
+            invocation.output = std::string(value);
+            break;
         case option_format:
         case option_input_format: {
             const std::optional<formats::Format> format = formats::format_by_name(value);
@@ -105,8 +109,8 @@ struct Parser {
             break;
         }
         case option_match:
-            if (equal_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
-            else if (equal_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
+            if (archive::same_dos_name(value, "oklab")) invocation.match = tables::Match::oklab;
+            else if (archive::same_dos_name(value, "rgb")) invocation.match = tables::Match::rgb;
             else return "unknown match " + quoted(value) + " (oklab or rgb)";
             break;
         case option_palette_only: invocation.palette_only = true; break;

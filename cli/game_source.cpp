@@ -1,9 +1,9 @@
 #include "cli/game_source.h"
 
 #include <cerrno>
-#include <cstring>
 #include <span>
 
+#include "cli/palette_io.h"
 #include "palette/files.h"
 #include "palette/lookup_layout.h"
 
@@ -49,15 +49,15 @@ Result update_target(const palette::GameFile& file, const char* usual_name, std:
     }
     target = usual_name;
     if (palette::may_exist(usual_name))
-        return Failure{usual_name, "is already here and would be replaced by the copy in " + file.path +
-                                       "; update it without --to, or move it away first"};
+        return Failure{usual_name, "is already here, and would be replaced by a copy of the one in " + file.path +
+                                       " (move it away first, or name it instead)"};
     return std::nullopt;
 }
 
 Result check_writable(const std::string& path) {
     errno = 0;
     palette::FileHandle file(path.c_str(), "r+b");
-    if (!file.is_open()) return Failure{path, errno != 0 ? std::strerror(errno) : "cannot be opened for writing"};
+    if (!file.is_open()) return Failure{path, system_reason(errno, "cannot be opened for writing")};
     return std::nullopt;
 }
 

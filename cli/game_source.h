@@ -27,8 +27,8 @@ Result read_named_palette(const PaletteName& palette, const std::string& option,
 
 // The loose file that an update of `file` writes: the file itself, or for an archive member a
 // new file of the member's usual name in the current directory. Refuses to replace a loose file
-// that is already there with a copy of the archive's (that happens only when --to names the
-// archive), which would lose whatever that file holds.
+// that is already there with a copy of the archive's (that happens only when the archive is
+// named outright), which would lose whatever that file holds.
 Result update_target(const palette::GameFile& file, const char* usual_name, std::string& target);
 
 // Refuses a loose file that cannot be opened for update, before any other file is read, so that

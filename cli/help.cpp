@@ -72,14 +72,14 @@ std::string general_help() {
     text += "\n" + palette_section() + "\n" + format_section();
     text +=
         "\n"
-        "The game file is LOOKUP.DAT or PALETTE.DAT in the current directory, else its copy\n"
-        "inside DUKE3D.GRP there, or the file that --from or --to names (a game file or a\n"
-        "GRP archive). A GRP archive is never written.\n"
+        "The game file is LOOKUP.DAT or PALETTE.DAT in the current directory, else its\n"
+        "copy inside DUKE3D.GRP there, or the file that --from or --to names (a game\n"
+        "file or a GRP archive). A GRP archive is never written.\n"
         "\n"
-        "  -h, --help            show this help (paltrove COMMAND --help: a command's own)\n"
+        "  -h, --help            show this help, or after a COMMAND its own\n"
         "  -V, --version         show the version\n"
         "\n"
-        "Exit status: 0 done, 1 failed (one line on standard error says why), 2 usage error.\n";
+        "Exit status: 0 done, 1 failed (standard error says why), 2 usage error.\n";
     return text;
 }
 

@@ -1,12 +1,12 @@
 // list [--from FILE]: where each palette is read from, and whether it is there whole.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "archive/grp.h"
 #include "cli/commands.h"
 #include "cli/game_source.h"
+#include "cli/palette_io.h"
 #include "palette/files.h"
 #include "palette/game_stores.h"
 #include "palette/palette_dat.h"
@@ -55,7 +55,7 @@ Result run_list(const Invocation& invocation, const Console& console) {
             if (probe.location != palette::Location::absent) return failure;
         } else if (!probe.file.in_archive()) {
             const std::string leaf = std::filesystem::path(invocation.game_file).filename().string();
-            only = equal_ignoring_case(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
+            only = archive::same_dos_name(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
                                                                                : palette::lookup_file_name;
         }
     }
@@ -77,8 +77,7 @@ Result run_list(const Invocation& invocation, const Console& console) {
         if (!line.whole && !first_problem && (only.empty() || only == name.game_file))
             first_problem = Failure{line.where, line.state};
     }
-    if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
-        return Failure{"standard output", std::strerror(errno)};
+    if (Result failure = write_to_console(console, text)) return failure;
     return first_problem;
 }
 

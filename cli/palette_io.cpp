@@ -8,6 +8,21 @@
 
 namespace cli {
 
+std::string system_reason(int error_number, const char* otherwise) {
+    return error_number != 0 ? std::strerror(error_number) : otherwise;
+}
+
+Result write_to_console(const Console& console, std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), console.out) != bytes.size() || std::fflush(console.out) != 0)
+        return Failure{"standard output", system_reason(errno)};
+    return std::nullopt;
+}
+
+Result write_to_console(const Console& console, std::string_view text) {
+    return write_to_console(console, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 Result read_palette_file(const std::string& name, std::optional<formats::Format> format,
                          palette::GamePalette& colours) {
     std::vector<std::uint8_t> bytes;
@@ -39,11 +54,7 @@ Result refuse_replacing(const std::string& output, const std::string& source) {
 
 Result write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
-    if (output == standard_output_name) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), console.out) != bytes.size() || std::fflush(console.out) != 0)
-            return Failure{"standard output", std::strerror(errno)};
-        return std::nullopt;
-    }
+    if (output == standard_output_name) return write_to_console(console, bytes);
     if (std::string reason = palette::write_file_atomically(output.c_str(), bytes); !reason.empty())
         return Failure{output, reason};
     return std::nullopt;

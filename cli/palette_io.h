@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "formats/formats.h"
@@ -24,6 +25,13 @@ formats::Format output_format(const std::string& output, std::optional<formats::
 
 // Refuses an output that would replace the file the palette is read from.
 Result refuse_replacing(const std::string& output, const std::string& source);
+
+// The system's words for an error number; `otherwise` when the call that failed set none.
+std::string system_reason(int error_number, const char* otherwise = "failed without a reason given");
+
+// Writes `bytes` to the console's output and flushes it.
+Result write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
+Result write_to_console(const Console& console, std::string_view text);
 
 // Writes `bytes` to `output`, or to the console's output for "-". No bytes at all is the
 // encoder's failure (every format has something to write), which leaves OUT as it was.

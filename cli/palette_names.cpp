@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "archive/grp.h"
 #include "palette/game_stores.h"
 
 namespace cli {
@@ -29,19 +30,11 @@ const PaletteName names[] = {
 
 }  // namespace
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::span<const PaletteName> palette_names() { return names; }
 
 const PaletteName* palette_by_name(std::string_view name) {
     for (const PaletteName& entry : names)
-        if (equal_ignoring_case(entry.name, name)) return &entry;
+        if (archive::same_dos_name(entry.name, name)) return &entry;
     return nullptr;
 }
 

@@ -20,9 +20,6 @@ struct PaletteName {
 
 std::span<const PaletteName> palette_names();
 
-// Whether two words are the same but for the case of ASCII letters.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-
 // The palette of this name, ignoring case.
 const PaletteName* palette_by_name(std::string_view name);
 

@@ -60,8 +60,10 @@ int run_command_line(int argc, char** argv) {
     }
     const Result result = invocation.command->handler(invocation, console);
     if (result) {
+        // What the command showed before it failed comes first, as on a terminal it is read.
+        const int status = finish(console, exit_failed);
         report(*result);
-        return finish(console, exit_failed);
+        return status;
     }
     return finish(console, exit_done);
 }

@@ -1,7 +1,4 @@
 // show SOURCE [-f FORMAT] [--from FILE]: a palette's colours on the terminal, or as text.
-#include <cerrno>
-#include <cstring>
-
 #include "cli/commands.h"
 #include "cli/game_source.h"
 #include "cli/palette_io.h"
@@ -21,10 +18,7 @@ Result run_show(const Invocation& invocation, const Console& console) {
     const ShowStyle style = !console.out_is_terminal || !console.colour_allowed ? ShowStyle::plain
                             : console.true_colour                               ? ShowStyle::true_colour
                                                                                 : ShowStyle::xterm_256;
-    const std::string text = render_palette(colours, style);
-    if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
-        return Failure{"standard output", std::strerror(errno)};
-    return std::nullopt;
+    return write_to_console(console, render_palette(colours, style));
 }
 
 }  // namespace cli

@@ -6,7 +6,6 @@
 // the new palette, its shade and translucency tables included, and replaces the old file only
 // once complete. A game file that is only inside the GRP archive becomes a new loose file.
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "cli/commands.h"
@@ -25,10 +24,12 @@ namespace {
 Result write_in_place(const std::string& path, std::uint64_t offset, const palette::GamePalette& colours) {
     errno = 0;
     palette::FileHandle file(palette::open_unbuffered(path.c_str(), "r+b"));
-    if (!file.is_open()) return Failure{path, std::strerror(errno)};
+    if (!file.is_open()) return Failure{path, system_reason(errno, "cannot be opened for writing")};
+    errno = 0;
     const bool written = palette::write_palette_at(file.file, static_cast<long>(offset), colours);
     const int error = errno;
-    if (!file.close() || !written) return Failure{path, std::strerror(written ? errno : error)};
+    errno = 0;
+    if (!file.close() || !written) return Failure{path, system_reason(written ? errno : error, "could not be written")};
     return std::nullopt;
 }
 

@@ -132,6 +132,14 @@ TEST_F(Commands, AGrpOnlyDirectoryIsReadAndAnUpdateWritesNewLooseFiles) {
               lookup.substr(lookup_palette_offset(25, 0), 768));
 }
 
+TEST_F(Commands, ListFromAGameFileNamesOnlyItsOwnPalettes) {
+    write_bytes(at("copy.dat"), lookup_dat(25));
+    const ProcessResult list = paltrove({"list", "--from", "copy.dat"});
+    EXPECT_EQ(list.exit_status, 0) << list.err;
+    EXPECT_NE(list.out.find("ending        copy.dat: whole\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("game          copy.dat: holds no PALETTE.DAT palette\n"), std::string::npos) << list.out;
+}
+
 TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
     write_bytes(at("LOOKUP.DAT"), lookup_dat(25).substr(0, 9000));
     const ProcessResult list = paltrove({"list"});

@@ -79,6 +79,8 @@ const FailureCase failure_cases[] = {
      "paltrove: a.pal: is the file the palette is read from; give the output another name\n"},
     {"output in a directory that is not there", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "nowhere/w.pal"},
      "paltrove: nowhere/w.pal: No such file or directory\n"},
+    {"output on a full disk", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "/dev/full"},
+     "paltrove: /dev/full: No space left on device\n"},
     {"output that is a directory", {{"LOOKUP.DAT", lookup}, {"folder/x", ""}}, {"extract", "water", "-o", "folder"},
      "paltrove: folder: is a directory\n"},
     {"game file that is a directory", {{"folder/x", ""}, {"w.pal", good_pal}}, {"update", "water", "w.pal", "--to", "folder"},
@@ -97,6 +99,8 @@ const FailureCase failure_cases[] = {
      "paltrove: PALETTE.DAT: ", false},
     {"tables without PALETTE.DAT", {}, {"tables"}, "paltrove: PALETTE.DAT: No such file or directory\n"},
 };
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.what; }
 
 class Failures : public CliTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -120,13 +124,15 @@ TEST_P(Failures, GiveOneLineExitOneAndChangeNothing) {
     EXPECT_EQ(snapshot(directory.path), before);
 }
 
+// A test name of letters, digits and underscores.
+std::string test_name(std::string_view words) {
+    std::string name;
+    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachKind, Failures, ::testing::ValuesIn(failure_cases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c != '\0'; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.what); });
 
 // ---- Usage errors ----------------------------------------------------------------------------
 
@@ -144,6 +150,7 @@ const UsageCase usage_cases[] = {
      "usage: paltrove extract NAME"},
     {{"extract", "water", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: ", "usage: paltrove extract"},
     {{"extract", "water", "-o"}, "paltrove: -o needs OUT", "usage: paltrove extract"},
+    {{"extract", "water", "-o", ""}, "paltrove: -o needs a file name", "usage: paltrove extract"},
     {{"extract", "water", "--to", "x"}, "paltrove: extract has no option --to", "usage: paltrove extract"},
     {{"extract", "water", "title"}, "paltrove: unexpected argument \"title\"", "usage: paltrove extract"},
     {{"update", "water"}, "paltrove: update needs IN", "usage: paltrove update NAME IN"},
@@ -161,6 +168,10 @@ const UsageCase usage_cases[] = {
     {{"tables", "--fullbright", "250-300"}, "paltrove: --fullbright: ", "usage: paltrove tables"},
     {{"tables", "--match", "cielab"}, "paltrove: unknown match \"cielab\" (oklab or rgb)", "usage: paltrove tables"},
 };
+
+void PrintTo(const UsageCase& usage, std::ostream* out) {
+    for (const std::string& word : usage.arguments) *out << word << ' ';
+}
 
 class UsageErrors : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -182,6 +193,10 @@ TEST_P(UsageErrors, GiveTheProblemAndTheUsageAndExitTwo) {
     EXPECT_EQ(snapshot(directory.path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, UsageErrors, ::testing::ValuesIn(usage_cases));
+INSTANTIATE_TEST_SUITE_P(EachKind, UsageErrors, ::testing::ValuesIn(usage_cases), [](const auto& info) {
+    std::string words;
+    for (const std::string& word : info.param.arguments) words += word + " ";
+    return test_name(words) + std::to_string(info.index);
+});
 
 }  // namespace
