@@ -6,6 +6,7 @@
 
 #include "fuzz_check.h"
 #include "palette/game_palette.h"
+#include "palette/game_stores.h"
 #include "palette/lookup_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(size > 0 && layout.swap_tables == data[0]);
     FUZZ_CHECK(layout.size_needed <= size);
     FUZZ_CHECK(layout.palettes_offset == 1 + palette::swap_table_bytes * layout.swap_tables);
-    for (int index = 0; index < palette::layout_palette_count; ++index)
+    for (int index = 0; index < palette::lookup_palette_count; ++index)
         FUZZ_CHECK(layout.palette_offset(index) == layout.palettes_offset + index * std::uint64_t{palette::palette_bytes});
-    FUZZ_CHECK(layout.palette_offset(palette::layout_palette_count - 1) + palette::palette_bytes == layout.size_needed);
+    FUZZ_CHECK(layout.palette_offset(palette::lookup_palette_count - 1) + palette::palette_bytes == layout.size_needed);
     return 0;
 }
