@@ -1,6 +1,8 @@
 // The palette text reader as the interactive update uses it: through a FILE (so through the
-// reader's 512-byte buffer refills), the header checks, then the 768 numbers. Every colour read
-// is a game level, and a palette read is read back the same from the text written for it.
+// reader's 512-byte buffer refills), the header checks, then the 768 numbers. Reading the same
+// bytes from memory, as the command line does, gives the same outcome and the same colours;
+// every colour read is a game level, and a palette read is read back the same from the text
+// written for it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,12 +27,25 @@ bool read_text(const std::uint8_t* data, std::size_t size, palette::GamePalette&
     return whole;
 }
 
+bool read_memory(const std::uint8_t* data, std::size_t size, palette::GamePalette& colours,
+                 palette::HeaderCheck& header) {
+    palette::TextReader reader = palette::text_reader(data, size);
+    header = palette::check_header(reader);
+    return header == palette::HeaderCheck::passed && palette::read_entries(reader, colours);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     palette::GamePalette colours{};
     palette::HeaderCheck header{};
     const bool whole = read_text(data, size, colours, header);
+    palette::GamePalette from_memory{};
+    palette::HeaderCheck memory_header{};
+    const bool memory_whole = read_memory(data, size, from_memory, memory_header);
+    FUZZ_CHECK(memory_header == header);
+    FUZZ_CHECK(memory_whole == whole);
+    FUZZ_CHECK(std::memcmp(from_memory.bytes, colours.bytes, sizeof colours.bytes) == 0);
     if (header != palette::HeaderCheck::passed) {
         FUZZ_CHECK(palette::header_failure_message(header) != nullptr);
         return 0;
