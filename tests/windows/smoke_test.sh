@@ -35,10 +35,14 @@ fail() {
 screen() { tmux -S "$socket" capture-pane -p; }
 row() { screen | sed -n "${1}p"; }
 
-# Waits until the terminal shows `text` somewhere (at most 30 s: the first start of wine in a
-# fresh prefix is slow).
+# Every wait below is for something the terminal shows, up to a deadline that only a failure
+# reaches: the first start of wine in a fresh prefix, on a machine busy with other tests, can take
+# many seconds.
+deadline_s=60
+
+# Waits until the terminal shows `text` somewhere.
 wait_for() {
-    local text=$1 deadline=$((SECONDS + 30))
+    local text=$1 deadline=$((SECONDS + deadline_s))
     until screen | grep -qF -- "$text"; do
         if [ "$SECONDS" -ge "$deadline" ]; then
             fail "\"$text\" never showed"
@@ -48,8 +52,21 @@ wait_for() {
     done
 }
 
-# Waits until the screen has stopped changing, so that a key that changes nothing has surely
-# been read before the screen is looked at.
+# Waits until the terminal no longer shows `text` anywhere.
+wait_gone() {
+    local text=$1 deadline=$((SECONDS + deadline_s))
+    while screen | grep -qF -- "$text"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "\"$text\" never went away"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Waits until the screen has stopped changing. A key that changes nothing gives nothing to wait
+# for, so this cannot prove that such a key has been read; what proves that it chose nothing is
+# the next key that does change the screen, and the screen it then shows.
 settle() {
     local before after
     before=$(screen)
@@ -61,11 +78,17 @@ settle() {
     done
 }
 
+# Waits until row `number` reads `text`: wine's console draws a frame on the terminal in parts,
+# so a row may come a moment after the text that was waited for.
 expect_row() {
-    local number=$1 text=$2
-    local got
-    got=$(row "$number")
-    [ "$got" = "$text" ] || fail "row $number is \"$got\", expected \"$text\""
+    local number=$1 text=$2 deadline=$((SECONDS + 10))
+    until [ "$(row "$number")" = "$text" ]; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "row $number is \"$(row "$number")\", expected \"$text\""
+            return 0
+        fi
+        sleep 0.1
+    done
 }
 
 keys() { tmux -S "$socket" send-keys "$@"; }
@@ -121,20 +144,36 @@ if wait_for "Quit"; then
     main_menu=$(screen)
 
     # Keys whose bytes or second codes look like hot keys choose nothing: F1 (ESC O P), Down
-    # (second code 80, "P"), Page Down (81, "Q"), Alt-Q (ESC q), Alt-X, Esc.
-    for key in F1 Down NPage M-q M-x Escape; do
+    # (second code 80, "P"), Page Down (81, "Q"), Alt-Q (ESC q), Alt-X. Esc is tested at the
+    # prompt, which it closes: a lone ESC that wine's console has not read yet when the next key
+    # comes is read with it as Alt and that key, so it must be followed only after a change that
+    # shows it was read.
+    for key in F1 Down NPage M-q M-x; do
         keys "$key"
         settle
         [ "$(screen)" = "$main_menu" ] || fail "$key changed the main menu"
     done
 
-    # A hot key in lower case: the extract palette menu; W: the prompt with the default name.
+    # A hot key in lower case: the extract palette menu; W: the prompt with the default name;
+    # Esc closes it, back to the main menu.
     keys e
     if wait_for " Extract Duke3D Palette "; then
         expect_row 9 "                 ║   Water Palette                          ║"
         keys w
         if wait_for "Enter the filename to write to:"; then
-            screen | grep -qF "D3DWATER.PAL" || fail "the prompt does not offer D3DWATER.PAL"
+            wait_for "D3DWATER.PAL" || true
+            keys Escape
+            wait_gone "Enter the filename to write to:" && wait_for " Main Menu " || true
+            expect_row 9 "              ║   Extract Duke Nukem 3D-specific Palettes      ║"
+        fi
+    fi
+
+    # Once more, and the extraction itself.
+    keys e
+    if wait_for " Extract Duke3D Palette "; then
+        keys w
+        if wait_for "Enter the filename to write to:"; then
+            wait_for "D3DWATER.PAL" || true
             keys Enter
             if wait_for "Palette dumped successfully!"; then
                 if cmp -s "$game/D3DWATER.PAL" "$work/expected.pal"; then :; else

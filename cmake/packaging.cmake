@@ -1,0 +1,29 @@
+# Installing (cmake --install build --prefix P) and the Debian package (cpack -G DEB in the build
+# directory): the program, its manual page and its bash completion.
+include(GNUInstallDirs)
+
+install(TARGETS paltrove RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  return()
+endif()
+install(FILES man/paltrove.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES completion/paltrove DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+set(CPACK_PACKAGE_NAME paltrove)
+set(CPACK_PACKAGE_VERSION ${PALTROVE_VERSION})
+set(CPACK_PACKAGE_VENDOR "Paltrove")
+set(CPACK_PACKAGE_CONTACT "Paltrove <paltrove@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "extract and update the palettes of Duke Nukem 3D and other Build-engine games")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Turns the game's palettes (LOOKUP.DAT, PALETTE.DAT) into palette files that paint programs\n\
+edit (JASC-PAL, GIMP, Adobe, RIFF, PNG and more) and writes edited ones back, from an\n\
+interactive DOS-style text screen or from the command line.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.org/paltrove/")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The libraries the program links (ncursesw, libpng, the C++ runtime) become the package's
+# dependencies through dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,23 @@
+// LOOKUP.DAT's own layout on any file: a layout it accepts fits the file, its five palettes lie
+// one after another from the end of the swap tables, and the last ends where the layout says.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz_check.h"
+#include "palette/game_palette.h"
+#include "palette/game_stores.h"
+#include "palette/lookup_layout.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const palette::LookupLayoutCheck check = palette::check_lookup_layout(std::span(data, size), size);
+    if (!check.ok()) return 0;
+    const palette::LookupLayout& layout = check.layout;
+    FUZZ_CHECK(size > 0 && layout.swap_tables == data[0]);
+    FUZZ_CHECK(layout.size_needed <= size);
+    FUZZ_CHECK(layout.palettes_offset == 1 + palette::swap_table_bytes * layout.swap_tables);
+    for (int index = 0; index < palette::lookup_palette_count; ++index)
+        FUZZ_CHECK(layout.palette_offset(index) == layout.palettes_offset + index * std::uint64_t{palette::palette_bytes});
+    FUZZ_CHECK(layout.palette_offset(palette::lookup_palette_count - 1) + palette::palette_bytes == layout.size_needed);
+    return 0;
+}

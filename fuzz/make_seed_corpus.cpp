@@ -1,0 +1,245 @@
+// Writes the fuzz targets' seed corpus: a directory per target under the directory given, each
+// file one input, all made here the way the tests make their fixtures (levels from a seeded
+// generator, files built by the program's own writers, GRP archives and LOOKUP.DAT layouts built
+// byte by byte, the terminals' key sequences of the key decoder's tables, the command lines of
+// the command-line tests). No game data.
+//
+//   make_seed_corpus DIRECTORY
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "formats/formats.h"
+#include "palette/game_palette.h"
+#include "palette/palette_dat.h"
+#include "palette/palette_text.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::filesystem::path root;
+int failures = 0;
+
+void seed(const char* target, const std::string& name, const void* data, std::size_t size) {
+    const std::filesystem::path directory = root / target;
+    std::filesystem::create_directories(directory);
+    std::ofstream out(directory / name, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::fprintf(stderr, "make_seed_corpus: %s: cannot write\n", (directory / name).c_str());
+        ++failures;
+    }
+}
+void seed(const char* target, const std::string& name, const Bytes& bytes) {
+    seed(target, name, bytes.data(), bytes.size());
+}
+void seed(const char* target, const std::string& name, std::string_view text) {
+    seed(target, name, text.data(), text.size());
+}
+
+// Levels 0 to 63 in no pattern that repeats, as the palette tests make them.
+Bytes game_bytes(std::size_t size, unsigned generator_seed) {
+    std::minstd_rand random(generator_seed);
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random() % 64);
+    return bytes;
+}
+
+palette::GamePalette game_palette(unsigned generator_seed) {
+    palette::GamePalette colours{};
+    const Bytes bytes = game_bytes(palette::palette_bytes, generator_seed);
+    std::copy(bytes.begin(), bytes.end(), colours.bytes);
+    return colours;
+}
+
+std::string palette_text(const palette::GamePalette& colours) {
+    palette::PaletteText text{};
+    palette::format_palette_text(colours, text);
+    return std::string(text.bytes, text.length);
+}
+
+std::string without_carriage_returns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+void jasc_seeds() {
+    const std::string text = palette_text(game_palette(1));
+    seed("jasc_reader_fuzz", "palette", text);
+    seed("jasc_reader_fuzz", "palette-lf", without_carriage_returns(text));
+    seed("jasc_reader_fuzz", "palette-ctrl-z", text.substr(0, 400) + '\x1a' + text.substr(400));
+    seed("jasc_reader_fuzz", "palette-short", text.substr(0, text.size() / 2));
+    seed("jasc_reader_fuzz", "header-only", std::string_view("JASC-PAL\r\n0100\r\n256\r\n"));
+    seed("jasc_reader_fuzz", "wrong-version", std::string_view("JASC-PAL\r\n0200\r\n256\r\n0 0 0\r\n"));
+    seed("jasc_reader_fuzz", "wrong-size", std::string_view("JASC-PAL\r\n0100\r\n16\r\n0 0 0\r\n"));
+    seed("jasc_reader_fuzz", "long-header-line", "JASC-PAL" + std::string(100, ' ') + "\r\n0100\r\n256\r\n");
+    std::string odd = "JASC-PAL\n0100\n256\n-1 +300 4294967296\n 2147483648 -2147483649 x\n";
+    for (int i = 0; i < 254; ++i) odd += std::to_string(i * 7) + "\t" + std::to_string(i) + " +" + std::to_string(i) + "\n";
+    seed("jasc_reader_fuzz", "numbers", odd);
+}
+
+// Each key sequence as the key decoder target reads it: the first byte UTF-8 on and a 25 ms
+// escape delay, then each byte with no time before it, then a silence.
+void key_seed(const std::string& name, std::string_view bytes, std::uint8_t elapsed = 0) {
+    Bytes input{static_cast<std::uint8_t>(1 | 25 << 1)};
+    for (char byte : bytes) {
+        input.push_back(elapsed);
+        input.push_back(static_cast<std::uint8_t>(byte));
+    }
+    input.push_back(0xF4);  // 32 ms of silence
+    input.push_back(0);
+    seed("key_decoder_fuzz", name, input);
+}
+
+void key_decoder_seeds() {
+    using namespace std::string_view_literals;
+    const std::string_view sequences[] = {
+        "\x1b[A"sv,    "\x1bOP"sv,      "\x1b[15~"sv,     "\x1b[1;5D"sv,   "\x1b[5;3~"sv,    "\x1bO1;2P"sv,
+        "\x1b[[A"sv,   "\x1b[11^"sv,    "\x1b[2$"sv,      "\x1bOa"sv,      "\x1b\x1b[A"sv,   "\x1bq"sv,
+        "\x1b\x7f"sv,  "\x1b\xc3\xa9"sv, "\x1b[200~"sv,   "\x1b[?1;2c"sv,  "\x1b[1;2;3;4;5;6 x"sv,
+        "\x1b["sv,     "\x1b\xe2\x82"sv, "\xc3\xa9"sv,     "\xe2\x82\xac"sv, "\xf0\x9f\x98\x80"sv,
+        "\xff"sv,      "ew\r"sv,        "\x1b"sv,         "\x1b\x1b"sv,    "\x03\x1a\x1c"sv,
+    };
+    int index = 0;
+    for (std::string_view sequence : sequences) key_seed("sequence-" + std::to_string(index++), sequence);
+    key_seed("slow-sequence", "\x1b[1;5A", 30);
+    key_seed("long-sequence", "\x1b[" + std::string(40, '1') + "~");
+}
+
+void palette_dat_seeds() {
+    const palette::GamePalette colours = game_palette(2);
+    const Bytes shades = game_bytes(32 * palette::shade_table_bytes, 3);
+    const Bytes translucency = game_bytes(palette::translucency_table_bytes, 4);
+    seed("palette_dat_fuzz", "palette-dat-32-shades",
+         palette::assemble_palette_dat(colours, shades, translucency, {}));
+    const Bytes trailing = game_bytes(100, 5);
+    seed("palette_dat_fuzz", "palette-dat-1-shade-trailing",
+         palette::assemble_palette_dat(colours, std::span(shades).first(palette::shade_table_bytes), translucency,
+                                       trailing));
+    seed("palette_dat_fuzz", "palette-only", colours.bytes, sizeof colours.bytes);
+    Bytes cut(colours.bytes, colours.bytes + sizeof colours.bytes);
+    cut.push_back(32);
+    seed("palette_dat_fuzz", "cut-in-shade-count", cut);
+}
+
+// Every format's file for two palettes, each in its own target's directory, and the same files
+// with a name byte in front for the detection target.
+void format_seeds() {
+    const palette::GamePalette palettes[] = {game_palette(6), game_palette(7)};
+    for (const formats::FormatInfo& info : formats::format_table()) {
+        const std::string target = std::string("format_") + info.name + "_fuzz";
+        for (int p = 0; p < 2; ++p) {
+            const Bytes file = formats::write_palette(info.format, palettes[p], "Seed palette");
+            seed(target.c_str(), "written-" + std::to_string(p), file);
+            Bytes named{static_cast<std::uint8_t>(&info - formats::format_table().data())};
+            named.insert(named.end(), file.begin(), file.end());
+            seed("detect_format_fuzz", std::string(info.name) + "-" + std::to_string(p), named);
+            // Text formats as other systems write them: LF and CR LF line ends, a UTF-8 byte
+            // order mark.
+            const bool text = info.format == formats::Format::jasc || info.format == formats::Format::gimp ||
+                              info.format == formats::Format::hex || info.format == formats::Format::paintnet;
+            if (p == 0 && text) {
+                Bytes lf = file;
+                std::erase(lf, '\r');
+                seed(target.c_str(), "lf", lf);
+                Bytes crlf;
+                for (std::uint8_t b : lf) {
+                    if (b == '\n') crlf.push_back('\r');
+                    crlf.push_back(b);
+                }
+                seed(target.c_str(), "crlf", crlf);
+                Bytes bom{0xEF, 0xBB, 0xBF};
+                bom.insert(bom.end(), file.begin(), file.end());
+                seed(target.c_str(), "bom", bom);
+            }
+        }
+    }
+    Bytes act_with_count = formats::write_palette(formats::Format::act, palettes[0], "");
+    for (std::uint8_t b : {1, 0, 255, 255}) act_with_count.push_back(b);
+    seed("format_act_fuzz", "with-count", act_with_count);
+    seed("detect_format_fuzz", "act-with-count", act_with_count);
+}
+
+// A GRP archive of the given members, built as the archive tests build theirs.
+Bytes grp_archive(const std::vector<std::pair<std::string, Bytes>>& members) {
+    Bytes archive(std::begin("KenSilverman"), std::end("KenSilverman") - 1);
+    const auto put32 = [&archive](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) archive.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    put32(static_cast<std::uint32_t>(members.size()));
+    for (const auto& [name, contents] : members) {
+        std::string padded = name;
+        padded.resize(12, '\0');
+        archive.insert(archive.end(), padded.begin(), padded.end());
+        put32(static_cast<std::uint32_t>(contents.size()));
+    }
+    for (const auto& member : members) archive.insert(archive.end(), member.second.begin(), member.second.end());
+    return archive;
+}
+
+// A LOOKUP.DAT with `tables` swap tables and its five palettes.
+Bytes lookup_dat(int tables, unsigned generator_seed) {
+    Bytes file = game_bytes(1 + 257 * static_cast<std::size_t>(tables) + 5 * 768, generator_seed);
+    file[0] = static_cast<std::uint8_t>(tables);
+    return file;
+}
+
+void archive_seeds() {
+    const Bytes lookup = lookup_dat(25, 8);
+    seed("lookup_layout_fuzz", "lookup-25-tables", lookup);
+    seed("lookup_layout_fuzz", "lookup-3-tables", lookup_dat(3, 9));
+    seed("lookup_layout_fuzz", "lookup-0-tables", lookup_dat(0, 10));
+    seed("lookup_layout_fuzz", "lookup-cut-short", Bytes(lookup.begin(), lookup.begin() + 9000));
+
+    const Bytes palette_dat(game_bytes(768, 11));
+    seed("grp_directory_fuzz", "game-files",
+         grp_archive({{"LOOKUP.DAT", lookup_dat(3, 12)}, {"PALETTE.DAT", palette_dat}, {"TILES000.ART", game_bytes(40, 13)}}));
+    seed("grp_directory_fuzz", "twelve-letter-name", grp_archive({{"ABCDEFGH.IJK", game_bytes(10, 14)}, {"lookup.dat", {}}}));
+    seed("grp_directory_fuzz", "empty", grp_archive({}));
+    Bytes cut = grp_archive({{"PALETTE.DAT", palette_dat}});
+    cut.resize(cut.size() - 100);
+    seed("grp_directory_fuzz", "member-cut-short", cut);
+}
+
+// Command lines as the command-line tests give them, the words separated by NUL bytes.
+void argument_seeds() {
+    const std::string_view lines[] = {
+        "extract|water", "extract|night-vision|-o|-|-f|gimp", "extract|GAME|--from|DUKE3D.GRP|--output=x.png",
+        "update|title|D3DTITLE.PAL|--to|LOOKUP.DAT", "update|game|in.gpl|-f|gimp|--palette-only",
+        "convert|a.pal|b.gpl|-i|jasc|-f|gimp", "show|logo", "show|in.hex|-f|hex", "list|--from|x.grp",
+        "tables|PALETTE.DAT|--shades|32|--translucency|33|--fullbright|240-255,3|--match|rgb",
+        "--help", "-h", "--version", "-V", "extract|--help", "bogus", "extract", "extract|water|-o",
+        "-f", "--", "update|ending|--|-in.pal",
+    };
+    int index = 0;
+    for (std::string_view line : lines) {
+        std::string words(line);
+        std::replace(words.begin(), words.end(), '|', '\0');
+        seed("arguments_fuzz", "arguments-" + std::to_string(index++), words);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seed_corpus DIRECTORY\n");
+        return 2;
+    }
+    root = argv[1];
+    jasc_seeds();
+    key_decoder_seeds();
+    palette_dat_seeds();
+    format_seeds();
+    archive_seeds();
+    argument_seeds();
+    return failures == 0 ? 0 : 1;
+}
