@@ -22,8 +22,9 @@ interactive DOS-style text screen or from the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.org/paltrove/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries the program links (ncursesw, libpng, the C++ runtime) become the package's
-# dependencies through dpkg-shlibdeps.
+# The shared libraries the program links become the package's dependencies through
+# dpkg-shlibdeps: the C library alone as linked by default (static_libraries.cmake), ncursesw,
+# libpng and the C++ runtime as well with -DPALTROVE_STATIC_LIBRARIES=OFF.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
