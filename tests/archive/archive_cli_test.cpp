@@ -43,7 +43,7 @@ TEST_F(ArchiveCommandLine, AFileNamedAsAnArchiveWithoutTheSignatureIsRefused) {
          {"extract", "game", "--from", "nosig.GRP"}, "paltrove: nosig.GRP" + refusal},
     };
     for (const auto& c : cases) {
-        for (const auto& [name, bytes] : c.files) write_bytes(at(name), bytes);
+        for (const auto& [name, bytes] : c.files) write_file(at(name), bytes);
         const auto before = snapshot(directory.path);
         const ProcessResult result = paltrove(c.arguments);
         EXPECT_EQ(result.exit_status, 1) << c.what;
@@ -55,18 +55,18 @@ TEST_F(ArchiveCommandLine, AFileNamedAsAnArchiveWithoutTheSignatureIsRefused) {
 
 TEST_F(ArchiveCommandLine, ALooseFileInAnotherCaseIsUpdatedBesideTheArchive) {
     const std::string loose = lookup_dat(25, "tail");
-    write_bytes(at("lookup.dat"), loose);
-    write_bytes(at("duke3d.grp"), game_grp);
+    write_file(at("lookup.dat"), loose);
+    write_file(at("duke3d.grp"), game_grp);
     const std::string colours = game_palette_bytes(7);
-    write_bytes(at("W.PAL"), jasc_of(colours));
+    write_file(at("W.PAL"), jasc_of(colours));
 
     EXPECT_QUIET_SUCCESS(paltrove({"update", "water", "W.PAL"}));
     std::string expected = loose;
     expected.replace(lookup_palette_offset(25, 0), 768, colours);
     const auto files = snapshot(directory.path);
     EXPECT_EQ(files.size(), 3u) << "no second LOOKUP.DAT";
-    EXPECT_EQ(read_bytes(at("lookup.dat")), expected);
-    EXPECT_EQ(read_bytes(at("duke3d.grp")), game_grp);
+    EXPECT_EQ(read_file(at("lookup.dat")), expected);
+    EXPECT_EQ(read_file(at("duke3d.grp")), game_grp);
 
     const ProcessResult extracted = paltrove({"extract", "water", "-o", "-"});
     EXPECT_EQ(extracted.exit_status, 0) << extracted.err;

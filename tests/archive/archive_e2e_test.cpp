@@ -2,29 +2,14 @@
 // archive: the files it writes checked byte for byte, the archive unchanged.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "pty_terminal.h"
+#include "program_on_terminal.h"
+#include "support/file_bytes.h"
 #include "support/grp_writer.h"
-#include "support/temporary_directory.h"
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Game bytes whose every byte is the low six bits of its offset plus `shift`.
 std::string game_bytes(std::size_t size, std::size_t shift) {
@@ -50,20 +35,8 @@ const std::string palette_member = game_bytes(4000, 17);
 const std::string game_grp = grp_writer::make_grp(
     {{"TILES000.ART", std::string(3000, 'a')}, {"PALETTE.DAT", palette_member}, {"LOOKUP.DAT", lookup_member}});
 
-struct ArchiveOnlyDirectory : ::testing::Test {
-    TemporaryDirectory directory;
-    PtyTerminal terminal;
-
-    void SetUp() override {
-        write_file("DUKE3D.GRP", game_grp);
-        PtyOptions options;
-        options.directory = directory.path.string();
-        ASSERT_TRUE(start_program(terminal, PALTROVE_BINARY, options));
-        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, "Quit"); }));
-    }
-    void wait_for(const std::string& text) {
-        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, text); })) << text;
-    }
+struct ArchiveOnlyDirectory : ProgramOnTerminal {
+    void make_files() override { write_file("DUKE3D.GRP", game_grp); }
 };
 
 }  // namespace
@@ -99,11 +72,7 @@ TEST_F(ArchiveOnlyDirectory, ExtractFromTheArchiveThenUpdateIntoANewLooseLookup)
 
     send_bytes(terminal, "q");
     ASSERT_TRUE(wait_for_exit(terminal));
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory.path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"D3DWATER.PAL", "DUKE3D.GRP", "GAME.PAL", "LOOKUP.DAT"}));
+    EXPECT_EQ(directory.listing(), "D3DWATER.PAL DUKE3D.GRP GAME.PAL LOOKUP.DAT ");
 }
 
 TEST_F(ArchiveOnlyDirectory, ABrokenArchiveIsAsNoArchive) {

@@ -3,31 +3,18 @@
 #include <filesystem>
 #include <string>
 
+#include "operation_messages.h"
 #include "palette/operations.h"
 #include "palette_fixtures.h"
 
 using namespace fixtures;
+using namespace fixtures::extraction_messages;
 using palette::extract_game_palette;
 using palette::extract_lookup_palette;
 
 namespace {
 
 using Extraction = OperationTest;
-
-const std::vector<std::string_view> dumped = {"Palette dumped successfully!"};
-const std::vector<std::string_view> cannot_open_lookup = {
-    "Error opening LOOKUP.DAT!", "Make sure that the file is in the current", "directory, then try again."};
-const std::vector<std::string_view> cannot_open_game_palette = {
-    "Error opening PALETTE.DAT!", "Make sure that the file is in the current", "directory, then try again."};
-const std::vector<std::string_view> cannot_create = {
-    "Error creating output file!", "The file may be open by another program",
-    "or is read-only, or the disk may be read-only."};
-const std::vector<std::string_view> would_replace_source = {
-    "Error creating output file!", "The output file would replace the game file",
-    "that the palette is read from."};
-const std::vector<std::string_view> cannot_write = {
-    "Error writing output file!", "The disk may be full, or the file may have",
-    "become unavailable while it was written."};
 
 }  // namespace
 

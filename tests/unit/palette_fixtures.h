@@ -1,5 +1,6 @@
-// Shared pieces of the palette tests: files made byte by byte, the operations' message boxes as
-// the user saw them, and (from support/unwritable_file.h) a file that cannot be written.
+// Shared pieces of the palette tests: files made byte by byte (read and written with
+// support/file_bytes.h), the operations' message boxes as the user saw them, and (from
+// support/unwritable_file.h) a file that cannot be written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,15 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/headless.h"
+#include "support/file_bytes.h"
 #include "support/screen_fixture.h"
 #include "support/temporary_directory.h"
 #include "support/unwritable_file.h"
@@ -25,17 +25,6 @@ namespace fixtures {
 constexpr int enter = 13;
 constexpr int escape = 27;
 constexpr int backspace = 8;
-
-inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // `size` bytes of colour levels 0 to 63 in no pattern that repeats every 768 bytes, so that
 // each palette of a LOOKUP.DAT made of them differs from the others.
@@ -146,15 +135,7 @@ struct OperationTest : HeadlessScreen {
     }
 
     // The names in the directory, sorted.
-    std::string listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const std::string& name : names) joined += name + " ";
-        return joined;
-    }
+    std::string listing() const { return directory.listing(); }
 };
 
 }  // namespace fixtures
