@@ -8,6 +8,7 @@
 #include "program_on_terminal.h"
 #include "support/file_bytes.h"
 #include "support/grp_writer.h"
+#include "support/jasc_text.h"
 
 namespace {
 
@@ -16,18 +17,6 @@ std::string game_bytes(std::size_t size, std::size_t shift) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i + shift) % 64);
     return bytes;
-}
-
-// The text file the program writes for the 768 game bytes at `offset` of `game`.
-std::string text_of(const std::string& game, std::size_t offset) {
-    std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
-    for (std::size_t entry = 0; entry < 256; ++entry) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            text += std::to_string(static_cast<unsigned char>(game[offset + entry * 3 + c]) * 4);
-            text += c < 2 ? " " : "\r\n";
-        }
-    }
-    return text;
 }
 
 const std::string lookup_member = game_bytes(10266, 5);
@@ -48,7 +37,7 @@ TEST_F(ArchiveOnlyDirectory, ExtractFromTheArchiveThenUpdateIntoANewLooseLookup)
     wait_for("Palette dumped successfully!");
     send_bytes(terminal, " ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(read_file("D3DWATER.PAL"), text_of(lookup_member, 6426));
+    EXPECT_EQ(read_file("D3DWATER.PAL"), jasc_text_of(std::string_view(lookup_member).substr(6426, 768)));
 
     send_bytes(terminal, "x");
     wait_for("GAME.PAL");
@@ -56,7 +45,7 @@ TEST_F(ArchiveOnlyDirectory, ExtractFromTheArchiveThenUpdateIntoANewLooseLookup)
     wait_for("Palette dumped successfully!");
     send_bytes(terminal, " ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(read_file("GAME.PAL"), text_of(palette_member, 0));
+    EXPECT_EQ(read_file("GAME.PAL"), jasc_text_of(palette_member));
 
     // The Night-Vision palette from the water palette's file: a loose LOOKUP.DAT appears.
     send_bytes(terminal, "un");

@@ -60,14 +60,14 @@ TEST_F(ArchiveOnly, EachPaletteIsExtractedFromTheArchive) {
         EXPECT_EQ(extract_lookup_palette(index), 0) << index;
         EXPECT_TRUE(last_message_is(false, extraction::dumped)) << index;
         const std::size_t offset = 6426 + 768 * static_cast<std::size_t>(index);
-        EXPECT_EQ(read_file(default_names[index]), expected_text(std::string_view(lookup_member).substr(offset, 768)))
+        EXPECT_EQ(read_file(default_names[index]), jasc_text_of(std::string_view(lookup_member).substr(offset, 768)))
             << index;
     }
     headless::reset();
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_game_palette(), 0);
     EXPECT_TRUE(last_message_is(false, extraction::dumped));
-    EXPECT_EQ(read_file("GAME.PAL"), expected_text(palette_member));
+    EXPECT_EQ(read_file("GAME.PAL"), jasc_text_of(palette_member));
     EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
     EXPECT_EQ(listing(), "D3D3DR.PAL D3DEP1.PAL D3DNVIS.PAL D3DTITLE.PAL D3DWATER.PAL DUKE3D.GRP GAME.PAL ");
 }
@@ -105,7 +105,7 @@ TEST_F(ArchiveOnly, ALooseFileComesBeforeTheArchive) {
     write_file("LOOKUP.DAT", loose);
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(1), 0);
-    EXPECT_EQ(read_file("D3DNVIS.PAL"), expected_text(std::string_view(loose).substr(7194, 768)));
+    EXPECT_EQ(read_file("D3DNVIS.PAL"), jasc_text_of(std::string_view(loose).substr(7194, 768)));
 }
 
 TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
@@ -116,11 +116,11 @@ TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
     write_file("Palette.Dat", loose_palette);
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(1), 0);
-    EXPECT_EQ(read_file("D3DNVIS.PAL"), expected_text(std::string_view(loose).substr(7194, 768)));
+    EXPECT_EQ(read_file("D3DNVIS.PAL"), jasc_text_of(std::string_view(loose).substr(7194, 768)));
     headless::reset();
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_game_palette(), 0);
-    EXPECT_EQ(read_file("GAME.PAL"), expected_text(loose_palette));
+    EXPECT_EQ(read_file("GAME.PAL"), jasc_text_of(loose_palette));
 
     const std::string colours = game_bytes(768, 43);
     write_file("D3DWATER.PAL", palette_file_for(colours));

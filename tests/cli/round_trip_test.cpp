@@ -4,6 +4,7 @@
 
 #include "cli_fixture.h"
 #include "formats/formats.h"
+#include "support/jasc_text.h"
 
 namespace {
 
@@ -87,12 +88,8 @@ TEST_F(RoundTrip, DefaultOutputNamesAndStandardOutput) {
     EXPECT_TRUE(std::filesystem::exists(at("GAME.PNG")));
 
     // The jasc file is the interactive program's, to the byte.
-    std::string expected = "JASC-PAL\r\n0100\r\n256\r\n";
     const std::string water = game_palette_bytes(1);
-    for (int i = 0; i < 256; ++i)
-        expected += std::to_string(water[3 * i] * 4) + " " + std::to_string(water[3 * i + 1] * 4) + " " +
-                    std::to_string(water[3 * i + 2] * 4) + "\r\n";
-    EXPECT_EQ(read_file(at("D3DWATER.PAL")), expected);
+    EXPECT_EQ(read_file(at("D3DWATER.PAL")), jasc_text_of(water));
 
     // -o - writes to standard output and nothing else; the game's levels times four for act.
     const ProcessResult act = paltrove({"extract", "water", "-o", "-", "-f", "act"});

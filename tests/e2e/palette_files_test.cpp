@@ -5,6 +5,7 @@
 
 #include "program_on_terminal.h"
 #include "support/file_bytes.h"
+#include "support/jasc_text.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ TEST_F(PaletteFiles, ExtractTheWaterPaletteThenUpdateTheNightVisionOneFromIt) {
     send_bytes(terminal, " ");
     wait_for(" Main Menu ");
 
-    std::string expected = "JASC-PAL\r\n0100\r\n256\r\n";
-    for (int entry = 0; entry < 256; ++entry) {
-        const int at = 6426 + entry * 3;
-        expected += std::to_string(at % 64 * 4) + " " + std::to_string((at + 1) % 64 * 4) + " " +
-                    std::to_string((at + 2) % 64 * 4) + "\r\n";
-    }
-    EXPECT_EQ(read_file("D3DWATER.PAL"), expected);
+    EXPECT_EQ(read_file("D3DWATER.PAL"), jasc_text_of(lookup.substr(6426, 768)));
 
     // Update the Night-Vision palette from the file, typing its name over the default.
     send_bytes(terminal, "un");

@@ -30,7 +30,7 @@ const BadFile bad_files[] = {
     {"format", "RIFF\r\n0100\r\n256\r\n",
      {"Error validating palette file!", "This palette file appears to be in a format",
       "other than Paint Shop Pro format. This program", "works only with Paint Shop Pro palette files."}},
-    {"version", "JASC-PAL\r\n0200\r\n256\r\n" + expected_text(game_bytes(768)).substr(21),
+    {"version", "JASC-PAL\r\n0200\r\n256\r\n" + jasc_text_of(game_bytes(768)).substr(21),
      {"Error validating palette file!", "This palette file appears to be in a version",
       "other than 0100. This program works only with", "Paint Shop Pro palettes of version 0100."}},
     {"size", "JASC-PAL\r\n0100\r\n16\r\n0 0 0\r\n",
@@ -39,7 +39,7 @@ const BadFile bad_files[] = {
     {"ten colours", header + "4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n"
                              "4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n",
      incomplete},
-    {"a word", expected_text(game_bytes(768)).replace(500, 1, "x"), incomplete},
+    {"a word", jasc_text_of(game_bytes(768)).replace(500, 1, "x"), incomplete},
     {"empty colour data", header, incomplete},
 };
 
