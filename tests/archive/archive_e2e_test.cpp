@@ -2,29 +2,15 @@
 // archive: the files it writes checked byte for byte, the archive unchanged.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "pty_terminal.h"
+#include "program_on_terminal.h"
+#include "support/file_bytes.h"
 #include "support/grp_writer.h"
-#include "support/temporary_directory.h"
+#include "support/jasc_text.h"
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Game bytes whose every byte is the low six bits of its offset plus `shift`.
 std::string game_bytes(std::size_t size, std::size_t shift) {
@@ -33,37 +19,13 @@ std::string game_bytes(std::size_t size, std::size_t shift) {
     return bytes;
 }
 
-// The text file the program writes for the 768 game bytes at `offset` of `game`.
-std::string text_of(const std::string& game, std::size_t offset) {
-    std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
-    for (std::size_t entry = 0; entry < 256; ++entry) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            text += std::to_string(static_cast<unsigned char>(game[offset + entry * 3 + c]) * 4);
-            text += c < 2 ? " " : "\r\n";
-        }
-    }
-    return text;
-}
-
 const std::string lookup_member = game_bytes(10266, 5);
 const std::string palette_member = game_bytes(4000, 17);
 const std::string game_grp = grp_writer::make_grp(
     {{"TILES000.ART", std::string(3000, 'a')}, {"PALETTE.DAT", palette_member}, {"LOOKUP.DAT", lookup_member}});
 
-struct ArchiveOnlyDirectory : ::testing::Test {
-    TemporaryDirectory directory;
-    PtyTerminal terminal;
-
-    void SetUp() override {
-        write_file("DUKE3D.GRP", game_grp);
-        PtyOptions options;
-        options.directory = directory.path.string();
-        ASSERT_TRUE(start_program(terminal, PALTROVE_BINARY, options));
-        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, "Quit"); }));
-    }
-    void wait_for(const std::string& text) {
-        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, text); })) << text;
-    }
+struct ArchiveOnlyDirectory : ProgramOnTerminal {
+    void make_files() override { write_file("DUKE3D.GRP", game_grp); }
 };
 
 }  // namespace
@@ -75,7 +37,7 @@ TEST_F(ArchiveOnlyDirectory, ExtractFromTheArchiveThenUpdateIntoANewLooseLookup)
     wait_for("Palette dumped successfully!");
     send_bytes(terminal, " ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(read_file("D3DWATER.PAL"), text_of(lookup_member, 6426));
+    EXPECT_EQ(read_file("D3DWATER.PAL"), jasc_text_of(std::string_view(lookup_member).substr(6426, 768)));
 
     send_bytes(terminal, "x");
     wait_for("GAME.PAL");
@@ -83,7 +45,7 @@ TEST_F(ArchiveOnlyDirectory, ExtractFromTheArchiveThenUpdateIntoANewLooseLookup)
     wait_for("Palette dumped successfully!");
     send_bytes(terminal, " ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(read_file("GAME.PAL"), text_of(palette_member, 0));
+    EXPECT_EQ(read_file("GAME.PAL"), jasc_text_of(palette_member));
 
     // The Night-Vision palette from the water palette's file: a loose LOOKUP.DAT appears.
     send_bytes(terminal, "un");
@@ -99,11 +61,7 @@ TEST_F(ArchiveOnlyDirectory, ExtractFromTheArchiveThenUpdateIntoANewLooseLookup)
 
     send_bytes(terminal, "q");
     ASSERT_TRUE(wait_for_exit(terminal));
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory.path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"D3DWATER.PAL", "DUKE3D.GRP", "GAME.PAL", "LOOKUP.DAT"}));
+    EXPECT_EQ(directory.listing(), "D3DWATER.PAL DUKE3D.GRP GAME.PAL LOOKUP.DAT ");
 }
 
 TEST_F(ArchiveOnlyDirectory, ABrokenArchiveIsAsNoArchive) {

@@ -1,16 +1,14 @@
 // Game files found loose or in an archive, read from there, and loose copies made of them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/message_text.h"
 #include "palette/game_file.h"
+#include "support/file_bytes.h"
 #include "support/grp_writer.h"
 #include "support/temporary_directory.h"
 
@@ -20,17 +18,6 @@ using palette::Location;
 using palette::locate_game_file;
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -50,15 +37,7 @@ constexpr std::uint64_t lookup_start = 64 + 5;
 struct GameFiles : ::testing::Test {
     TemporaryDirectory directory;
 
-    std::string listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const std::string& name : names) joined += name + " ";
-        return joined;
-    }
+    std::string listing() const { return directory.listing(); }
 };
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "operation_messages.h"
 #include "palette/operations.h"
 #include "palette_fixtures.h"
 #include "support/grp_writer.h"
 
 using namespace fixtures;
+namespace extraction = fixtures::extraction_messages;
+namespace update = fixtures::update_messages;
 using grp_writer::make_grp;
 using palette::extract_game_palette;
 using palette::extract_lookup_palette;
@@ -27,16 +30,6 @@ const std::string palette_member = game_bytes(768 + 65536, 22);
 // would: reading from the wrong place shows.
 const std::string game_grp = make_grp({{"TILES000.ART", game_bytes(1000, 23)}, {"LOOKUP.DAT", lookup_member},
                                        {"palette.dat", palette_member}, {"GAME.CON", "define"}});
-
-const std::vector<std::string_view> dumped = {"Palette dumped successfully!"};
-const std::vector<std::string_view> updated = {"Palette updated successfully!"};
-const std::vector<std::string_view> extract_cannot_open_lookup = {
-    "Error opening LOOKUP.DAT!", "Make sure that the file is in the current", "directory, then try again."};
-const std::vector<std::string_view> extract_cannot_open_game_palette = {
-    "Error opening PALETTE.DAT!", "Make sure that the file is in the current", "directory, then try again."};
-const std::vector<std::string_view> update_cannot_open_lookup = {
-    "Error opening LOOKUP.DAT!", "The file may be open by another program",
-    "or is read-only, or the disk may be read-only."};
 
 // Archives that hold no usable LOOKUP.DAT or PALETTE.DAT: with each, everything is as without one.
 const struct {
@@ -65,16 +58,16 @@ TEST_F(ArchiveOnly, EachPaletteIsExtractedFromTheArchive) {
         headless::reset();
         headless::push_keys({enter, ' '});
         EXPECT_EQ(extract_lookup_palette(index), 0) << index;
-        EXPECT_TRUE(last_message_is(false, dumped)) << index;
+        EXPECT_TRUE(last_message_is(false, extraction::dumped)) << index;
         const std::size_t offset = 6426 + 768 * static_cast<std::size_t>(index);
-        EXPECT_EQ(read_file(default_names[index]), expected_text(std::string_view(lookup_member).substr(offset, 768)))
+        EXPECT_EQ(read_file(default_names[index]), jasc_text_of(std::string_view(lookup_member).substr(offset, 768)))
             << index;
     }
     headless::reset();
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_game_palette(), 0);
-    EXPECT_TRUE(last_message_is(false, dumped));
-    EXPECT_EQ(read_file("GAME.PAL"), expected_text(palette_member));
+    EXPECT_TRUE(last_message_is(false, extraction::dumped));
+    EXPECT_EQ(read_file("GAME.PAL"), jasc_text_of(palette_member));
     EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
     EXPECT_EQ(listing(), "D3D3DR.PAL D3DEP1.PAL D3DNVIS.PAL D3DTITLE.PAL D3DWATER.PAL DUKE3D.GRP GAME.PAL ");
 }
@@ -84,7 +77,7 @@ TEST_F(ArchiveOnly, UpdatingALookupPaletteMakesTheLooseFile) {
     write_file("D3DTITLE.PAL", palette_file_for(colours));
     headless::push_keys({enter, ' '});
     EXPECT_EQ(update_lookup_palette(2), 0);
-    EXPECT_TRUE(last_message_is(false, updated));
+    EXPECT_TRUE(last_message_is(false, update::lookup_updated));
     std::string expected = lookup_member;
     expected.replace(7962, 768, colours);
     EXPECT_EQ(read_file("LOOKUP.DAT"), expected);
@@ -112,7 +105,7 @@ TEST_F(ArchiveOnly, ALooseFileComesBeforeTheArchive) {
     write_file("LOOKUP.DAT", loose);
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(1), 0);
-    EXPECT_EQ(read_file("D3DNVIS.PAL"), expected_text(std::string_view(loose).substr(7194, 768)));
+    EXPECT_EQ(read_file("D3DNVIS.PAL"), jasc_text_of(std::string_view(loose).substr(7194, 768)));
 }
 
 TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
@@ -123,18 +116,18 @@ TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
     write_file("Palette.Dat", loose_palette);
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(1), 0);
-    EXPECT_EQ(read_file("D3DNVIS.PAL"), expected_text(std::string_view(loose).substr(7194, 768)));
+    EXPECT_EQ(read_file("D3DNVIS.PAL"), jasc_text_of(std::string_view(loose).substr(7194, 768)));
     headless::reset();
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_game_palette(), 0);
-    EXPECT_EQ(read_file("GAME.PAL"), expected_text(loose_palette));
+    EXPECT_EQ(read_file("GAME.PAL"), jasc_text_of(loose_palette));
 
     const std::string colours = game_bytes(768, 43);
     write_file("D3DWATER.PAL", palette_file_for(colours));
     headless::reset();
     headless::push_keys({enter, ' '});
     EXPECT_EQ(update_lookup_palette(0), 0);
-    EXPECT_TRUE(last_message_is(false, updated));
+    EXPECT_TRUE(last_message_is(false, update::lookup_updated));
     std::string expected = loose;
     expected.replace(6426, 768, colours);
     EXPECT_EQ(read_file("lookup.dat"), expected);
@@ -168,13 +161,13 @@ TEST_F(ArchiveOnly, UnusableArchivesAreAsNoArchive) {
         headless::reset();
         headless::push_keys({enter, ' '});
         EXPECT_EQ(extract_lookup_palette(0), 1) << bad.what;
-        EXPECT_TRUE(last_message_is(true, extract_cannot_open_lookup)) << bad.what;
+        EXPECT_TRUE(last_message_is(true, extraction::cannot_open_lookup)) << bad.what;
         headless::push_keys({enter, ' '});
         EXPECT_EQ(extract_game_palette(), 1) << bad.what;
-        EXPECT_TRUE(last_message_is(true, extract_cannot_open_game_palette)) << bad.what;
+        EXPECT_TRUE(last_message_is(true, extraction::cannot_open_game_palette)) << bad.what;
         headless::push_keys({enter, ' '});
         EXPECT_EQ(update_lookup_palette(0), 1) << bad.what;
-        EXPECT_TRUE(last_message_is(true, update_cannot_open_lookup)) << bad.what;
+        EXPECT_TRUE(last_message_is(true, update::cannot_open_lookup)) << bad.what;
         EXPECT_EQ(listing(), "D3DWATER.PAL DUKE3D.GRP ") << bad.what;
         EXPECT_EQ(read_file("DUKE3D.GRP"), bad.grp) << bad.what;
     }

@@ -6,25 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_paltrove.h"
+#include "support/file_bytes.h"
 #include "support/temporary_directory.h"
-
-inline std::string read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A palette of 6-bit levels in which every level 0 to 63 occurs, different for each `seed`.
 inline std::string game_palette_bytes(int seed) {
@@ -51,7 +39,7 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
         const std::string name = std::filesystem::relative(entry.path(), directory).string();
-        files[name] = entry.is_regular_file() ? read_bytes(entry.path()) : std::string("<directory>");
+        files[name] = entry.is_regular_file() ? read_file(entry.path()) : std::string("<directory>");
     }
     return files;
 }

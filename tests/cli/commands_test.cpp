@@ -53,7 +53,7 @@ std::string plain_lines(const std::string& palette) {
 }
 
 TEST_F(Commands, ShowPrintsOneLinePerColourUnlessOnAColourTerminal) {
-    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    write_file(at("LOOKUP.DAT"), lookup_dat(25));
     const std::string expected = plain_lines(game_palette_bytes(3));
     const ProcessResult by_name = paltrove({"show", "title"});
     EXPECT_EQ(by_name.exit_status, 0);
@@ -88,14 +88,14 @@ TEST_F(Commands, LookupPalettesAreFoundFromTheFilesOwnCountOfSwapTables) {
     for (int swap_tables : {0, 3, 40, 255}) {
         SCOPED_TRACE(swap_tables);
         const std::string lookup = lookup_dat(swap_tables, "after");
-        write_bytes(at("LOOKUP.DAT"), lookup);
+        write_file(at("LOOKUP.DAT"), lookup);
         const ProcessResult ending = paltrove({"extract", "ending", "-o", "-", "-f", "vga"});
         EXPECT_EQ(ending.out, lookup.substr(lookup_palette_offset(swap_tables, 4), 768));
-        write_bytes(at("new.vga"), game_palette_bytes(20));
+        write_file(at("new.vga"), game_palette_bytes(20));
         EXPECT_QUIET_SUCCESS(paltrove({"update", "logo", "new.vga"}));
         std::string expected = lookup;
         expected.replace(lookup_palette_offset(swap_tables, 3), 768, game_palette_bytes(20));
-        EXPECT_EQ(read_bytes(at("LOOKUP.DAT")), expected);
+        EXPECT_EQ(read_file(at("LOOKUP.DAT")), expected);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Commands, AGrpOnlyDirectoryIsReadAndAnUpdateWritesNewLooseFiles) {
     const std::string game = game_palette_bytes(6);
     const std::string grp = grp_writer::make_grp(
         {{"TILES000.ART", std::string(5000, 'x')}, {"lookup.dat", lookup}, {"PALETTE.DAT", game}});
-    write_bytes(at("DUKE3D.GRP"), grp);
+    write_file(at("DUKE3D.GRP"), grp);
 
     EXPECT_EQ(paltrove({"extract", "night-vision", "-o", "-", "-f", "vga"}).out,
               lookup.substr(lookup_palette_offset(25, 1), 768));
@@ -117,14 +117,14 @@ TEST_F(Commands, AGrpOnlyDirectoryIsReadAndAnUpdateWritesNewLooseFiles) {
               std::string::npos)
         << list.out;
 
-    write_bytes(at("new.vga"), game_palette_bytes(30));
+    write_file(at("new.vga"), game_palette_bytes(30));
     EXPECT_QUIET_SUCCESS(paltrove({"update", "water", "new.vga"}));
     std::string expected = lookup;
     expected.replace(lookup_palette_offset(25, 0), 768, game_palette_bytes(30));
-    EXPECT_EQ(read_bytes(at("LOOKUP.DAT")), expected);
+    EXPECT_EQ(read_file(at("LOOKUP.DAT")), expected);
     EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga", "--palette-only"}));
-    EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(30));
-    EXPECT_EQ(read_bytes(at("DUKE3D.GRP")), grp);  // never written
+    EXPECT_EQ(read_file(at("PALETTE.DAT")), game_palette_bytes(30));
+    EXPECT_EQ(read_file(at("DUKE3D.GRP")), grp);  // never written
 
     // The loose files now come first.
     EXPECT_NE(paltrove({"list"}).out.find("water         LOOKUP.DAT: whole\n"), std::string::npos);
@@ -134,7 +134,7 @@ TEST_F(Commands, AGrpOnlyDirectoryIsReadAndAnUpdateWritesNewLooseFiles) {
 }
 
 TEST_F(Commands, ListFromAGameFileNamesOnlyItsOwnPalettes) {
-    write_bytes(at("copy.dat"), lookup_dat(25));
+    write_file(at("copy.dat"), lookup_dat(25));
     const ProcessResult list = paltrove({"list", "--from", "copy.dat"});
     EXPECT_EQ(list.exit_status, 0) << list.err;
     EXPECT_NE(list.out.find("ending        copy.dat: whole\n"), std::string::npos) << list.out;
@@ -144,14 +144,14 @@ TEST_F(Commands, ListFromAGameFileNamesOnlyItsOwnPalettes) {
 // --from is an archive when it is named .grp or starts with the GRP signature, whatever else its
 // name says; a .grp without the signature is refused for every palette, never read as a game file.
 TEST_F(Commands, ListFromAFileTellsAnArchiveAsTheArchiveReaderDoes) {
-    write_bytes(at("PALETTE.DAT"), grp_writer::make_grp({{"LOOKUP.DAT", lookup_dat(25)}}));
+    write_file(at("PALETTE.DAT"), grp_writer::make_grp({{"LOOKUP.DAT", lookup_dat(25)}}));
     const ProcessResult signed_archive = paltrove({"list", "--from", "PALETTE.DAT"});
     EXPECT_EQ(signed_archive.exit_status, 1);
     EXPECT_NE(signed_archive.out.find("water         LOOKUP.DAT in PALETTE.DAT: whole\n"), std::string::npos)
         << signed_archive.out;
     EXPECT_TRUE(signed_archive.err.starts_with("paltrove: PALETTE.DAT: ")) << signed_archive.err;
 
-    write_bytes(at("lookup.grp"), lookup_dat(25));
+    write_file(at("lookup.grp"), lookup_dat(25));
     const ProcessResult unsigned_grp = paltrove({"list", "--from", "lookup.grp"});
     EXPECT_EQ(unsigned_grp.exit_status, 1);
     EXPECT_NE(unsigned_grp.out.find("water         lookup.grp: is not a GRP archive"), std::string::npos)
@@ -161,7 +161,7 @@ TEST_F(Commands, ListFromAFileTellsAnArchiveAsTheArchiveReaderDoes) {
 }
 
 TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
-    write_bytes(at("LOOKUP.DAT"), lookup_dat(25).substr(0, 9000));
+    write_file(at("LOOKUP.DAT"), lookup_dat(25).substr(0, 9000));
     const ProcessResult list = paltrove({"list"});
     EXPECT_EQ(list.exit_status, 1);
     EXPECT_NE(list.out.find("water         LOOKUP.DAT: holds 9000 bytes"), std::string::npos) << list.out;
@@ -172,8 +172,8 @@ TEST_F(Commands, ListSaysWhatIsMissingAndFails) {
 // A PALETTE.DAT whose palette reads but whose tables part the tables command and an update
 // refuse is not whole.
 TEST_F(Commands, ListCallsAPaletteDatWithRefusedTablesNotWhole) {
-    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
-    write_bytes(at("PALETTE.DAT"), std::string(768, '\0') + std::string("\x20\x00", 2) + std::string(1000, '\0'));
+    write_file(at("LOOKUP.DAT"), lookup_dat(25));
+    write_file(at("PALETTE.DAT"), std::string(768, '\0') + std::string("\x20\x00", 2) + std::string(1000, '\0'));
     const ProcessResult list = paltrove({"list"});
     EXPECT_EQ(list.exit_status, 1);
     EXPECT_NE(list.out.find("game          PALETTE.DAT: palette whole; tables refused: states 32 shades"),
@@ -207,11 +207,11 @@ std::string existing_palette_dat(const std::string& colours, tables::TableSettin
 TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBytes) {
     tables::TableSettings settings;
     const std::string old_file = existing_palette_dat(game_palette_bytes(1), settings);
-    write_bytes(at("PALETTE.DAT"), old_file);
-    write_bytes(at("new.vga"), game_palette_bytes(2));
+    write_file(at("PALETTE.DAT"), old_file);
+    write_file(at("new.vga"), game_palette_bytes(2));
     EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga"}));
 
-    const std::string updated = read_bytes(at("PALETTE.DAT"));
+    const std::string updated = read_file(at("PALETTE.DAT"));
     const std::string trailing = "left over";
     ASSERT_EQ(updated.size(), palette::palette_dat_size(16) + trailing.size());
     EXPECT_EQ(updated.substr(0, 768), game_palette_bytes(2));
@@ -232,9 +232,9 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
     EXPECT_NE(updated.substr(770), old_file.substr(770));
 
     // --palette-only: the 768 bytes and nothing else.
-    write_bytes(at("newer.vga"), game_palette_bytes(5));
+    write_file(at("newer.vga"), game_palette_bytes(5));
     EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "newer.vga", "--palette-only"}));
-    EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game_palette_bytes(5) + updated.substr(768));
+    EXPECT_EQ(read_file(at("PALETTE.DAT")), game_palette_bytes(5) + updated.substr(768));
 }
 
 // The palette's bytes are written into the file itself, as the interactive update writes them:
@@ -252,24 +252,24 @@ TEST_F(Commands, PaletteUpdatesWriteIntoTheGameFileItself) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.game_file);
-        write_bytes(at(c.game_file), c.bytes);
-        write_bytes(at("new.vga"), game_palette_bytes(6));
+        write_file(at(c.game_file), c.bytes);
+        write_file(at("new.vga"), game_palette_bytes(6));
         std::filesystem::remove(at("old.link"));
         std::filesystem::create_hard_link(at(c.game_file), at("old.link"));
         EXPECT_QUIET_SUCCESS(paltrove(c.arguments));
         std::string expected = c.bytes;
         expected.replace(c.offset, 768, game_palette_bytes(6));
-        EXPECT_EQ(read_bytes(at(c.game_file)), expected);
-        EXPECT_EQ(read_bytes(at("old.link")), expected);
+        EXPECT_EQ(read_file(at(c.game_file)), expected);
+        EXPECT_EQ(read_file(at("old.link")), expected);
     }
 }
 
 // A game file that cannot be written is refused before anything is read, and stays as it was.
 // As root, which mode bits do not stop, the file is made immutable instead.
 TEST_F(Commands, AnUpdateOfAReadOnlyGameFileFailsAndChangesNothing) {
-    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
-    write_bytes(at("PALETTE.DAT"), game_palette_bytes(1));
-    write_bytes(at("new.vga"), game_palette_bytes(6));
+    write_file(at("LOOKUP.DAT"), lookup_dat(25));
+    write_file(at("PALETTE.DAT"), game_palette_bytes(1));
+    write_file(at("new.vga"), game_palette_bytes(6));
     const struct {
         const char* game_file;
         std::vector<std::string> arguments;
@@ -295,17 +295,17 @@ TEST_F(Commands, AnUpdateOfAReadOnlyGameFileFailsAndChangesNothing) {
 }
 
 TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOne) {
-    write_bytes(at("new.vga"), game_palette_bytes(2));
+    write_file(at("new.vga"), game_palette_bytes(2));
     EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga"}));
-    EXPECT_EQ(read_bytes(at("PALETTE.DAT")),
+    EXPECT_EQ(read_file(at("PALETTE.DAT")),
               as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)), tables::TableSettings{})));
 }
 
 TEST_F(Commands, TablesRebuildsFromTheFilesPaletteWithTheGivenSettings) {
     // A 768-byte file gets its tables appended, 32 shades by default.
-    write_bytes(at("PALETTE.DAT"), game_palette_bytes(7));
+    write_file(at("PALETTE.DAT"), game_palette_bytes(7));
     EXPECT_QUIET_SUCCESS(paltrove({"tables"}));
-    EXPECT_EQ(read_bytes(at("PALETTE.DAT")),
+    EXPECT_EQ(read_file(at("PALETTE.DAT")),
               as_string(tables::build_palette_dat(as_palette(game_palette_bytes(7)), tables::TableSettings{})));
 
     tables::TableSettings settings;
@@ -314,20 +314,20 @@ TEST_F(Commands, TablesRebuildsFromTheFilesPaletteWithTheGivenSettings) {
     settings.match = tables::Match::rgb;
     settings.fullbright.set(0);
     for (int i = 3; i <= 9; ++i) settings.fullbright.set(static_cast<std::size_t>(i));
-    write_bytes(at("other.dat"), read_bytes(at("PALETTE.DAT")));
+    write_file(at("other.dat"), read_file(at("PALETTE.DAT")));
     EXPECT_QUIET_SUCCESS(paltrove({"tables", "other.dat", "--shades", "8", "--translucency=50", "--match", "RGB",
                                    "--fullbright", "0,3-9"}));
-    EXPECT_EQ(read_bytes(at("other.dat")),
+    EXPECT_EQ(read_file(at("other.dat")),
               as_string(tables::build_palette_dat(as_palette(game_palette_bytes(7)), settings)));
 
     // From the archive: a new loose PALETTE.DAT, the archive untouched.
     std::filesystem::remove(at("PALETTE.DAT"));
     const std::string grp = grp_writer::make_grp({{"PALETTE.DAT", game_palette_bytes(7)}});
-    write_bytes(at("DUKE3D.GRP"), grp);
+    write_file(at("DUKE3D.GRP"), grp);
     EXPECT_QUIET_SUCCESS(paltrove({"tables"}));
-    EXPECT_EQ(read_bytes(at("PALETTE.DAT")),
+    EXPECT_EQ(read_file(at("PALETTE.DAT")),
               as_string(tables::build_palette_dat(as_palette(game_palette_bytes(7)), tables::TableSettings{})));
-    EXPECT_EQ(read_bytes(at("DUKE3D.GRP")), grp);
+    EXPECT_EQ(read_file(at("DUKE3D.GRP")), grp);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_P(Failures, GiveOneLineExitOneAndChangeNothing) {
     const FailureCase& failure = GetParam();
     for (const auto& [name, bytes] : failure.files) {
         std::filesystem::create_directories(at(name).parent_path());
-        write_bytes(at(name), bytes);
+        write_file(at(name), bytes);
     }
     const auto before = snapshot(directory.path);
     const ProcessResult result = paltrove(failure.arguments);
@@ -192,8 +192,8 @@ class UsageErrors : public CliTest, public ::testing::WithParamInterface<UsageCa
 
 TEST_P(UsageErrors, GiveTheProblemAndTheUsageAndExitTwo) {
     const UsageCase& usage = GetParam();
-    write_bytes(at("LOOKUP.DAT"), lookup);
-    write_bytes(at("PALETTE.DAT"), game_palette_bytes(4));
+    write_file(at("LOOKUP.DAT"), lookup);
+    write_file(at("PALETTE.DAT"), game_palette_bytes(4));
     const auto before = snapshot(directory.path);
     const ProcessResult result = paltrove(usage.arguments);
     EXPECT_EQ(result.exit_status, 2);

@@ -4,6 +4,7 @@
 
 #include "cli_fixture.h"
 #include "formats/formats.h"
+#include "support/jasc_text.h"
 
 namespace {
 
@@ -32,16 +33,16 @@ TEST_F(RoundTrip, EveryPaletteInEveryFormatComesBackByteForByte) {
     for (const formats::FormatInfo& info : formats::format_table()) {
         for (const NamedPalette& palette : named_palettes) {
             SCOPED_TRACE(std::string(info.name) + " " + palette.name);
-            write_bytes(at("LOOKUP.DAT"), lookup);
-            write_bytes(at("PALETTE.DAT"), game);
+            write_file(at("LOOKUP.DAT"), lookup);
+            write_file(at("PALETTE.DAT"), game);
             const std::string out = std::string(palette.name) + info.extension;
             EXPECT_QUIET_SUCCESS(paltrove(extract_arguments(palette.name, out, info)));
             // Read back by its content (or, for a bare 768-byte file, its name).
             std::vector<std::string> update = {"update", palette.name, out};
             if (palette.lookup_index < 0) update.push_back("--palette-only");
             EXPECT_QUIET_SUCCESS(paltrove(update));
-            EXPECT_EQ(read_bytes(at("LOOKUP.DAT")), lookup);
-            EXPECT_EQ(read_bytes(at("PALETTE.DAT")), game);
+            EXPECT_EQ(read_file(at("LOOKUP.DAT")), lookup);
+            EXPECT_EQ(read_file(at("PALETTE.DAT")), game);
             std::filesystem::remove(at(out));
         }
     }
@@ -53,32 +54,32 @@ TEST_F(RoundTrip, UpdateWritesExactlyTheOtherPalettesBytes) {
     const std::string lookup = lookup_dat(25);
     for (const formats::FormatInfo& info : formats::format_table()) {
         SCOPED_TRACE(info.name);
-        write_bytes(at("LOOKUP.DAT"), lookup);
+        write_file(at("LOOKUP.DAT"), lookup);
         const std::string out = std::string("water") + info.extension;
         EXPECT_QUIET_SUCCESS(paltrove(extract_arguments("water", out, info)));
         EXPECT_QUIET_SUCCESS(paltrove({"update", "Night-Vision", out, "-f", info.name}));
         std::string expected = lookup;
         expected.replace(lookup_palette_offset(25, 1), 768, lookup.substr(lookup_palette_offset(25, 0), 768));
-        EXPECT_EQ(read_bytes(at("LOOKUP.DAT")), expected);
+        EXPECT_EQ(read_file(at("LOOKUP.DAT")), expected);
     }
 }
 
 TEST_F(RoundTrip, ConvertFromJascToEveryFormatAndBackGivesTheSameFile) {
-    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
+    write_file(at("LOOKUP.DAT"), lookup_dat(25));
     ASSERT_EQ(paltrove({"extract", "logo", "-o", "logo.pal"}).exit_status, 0);
-    const std::string original = read_bytes(at("logo.pal"));
+    const std::string original = read_file(at("logo.pal"));
     for (const formats::FormatInfo& info : formats::format_table()) {
         SCOPED_TRACE(info.name);
         const std::string converted = std::string("converted") + info.extension;
         EXPECT_QUIET_SUCCESS(paltrove({"convert", "logo.pal", converted, "-f", info.name}));
         EXPECT_QUIET_SUCCESS(paltrove({"convert", converted, "back.pal", "-i", info.name}));
-        EXPECT_EQ(read_bytes(at("back.pal")), original);
+        EXPECT_EQ(read_file(at("back.pal")), original);
     }
 }
 
 TEST_F(RoundTrip, DefaultOutputNamesAndStandardOutput) {
-    write_bytes(at("LOOKUP.DAT"), lookup_dat(25));
-    write_bytes(at("PALETTE.DAT"), game_palette_bytes(9));
+    write_file(at("LOOKUP.DAT"), lookup_dat(25));
+    write_file(at("PALETTE.DAT"), game_palette_bytes(9));
     EXPECT_QUIET_SUCCESS(paltrove({"extract", "WATER"}));
     EXPECT_QUIET_SUCCESS(paltrove({"extract", "title", "-f", "gimp"}));
     EXPECT_QUIET_SUCCESS(paltrove({"extract", "game", "-f", "png"}));
@@ -87,12 +88,8 @@ TEST_F(RoundTrip, DefaultOutputNamesAndStandardOutput) {
     EXPECT_TRUE(std::filesystem::exists(at("GAME.PNG")));
 
     // The jasc file is the interactive program's, to the byte.
-    std::string expected = "JASC-PAL\r\n0100\r\n256\r\n";
     const std::string water = game_palette_bytes(1);
-    for (int i = 0; i < 256; ++i)
-        expected += std::to_string(water[3 * i] * 4) + " " + std::to_string(water[3 * i + 1] * 4) + " " +
-                    std::to_string(water[3 * i + 2] * 4) + "\r\n";
-    EXPECT_EQ(read_bytes(at("D3DWATER.PAL")), expected);
+    EXPECT_EQ(read_file(at("D3DWATER.PAL")), jasc_text_of(water));
 
     // -o - writes to standard output and nothing else; the game's levels times four for act.
     const ProcessResult act = paltrove({"extract", "water", "-o", "-", "-f", "act"});

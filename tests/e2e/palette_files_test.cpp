@@ -1,25 +1,13 @@
 // An extraction and an update through the real keys and screen, the files checked byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "pty_terminal.h"
-#include "support/temporary_directory.h"
+#include "program_on_terminal.h"
+#include "support/file_bytes.h"
+#include "support/jasc_text.h"
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A LOOKUP.DAT of 10,266 bytes whose every byte is its offset's low six bits.
 std::string lookup_fixture() {
@@ -28,20 +16,7 @@ std::string lookup_fixture() {
     return bytes;
 }
 
-struct PaletteFiles : ::testing::Test {
-    TemporaryDirectory directory;
-    PtyTerminal terminal;
-
-    void SetUp() override {
-        PtyOptions options;
-        options.directory = directory.path.string();
-        ASSERT_TRUE(start_program(terminal, PALTROVE_BINARY, options));
-        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, "Quit"); }));
-    }
-    void wait_for(const std::string& text) {
-        ASSERT_TRUE(wait_until(terminal, [&] { return screen_shows(terminal, text); })) << text;
-    }
-};
+using PaletteFiles = ProgramOnTerminal;
 
 }  // namespace
 
@@ -57,13 +32,7 @@ TEST_F(PaletteFiles, ExtractTheWaterPaletteThenUpdateTheNightVisionOneFromIt) {
     send_bytes(terminal, " ");
     wait_for(" Main Menu ");
 
-    std::string expected = "JASC-PAL\r\n0100\r\n256\r\n";
-    for (int entry = 0; entry < 256; ++entry) {
-        const int at = 6426 + entry * 3;
-        expected += std::to_string(at % 64 * 4) + " " + std::to_string((at + 1) % 64 * 4) + " " +
-                    std::to_string((at + 2) % 64 * 4) + "\r\n";
-    }
-    EXPECT_EQ(read_file("D3DWATER.PAL"), expected);
+    EXPECT_EQ(read_file("D3DWATER.PAL"), jasc_text_of(lookup.substr(6426, 768)));
 
     // Update the Night-Vision palette from the file, typing its name over the default.
     send_bytes(terminal, "un");

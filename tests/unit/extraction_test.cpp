@@ -3,31 +3,18 @@
 #include <filesystem>
 #include <string>
 
+#include "operation_messages.h"
 #include "palette/operations.h"
 #include "palette_fixtures.h"
 
 using namespace fixtures;
+using namespace fixtures::extraction_messages;
 using palette::extract_game_palette;
 using palette::extract_lookup_palette;
 
 namespace {
 
 using Extraction = OperationTest;
-
-const std::vector<std::string_view> dumped = {"Palette dumped successfully!"};
-const std::vector<std::string_view> cannot_open_lookup = {
-    "Error opening LOOKUP.DAT!", "Make sure that the file is in the current", "directory, then try again."};
-const std::vector<std::string_view> cannot_open_game_palette = {
-    "Error opening PALETTE.DAT!", "Make sure that the file is in the current", "directory, then try again."};
-const std::vector<std::string_view> cannot_create = {
-    "Error creating output file!", "The file may be open by another program",
-    "or is read-only, or the disk may be read-only."};
-const std::vector<std::string_view> would_replace_source = {
-    "Error creating output file!", "The output file would replace the game file",
-    "that the palette is read from."};
-const std::vector<std::string_view> cannot_write = {
-    "Error writing output file!", "The disk may be full, or the file may have",
-    "become unavailable while it was written."};
 
 }  // namespace
 
@@ -47,7 +34,7 @@ TEST_F(Extraction, EachLookupPaletteWithItsDefaultName) {
         EXPECT_TRUE(headless::frame_shows(0, "Enter the filename to write to:"));
         EXPECT_TRUE(headless::frame_shows(0, c.name));
         EXPECT_TRUE(last_message_is(false, dumped)) << c.name;
-        EXPECT_EQ(read_file(c.name), expected_text(std::string_view(lookup).substr(c.offset, 768))) << c.name;
+        EXPECT_EQ(read_file(c.name), jasc_text_of(std::string_view(lookup).substr(c.offset, 768))) << c.name;
     }
     EXPECT_EQ(read_file("LOOKUP.DAT"), lookup);
 }
@@ -60,7 +47,7 @@ TEST_F(Extraction, GamePaletteIsTheStartOfPaletteDat) {
     EXPECT_TRUE(headless::frame_shows(0, "GAME.PAL"));
     EXPECT_TRUE(last_message_is(false, dumped));
     const std::string text = read_file("GAME.PAL");
-    EXPECT_EQ(text, expected_text(game.substr(0, 768)));
+    EXPECT_EQ(text, jasc_text_of(game.substr(0, 768)));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 259);
 }
 
@@ -82,7 +69,7 @@ TEST_F(Extraction, TypedNameAndAnExistingFileIsReplaced) {
     headless::push_keys({' '});
     EXPECT_EQ(extract_game_palette(), 0);
     EXPECT_TRUE(last_message_is(false, dumped));
-    EXPECT_EQ(read_file("pal/mine.pal"), expected_text(game));
+    EXPECT_EQ(read_file("pal/mine.pal"), jasc_text_of(game));
     EXPECT_FALSE(std::filesystem::exists("GAME.PAL"));
 }
 
@@ -213,7 +200,7 @@ TEST_F(Extraction, OutputNameThatLeadsToTheGameFile) {
     type_name("PALETTE.DAT");
     headless::push_keys({' '});
     EXPECT_EQ(extract_lookup_palette(0), 0);
-    EXPECT_EQ(read_file("PALETTE.DAT"), expected_text(std::string_view(lookup).substr(6426, 768)));
+    EXPECT_EQ(read_file("PALETTE.DAT"), jasc_text_of(std::string_view(lookup).substr(6426, 768)));
 }
 
 TEST_F(Extraction, FullDiskIsAWriteError) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "palette_fixtures.h"
+#include "support/file_bytes.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -17,8 +18,6 @@
 #endif
 
 using namespace palette;
-using fixtures::read_file;
-using fixtures::write_file;
 
 namespace {
 

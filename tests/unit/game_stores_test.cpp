@@ -8,11 +8,10 @@
 
 #include "palette/files.h"
 #include "palette_fixtures.h"
+#include "support/file_bytes.h"
 
 using namespace palette;
 using fixtures::game_bytes;
-using fixtures::read_file;
-using fixtures::write_file;
 
 namespace {
 

@@ -1,5 +1,7 @@
-// Shared pieces of the palette tests: files made byte by byte, the operations' message boxes as
-// the user saw them, and (from support/unwritable_file.h) a file that cannot be written.
+// Shared pieces of the palette tests: files made byte by byte (read and written with
+// support/file_bytes.h, the text the program writes for them from support/jasc_text.h), the
+// operations' message boxes as the user saw them, and (from support/unwritable_file.h) a file
+// that cannot be written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,15 +9,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/headless.h"
+#include "support/file_bytes.h"
+#include "support/jasc_text.h"
 #include "support/screen_fixture.h"
 #include "support/temporary_directory.h"
 #include "support/unwritable_file.h"
@@ -26,17 +28,6 @@ constexpr int enter = 13;
 constexpr int escape = 27;
 constexpr int backspace = 8;
 
-inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // `size` bytes of colour levels 0 to 63 in no pattern that repeats every 768 bytes, so that
 // each palette of a LOOKUP.DAT made of them differs from the others.
 inline std::string game_bytes(std::size_t size, unsigned seed = 1) {
@@ -46,20 +37,8 @@ inline std::string game_bytes(std::size_t size, unsigned seed = 1) {
     return bytes;
 }
 
-// The text file the program writes for 768 game bytes that are all 0 to 63.
-inline std::string expected_text(std::string_view game) {
-    std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
-    for (std::size_t i = 0; i < 768; i += 3) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            text += std::to_string(static_cast<unsigned char>(game[i + c]) * 4);
-            text += c < 2 ? " " : "\r\n";
-        }
-    }
-    return text;
-}
-
-// A valid palette text file for 768 game bytes.
-inline std::string palette_file_for(std::string_view game) { return expected_text(game); }
+// A valid palette text file for 768 game bytes: the one the program writes for them.
+inline std::string palette_file_for(std::string_view game) { return jasc_text_of(game); }
 
 // Types over the field: clears the default name, types `name`, presses Enter.
 inline void type_name(std::string_view name) {
@@ -146,15 +125,7 @@ struct OperationTest : HeadlessScreen {
     }
 
     // The names in the directory, sorted.
-    std::string listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const std::string& name : names) joined += name + " ";
-        return joined;
-    }
+    std::string listing() const { return directory.listing(); }
 };
 
 }  // namespace fixtures

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include "operation_messages.h"
 #include "palette/operations.h"
 #include "palette_fixtures.h"
 
 using namespace fixtures;
+using namespace fixtures::update_messages;
 using palette::extract_lookup_palette;
 using palette::update_game_palette;
 using palette::update_lookup_palette;
@@ -14,22 +16,6 @@ using palette::update_lookup_palette;
 namespace {
 
 using Update = OperationTest;
-
-const std::vector<std::string_view> lookup_updated = {"Palette updated successfully!"};
-const std::vector<std::string_view> game_palette_updated = {
-    "Palette updated successfully!", "Now run VIZOVODO.EXE to create the shading",
-    "and translucency tables for the palette."};
-const std::vector<std::string_view> cannot_open_lookup = {
-    "Error opening LOOKUP.DAT!", "The file may be open by another program",
-    "or is read-only, or the disk may be read-only."};
-const std::vector<std::string_view> cannot_open_game_palette = {
-    "Error opening PALETTE.DAT!", "The file may be open by another program",
-    "or is read-only, or the disk may be read-only."};
-const std::vector<std::string_view> cannot_open_palette_file = {
-    "Error opening palette file!", "Make sure that the file exists."};
-const std::vector<std::string_view> incomplete = {
-    "Error validating palette file!", "This palette file ends, or holds something",
-    "other than a number, before its 256th colour."};
 
 const std::string header = "JASC-PAL\r\n0100\r\n256\r\n";
 
@@ -44,7 +30,7 @@ const BadFile bad_files[] = {
     {"format", "RIFF\r\n0100\r\n256\r\n",
      {"Error validating palette file!", "This palette file appears to be in a format",
       "other than Paint Shop Pro format. This program", "works only with Paint Shop Pro palette files."}},
-    {"version", "JASC-PAL\r\n0200\r\n256\r\n" + expected_text(game_bytes(768)).substr(21),
+    {"version", "JASC-PAL\r\n0200\r\n256\r\n" + jasc_text_of(game_bytes(768)).substr(21),
      {"Error validating palette file!", "This palette file appears to be in a version",
       "other than 0100. This program works only with", "Paint Shop Pro palettes of version 0100."}},
     {"size", "JASC-PAL\r\n0100\r\n16\r\n0 0 0\r\n",
@@ -53,7 +39,7 @@ const BadFile bad_files[] = {
     {"ten colours", header + "4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n"
                              "4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n4 8 12\r\n",
      incomplete},
-    {"a word", expected_text(game_bytes(768)).replace(500, 1, "x"), incomplete},
+    {"a word", jasc_text_of(game_bytes(768)).replace(500, 1, "x"), incomplete},
     {"empty colour data", header, incomplete},
 };
 
