@@ -7,6 +7,7 @@
 #include <span>
 
 #include "archive/grp.h"
+#include "common/message_text.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(member.offset + member.size <= size);
         next = member.offset + member.size;
         const archive::GrpMember* found = archive::find_grp_member(read.directory, member.name);
-        FUZZ_CHECK(found != nullptr && archive::same_dos_name(found->name, member.name));
+        FUZZ_CHECK(found != nullptr && common::same_ignoring_case(found->name, member.name));
     }
     return 0;
 }
