@@ -1,5 +1,6 @@
 #include "cli/help.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cli/arguments.h"
@@ -44,16 +45,26 @@ std::string format_section() {
     return text;
 }
 
+// "-o, --output OUT": how an option is written in a command's help.
+std::string option_names(const OptionInfo& info) {
+    std::string names = info.short_name != 0 ? std::string("-") + info.short_name + ", " : "    ";
+    names += std::string("--") + info.long_name;
+    if (info.value_name != nullptr) names += std::string(" ") + info.value_name;
+    return names;
+}
+
+// The option lines of a command, their descriptions in one column at least two blanks to the
+// right of the longest option, and -h last.
 std::string option_lines(unsigned options) {
+    constexpr std::string_view help_names = "-h, --help";
+    std::size_t width = help_names.size();
+    for (const OptionInfo& info : option_table())
+        if ((options & info.option) != 0) width = std::max(width, option_names(info).size());
+    width = std::max<std::size_t>(width + 2, 24);
     std::string text;
-    for (const OptionInfo& info : option_table()) {
-        if ((options & info.option) == 0) continue;
-        std::string names = info.short_name != 0 ? std::string("-") + info.short_name + ", " : "    ";
-        names += std::string("--") + info.long_name;
-        if (info.value_name != nullptr) names += std::string(" ") + info.value_name;
-        text += "  " + padded(names, 24) + info.help + "\n";
-    }
-    return text;
+    for (const OptionInfo& info : option_table())
+        if ((options & info.option) != 0) text += "  " + padded(option_names(info), width) + info.help + "\n";
+    return text + "  " + padded(help_names, width) + "show this help\n";
 }
 
 }  // namespace
@@ -85,7 +96,7 @@ std::string general_help() {
 
 std::string command_help(const CommandInfo& command) {
     std::string text = usage_line(command) + "\n\n" + indented(command.description, "") + "\n";
-    text += "Options:\n" + option_lines(command.options) + "  " + padded("-h, --help", 24) + "show this help\n";
+    text += "Options:\n" + option_lines(command.options);
     const std::string_view arguments = command.arguments;
     if (arguments.find("NAME") != std::string_view::npos || command.id == CommandId::show)
         text += "\n" + palette_section();
