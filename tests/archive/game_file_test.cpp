@@ -178,14 +178,18 @@ TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
         {"a name that only nearly matches", {{"DUKE3D.GRP", game_grp}, {"lookup.da", "x"}, {"lookup.dat.bak", "y"}},
          Location::found, "DUKE3D.GRP", "lookup.dat"},
     };
+    // Where names have no case (Windows), every spelling is the exact name, and is found as such.
+    write_file("probe", "");
+    const bool names_have_case = !std::filesystem::exists("PROBE");
     for (const auto& c : cases) {
         for (const auto& entry : std::filesystem::directory_iterator(directory.path))
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
         if (c.location == Location::error) std::filesystem::create_directory(c.path);
         const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+        const std::string path = names_have_case || *c.member != '\0' ? c.path : "LOOKUP.DAT";
         EXPECT_EQ(lookup.location, c.location) << c.what;
-        EXPECT_EQ(lookup.found() ? lookup.file.path : lookup.where, c.path) << c.what;
+        EXPECT_EQ(lookup.found() ? lookup.file.path : lookup.where, path) << c.what;
         EXPECT_EQ(lookup.file.member, c.member) << c.what;
     }
 }
