@@ -56,6 +56,8 @@ std::string check_header(std::span<const std::uint8_t> bytes, std::uint64_t arch
 // `offset` is where the first of them starts and moves past each. Stops with the reason at the
 // first member that runs past the end of the archive.
 std::string add_members(std::span<const std::uint8_t> entries, GrpDirectory& directory, std::uint64_t& offset) {
+    // Room for the entries already read, never for what the count only claims.
+    directory.members.reserve(directory.members.size() + entries.size() / grp_entry_bytes);
     for (std::size_t at = 0; at + grp_entry_bytes <= entries.size(); at += grp_entry_bytes) {
         const char* name = reinterpret_cast<const char*>(entries.data() + at);
         const std::size_t name_length =

@@ -268,7 +268,7 @@ void print_processes(const Setting& setting, const Results& results) {
                     t.summary("grp_palette_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
     }
     std::printf("show runs in the pseudo-terminal and draws its swatches there; the others run without a terminal,\n"
-                "standard output to /dev/null; extract -o FILE and convert write their files (fsync, rename).\n\n");
+                "standard output to /dev/null; extract -o FILE and convert write their files (temporary file, rename).\n\n");
 }
 
 // The figures of the whole sessions: keys, transitions and the traced system calls.
