@@ -74,7 +74,7 @@ struct Parser {
     Invocation invocation;
     std::vector<std::string_view> operands;
 
-    UsageError error(std::string problem) const { return UsageError{std::move(problem), usage_line(command)}; }
+    UsageError error(std::string problem) const { return UsageError{std::move(problem), usage_hint(command)}; }
 
     // Stores the value of one option; a problem in plain words, or an empty string.
     std::string take_value(const OptionWord& word, std::string_view value) {
@@ -236,6 +236,16 @@ std::string usage_line(const CommandInfo& command) {
         start = end;
     }
     return text;
+}
+
+std::string usage_hint(const CommandInfo& command) {
+    constexpr std::size_t width = 80;
+    const std::string prefix = std::string("usage: paltrove ") + command.name + " ";
+    const std::string_view arguments = command.arguments;
+    if (prefix.size() + arguments.size() <= width) return prefix + std::string(arguments);
+    // The operands, then the options as one word and where they are listed.
+    const std::string_view operands = arguments.substr(0, arguments.find(" [-"));
+    return prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
 }
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }

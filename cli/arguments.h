@@ -24,8 +24,11 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words);
 
 // "usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]", folded before an option that
 // would pass column 80 and continued under the first argument, as the usage of tables is longer
-// than a terminal line. Shown with a usage error and at the top of the command's help.
+// than a terminal line. Shown at the top of the command's help.
 std::string usage_line(const CommandInfo& command);
+// The one line shown under a usage error: the usage line where it fits 80 columns, else the
+// operands and "[OPTIONS]" with a pointer to the command's help.
+std::string usage_hint(const CommandInfo& command);
 // The program's own usage line, for a problem before any command.
 std::string program_usage_line();
 

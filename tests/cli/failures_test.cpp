@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, Failures, ::testing::ValuesIn(failure_cases),
 struct UsageCase {
     std::vector<std::string> arguments;
     std::string problem;  // the first line of standard error
-    std::string usage;    // the start of the second, which may be folded onto more lines
+    std::string usage;    // the start of the second and last, the usage hint
 };
 
 const UsageCase usage_cases[] = {
@@ -177,7 +177,7 @@ const UsageCase usage_cases[] = {
     {{"show", "a.pal", "--from", "DUKE3D.GRP"}, "paltrove: --from is for a palette NAME, not a palette file",
      "usage: paltrove show"},
     {{"list", "water"}, "paltrove: unexpected argument \"water\"", "usage: paltrove list"},
-    {{"tables", "--shades", "0"}, "paltrove: ", "usage: paltrove tables"},
+    {{"tables", "--shades", "0"}, "paltrove: ", "usage: paltrove tables [FILE] [OPTIONS] (paltrove tables --help lists them)"},
     {{"tables", "--shades", "many"}, "paltrove: --shades needs a whole number, not \"many\"", "usage: paltrove tables"},
     {{"tables", "--translucency=101"}, "paltrove: ", "usage: paltrove tables"},
     {{"tables", "--fullbright", "250-300"}, "paltrove: --fullbright: ", "usage: paltrove tables"},
@@ -204,12 +204,10 @@ TEST_P(UsageErrors, GiveTheProblemAndTheUsageAndExitTwo) {
     EXPECT_TRUE(problem.starts_with(usage.problem)) << problem;
     EXPECT_GT(problem.size(), std::string("paltrove: ").size());
     EXPECT_TRUE(hint.starts_with(usage.usage)) << hint;
+    // One line, which fits a terminal of 80 columns.
     EXPECT_TRUE(hint.ends_with("\n")) << hint;
-    // Every line of the hint fits a terminal of 80 columns.
-    for (std::size_t start = 0, end; start < hint.size(); start = end + 1) {
-        end = hint.find('\n', start);
-        EXPECT_LE(end - start, 80u) << hint;
-    }
+    EXPECT_EQ(hint.find('\n'), hint.size() - 1) << hint;
+    EXPECT_LE(hint.size() - 1, 80u) << hint;
     EXPECT_EQ(snapshot(directory.path), before);
 }
 
