@@ -33,13 +33,13 @@ std::string read_exactly(std::FILE* file, std::span<std::uint8_t> bytes) {
 
 // Checks the archive's first bytes (at least its header, unless the file is shorter) against the
 // file's size: the signature, a count that the file could hold, and a directory that ends inside
-// the file. Gives the number of members, or the reason the archive is refused.
-std::string check_header(std::span<const std::uint8_t> bytes, std::uint64_t archive_size, std::uint32_t& count) {
+// the file. Gives where the directory ends, or the reason the archive is refused.
+std::string check_header(std::span<const std::uint8_t> bytes, std::uint64_t archive_size, std::uint64_t& directory_end) {
     if (!has_grp_signature(bytes)) return "is not a GRP archive: it does not start with KenSilverman";
     if (bytes.size() < grp_header_bytes || archive_size < grp_header_bytes)
         return "is not a whole GRP archive: it ends inside its header";
-    count = little_endian_32(bytes.data() + grp_signature_bytes);
-    const std::uint64_t directory_end = grp_directory_end(bytes);
+    const std::uint32_t count = little_endian_32(bytes.data() + grp_signature_bytes);
+    directory_end = grp_directory_end(bytes);
     // Every member takes a directory entry, so a count whose entries alone need more than the
     // whole file is nonsense; it is refused before anything is read or allocated for it.
     if (std::uint64_t{grp_entry_bytes} * count > archive_size)
@@ -86,9 +86,9 @@ std::uint64_t grp_directory_end(std::span<const std::uint8_t> header) {
 }
 
 GrpRead parse_grp_directory(std::span<const std::uint8_t> bytes, std::uint64_t archive_size) {
-    std::uint32_t count = 0;
-    if (std::string error = check_header(bytes, archive_size, count); !error.empty()) return failure(std::move(error));
-    const std::uint64_t directory_end = grp_directory_end(bytes);
+    std::uint64_t directory_end = 0;
+    if (std::string error = check_header(bytes, archive_size, directory_end); !error.empty())
+        return failure(std::move(error));
     if (bytes.size() < directory_end) return failure("ended while its directory was read");
 
     GrpRead read;
@@ -108,15 +108,16 @@ GrpRead read_grp_directory(std::FILE* file) {
     const std::size_t got = std::fread(header, 1, sizeof header, file);
     if (got < sizeof header && std::ferror(file)) return failure(std::strerror(errno));
     const std::span<const std::uint8_t> start(header, got);
-    std::uint32_t count = 0;
-    if (std::string error = check_header(start, archive_size, count); !error.empty()) return failure(std::move(error));
+    std::uint64_t directory_end = 0;
+    if (std::string error = check_header(start, archive_size, directory_end); !error.empty())
+        return failure(std::move(error));
 
     // The directory is known to end inside the file, but its count is not yet trusted: it is
     // read a piece at a time, and the first member outside the file ends the reading.
     GrpRead read;
     read.directory.archive_size = archive_size;
-    std::uint64_t offset = grp_directory_end(start);
-    std::uint64_t unread = std::uint64_t{grp_entry_bytes} * count;
+    std::uint64_t offset = directory_end;
+    std::uint64_t unread = directory_end - grp_header_bytes;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(unread, grp_directory_chunk_bytes)));
     while (unread > 0) {
         const auto piece = std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(unread, chunk.size())));

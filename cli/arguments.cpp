@@ -151,10 +151,7 @@ struct Parser {
         case CommandId::tables: {
             if (!operands.empty()) invocation.input = std::string(operands[0]);
             // The ranges the table builder accepts, checked here so that they are usage errors.
-            tables::TableSettings settings;
-            if (invocation.shades) settings.shades = *invocation.shades;
-            if (invocation.translucency_percent) settings.translucency_percent = *invocation.translucency_percent;
-            return tables::check_settings(settings);
+            return tables::check_settings(with_table_options({}, invocation));
         }
         }
         return {};

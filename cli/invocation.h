@@ -33,4 +33,13 @@ struct Invocation {
     std::optional<tables::Match> match;
 };
 
+// `settings` with the table options that were given put over them.
+inline tables::TableSettings with_table_options(tables::TableSettings settings, const Invocation& invocation) {
+    if (invocation.shades) settings.shades = *invocation.shades;
+    if (invocation.translucency_percent) settings.translucency_percent = *invocation.translucency_percent;
+    if (invocation.fullbright) settings.fullbright = *invocation.fullbright;
+    if (invocation.match) settings.match = *invocation.match;
+    return settings;
+}
+
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/palette_names.h"
 
+#include <cctype>
+
 #include "common/message_text.h"
 #include "palette/game_stores.h"
 

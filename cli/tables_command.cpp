@@ -27,12 +27,8 @@ Result run_tables(const Invocation& invocation, const Console&) {
     const palette::PaletteDatLayout layout = palette::parse_palette_dat(old_file);
     if (!layout.ok()) return Failure{described, layout.error};
 
-    tables::TableSettings settings = tables::settings_for(layout);
-    if (invocation.shades) settings.shades = *invocation.shades;
-    if (invocation.translucency_percent) settings.translucency_percent = *invocation.translucency_percent;
-    if (invocation.fullbright) settings.fullbright = *invocation.fullbright;
-    if (invocation.match) settings.match = *invocation.match;
-    if (std::string problem = tables::check_settings(settings); !problem.empty()) return Failure{described, problem};
+    // The options were checked by the argument parser, and the file's own shade count by its layout.
+    const tables::TableSettings settings = with_table_options(tables::settings_for(layout), invocation);
 
     const std::vector<std::uint8_t> rebuilt = tables::build_palette_dat(layout.colours, settings, layout.trailing);
     if (std::string reason = palette::write_file_atomically(target.c_str(), rebuilt); !reason.empty())

@@ -110,9 +110,11 @@ std::string too_large_message(std::uint64_t limit, std::string_view what) {
 std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
                             std::string_view what) {
     bytes.clear();
+#ifdef _WIN32
     // Asked before opening, as Windows refuses to open a directory with "Permission denied".
     struct stat named {};
     if (stat(name, &named) == 0 && S_ISDIR(named.st_mode)) return "is a directory";
+#endif
     FileHandle file(std::fopen(name, "rb"));
     if (!file.is_open()) return reason(errno);
     struct stat status {};
