@@ -70,6 +70,5 @@ std::optional<Format> format_by_extension(std::string_view file_name) {
     return found;
 }
 
-std::string_view file_extension(std::string_view file_name) { return extension_of(file_name); }
 
 }  // namespace formats

@@ -38,10 +38,6 @@ std::optional<Format> format_by_name(std::string_view name);
 // ".pal" is shared by jasc, riff and raw, so it names none). Ignores case.
 std::optional<Format> format_by_extension(std::string_view file_name);
 
-// The extension of a file name's last component, with its dot (".gpl"), or empty when it has
-// none. A name that starts with its only dot (".profile") has none.
-std::string_view file_extension(std::string_view file_name);
-
 // The result of reading a file: the colours, or what is wrong with it in plain words ("line 12:
 // 300 is not a level from 0 to 255", "holds 16 colours, not 256"), to follow "FILE: ". A file
 // that does not hold exactly 256 colours is refused, saying how many it holds.

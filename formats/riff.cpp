@@ -18,10 +18,6 @@ constexpr std::size_t chunk_header_size = 8;
 constexpr std::size_t logpalette_header_size = 4;
 constexpr std::uint16_t logpalette_version = 0x0300;
 
-std::uint16_t little_endian16(Bytes bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 bool has_id(Bytes bytes, std::size_t at, const char (&id)[5]) {
     for (std::size_t i = 0; i < 4; ++i)
         if (bytes[at + i] != static_cast<std::uint8_t>(id[i])) return false;
@@ -42,7 +38,7 @@ PaletteRead read_logpalette(Bytes data) {
     if (data.size() < logpalette_header_size)
         return failure("the RIFF palette's data chunk is too short to hold a colour count");
     // The version is not checked: writers differ, and the layout does not depend on it.
-    const std::size_t count = little_endian16(data, 2);
+    const std::size_t count = common::little_endian_16(data.data() + 2);
     if (count != palette::palette_colours) return failure(colour_count_error(count));
     if (data.size() < logpalette_header_size + 4 * count)
         return failure("the RIFF palette's data chunk ends before its 256th colour");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/byte_count.h"
+#include "common/little_endian.h"
 
 namespace palette {
 
@@ -19,7 +20,7 @@ PaletteDatLayout parse_palette_dat(std::span<const std::uint8_t> file) {
         layout.error = "has " + common::byte_count(file.size()) + ": it ends inside the number of shades after the palette";
         return layout;
     }
-    const int shades = file[palette_bytes] | file[palette_bytes + 1] << 8;
+    const int shades = common::little_endian_16(file.data() + palette_bytes);
     if (shades < 1 || shades > max_shade_count) {
         layout.error = "states " + std::to_string(shades) + " shades; a palette file has 1 to " +
                        std::to_string(max_shade_count);

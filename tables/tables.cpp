@@ -95,9 +95,9 @@ std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSet
     std::array<std::uint8_t, palette_colours> previous;
     for (int index = 0; index < palette_colours; ++index) previous[index] = first[index];
     std::array<std::uint8_t, palette_colours> found;
+    std::array<double, 256> channel;  // a level is a byte: at most 256 of them
     for (int shade = 0; shade < settings.shades; ++shade) {
         const double factor = shade_factor(shade, settings.shades);
-        std::vector<double> channel(static_cast<std::size_t>(levels));
         for (int level = 0; level < levels; ++level)
             channel[level] = channel_of_level(settings.match, shaded_level(level, factor));
         for (int index = 0; index < palette_colours; ++index) {
@@ -124,15 +124,16 @@ std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const Ta
     const double t = settings.translucency_percent / 100.0;
     // channel[over level][under level]
     const int levels = levels_used(colours);
-    std::vector<std::vector<double>> channel(static_cast<std::size_t>(levels), std::vector<double>(levels));
+    std::vector<double> channel(static_cast<std::size_t>(levels) * static_cast<std::size_t>(levels));
+    const auto channel_row = [&](int over) { return channel.data() + static_cast<std::size_t>(over) * levels; };
     for (int over = 0; over < levels; ++over)
         for (int under = 0; under < levels; ++under)
-            channel[over][under] = channel_of_level(settings.match, blended_level(t, over, under));
+            channel_row(over)[under] = channel_of_level(settings.match, blended_level(t, over, under));
     std::vector<std::uint8_t> table(palette::translucency_table_bytes);
     for (int over = 0; over < palette_colours; ++over) {
-        const auto& red = channel[level_of(colours, over, 0)];
-        const auto& green = channel[level_of(colours, over, 1)];
-        const auto& blue = channel[level_of(colours, over, 2)];
+        const double* const red = channel_row(level_of(colours, over, 0));
+        const double* const green = channel_row(level_of(colours, over, 1));
+        const double* const blue = channel_row(level_of(colours, over, 2));
         std::uint8_t* const row = table.data() + static_cast<std::size_t>(over) * palette_colours;
         const std::uint8_t* const first_row = table.data() + static_cast<std::size_t>(first[over]) * palette_colours;
         int guess = -1;

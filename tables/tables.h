@@ -23,7 +23,7 @@
 namespace tables {
 
 inline constexpr int default_shades = 32;
-inline constexpr int max_shades = 256;
+inline constexpr int max_shades = palette::max_shade_count;
 inline constexpr int default_translucency_percent = 33;
 
 using Fullbright = std::bitset<palette::palette_colours>;
