@@ -22,8 +22,8 @@ constexpr int runs = 15;
 
 // Sixteen ramps of sixteen colours: a grey ramp, then hues around the colour wheel at a few
 // saturations, each ramp from near black up to a light tint, the way game palettes are laid out.
-palette::GamePalette ramp_palette() {
-    palette::GamePalette colours{};
+game::GamePalette ramp_palette() {
+    game::GamePalette colours{};
     for (int ramp = 0; ramp < 16; ++ramp) {
         const double hue = ramp * 6.0 / 15.0;  // 0 to 6 around the wheel
         const double saturation = ramp == 0 ? 0.0 : (ramp % 3 == 0 ? 0.45 : 0.85);
@@ -46,10 +46,10 @@ palette::GamePalette ramp_palette() {
     return colours;
 }
 
-palette::GamePalette random_palette() {
+game::GamePalette random_palette() {
     std::mt19937 random(20261224);
     std::uniform_int_distribution<int> level(0, 63);
-    palette::GamePalette colours{};
+    game::GamePalette colours{};
     for (std::uint8_t& byte : colours.bytes) byte = static_cast<std::uint8_t>(level(random));
     return colours;
 }
@@ -59,7 +59,7 @@ struct Timing {
     std::vector<std::uint8_t> bytes;  // the shade tables, then the translucency table
 };
 
-void time_build(const palette::GamePalette& colours, const tables::TableSettings& settings, tables::Search search,
+void time_build(const game::GamePalette& colours, const tables::TableSettings& settings, tables::Search search,
                 Timing& timing) {
     const std::clock_t start = std::clock();
     tables::Tables built = tables::build_tables(colours, settings, search);
@@ -70,7 +70,7 @@ void time_build(const palette::GamePalette& colours, const tables::TableSettings
 }
 
 // One palette with one match; true when the fast build met the bar with the same bytes.
-bool measure(const char* name, const palette::GamePalette& colours, tables::Match match) {
+bool measure(const char* name, const game::GamePalette& colours, tables::Match match) {
     tables::TableSettings settings;  // 32 shades, 33 % translucency, no fullbright colours
     settings.match = match;
     // The two alternate, so that a change in the machine's load falls on both alike.

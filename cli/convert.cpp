@@ -11,7 +11,7 @@ namespace cli {
 
 Result run_convert(const Invocation& invocation, const Console& console) {
     if (Result failure = refuse_replacing(invocation.output, invocation.input)) return failure;
-    palette::GamePalette colours;
+    game::GamePalette colours;
     // Here -f names OUT's format and -i IN's, so a hint to name IN's format says -i.
     if (Result failure = read_palette_file(invocation.input, invocation.input_format, colours, "-i")) return failure;
     const formats::Format format = output_format(invocation.output, invocation.format);

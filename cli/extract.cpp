@@ -9,8 +9,8 @@ namespace cli {
 
 Result run_extract(const Invocation& invocation, const Console& console) {
     const PaletteName& palette = *invocation.palette;
-    palette::GameFile file;
-    palette::GamePalette colours;
+    game::GameFile file;
+    game::GamePalette colours;
     // The palette is read whole before anything is written, so a broken game file leaves nothing.
     if (Result failure = read_named_palette(palette, invocation.game_file, file, colours)) return failure;
 

@@ -7,9 +7,9 @@
 #include "cli/console_output.h"
 #include "cli/game_source.h"
 #include "common/message_text.h"
-#include "palette/files.h"
-#include "palette/game_stores.h"
-#include "palette/palette_dat.h"
+#include "game/files.h"
+#include "game/game_stores.h"
+#include "game/palette_dat.h"
 
 namespace cli {
 
@@ -24,22 +24,22 @@ struct Line {
 // The state of the game palette's file, whose palette was read whole: what it holds besides the
 // palette, or, when its tables part is refused (as tables and update would refuse the file),
 // why: then the file is not whole.
-Line game_file_state(const std::string& where, const palette::GameFile& file) {
+Line game_file_state(const std::string& where, const game::GameFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty()) return {where, reason, false};
-    const palette::PaletteDatLayout layout = palette::parse_palette_dat(bytes);
+    if (std::string reason = game::read_whole_game_file(file, bytes); !reason.empty()) return {where, reason, false};
+    const game::PaletteDatLayout layout = game::parse_palette_dat(bytes);
     if (!layout.ok()) return {where, "palette whole; tables refused: " + layout.error, false};
     if (!layout.has_tables) return {where, "whole, with no shade or translucency tables", true};
     return {where, "whole, with " + std::to_string(layout.shades) + " shade tables and a translucency table", true};
 }
 
-Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
+Line examine(const PaletteName& name, const game::GameFileLookup& lookup) {
     if (!lookup.found()) return {lookup.where, lookup.reason, false};
-    const std::string where = palette::describe(lookup.file);
+    const std::string where = game::describe(lookup.file);
     std::uint64_t offset = 0;
     if (Result failure = palette_offset(name, lookup.file, offset)) return {where, failure->reason, false};
-    palette::GamePalette colours;
-    if (std::string reason = palette::read_game_bytes(lookup.file, offset, colours.bytes); !reason.empty())
+    game::GamePalette colours;
+    if (std::string reason = game::read_game_bytes(lookup.file, offset, colours.bytes); !reason.empty())
         return {where, reason, false};
     if (name.is_game()) return game_file_state(where, lookup.file);
     return {where, "whole", true};
@@ -48,8 +48,8 @@ Line examine(const PaletteName& name, const palette::GameFileLookup& lookup) {
 }  // namespace
 
 Result run_list(const Invocation& invocation, const Console& console) {
-    palette::GameFileLookup lookups[2];
-    const char* files[2] = {palette::lookup_file_name, palette::game_palette_file_name};
+    game::GameFileLookup lookups[2];
+    const char* files[2] = {game::lookup_file_name, game::game_palette_file_name};
     for (int i = 0; i < 2; ++i) locate(files[i], invocation.game_file, lookups[i]);
 
     // --from names an archive, or one game file: then only that file's palettes are in it. Which
@@ -58,16 +58,16 @@ Result run_list(const Invocation& invocation, const Console& console) {
     // A file that cannot be read is reported for every palette.
     std::string only;
     const std::string& from = invocation.game_file;
-    if (!from.empty() && lookups[0].found() && !palette::taken_as_archive(from)) {
+    if (!from.empty() && lookups[0].found() && !game::taken_as_archive(from)) {
         const std::string leaf = std::filesystem::path(from).filename().string();
-        only = common::same_ignoring_case(leaf, palette::game_palette_file_name) ? palette::game_palette_file_name
-                                                                               : palette::lookup_file_name;
+        only = common::same_ignoring_case(leaf, game::game_palette_file_name) ? game::game_palette_file_name
+                                                                               : game::lookup_file_name;
     }
 
     Result first_problem;
     std::string listing;
     for (const PaletteName& name : palette_names()) {
-        const palette::GameFileLookup& lookup = lookups[name.is_game() ? 1 : 0];
+        const game::GameFileLookup& lookup = lookups[name.is_game() ? 1 : 0];
         Line line = !only.empty() && only != name.game_file
                         ? Line{invocation.game_file, std::string("holds no ") + name.game_file + " palette", false}
                         : examine(name, lookup);

@@ -1,7 +1,7 @@
 #include "cli/output_files.h"
 
 #include "cli/console_output.h"
-#include "palette/files.h"
+#include "game/files.h"
 
 namespace cli {
 
@@ -9,7 +9,7 @@ Result write_output(const std::string& output, std::span<const std::uint8_t> byt
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
     if (output == standard_output_name) return write_to_console(console, bytes);
     // A palette file can be made again from the game's data, so it is not waited onto the disk.
-    if (std::string reason = palette::write_file_atomically(output.c_str(), bytes, palette::Durability::unsynced);
+    if (std::string reason = game::write_file_atomically(output.c_str(), bytes, game::Durability::unsynced);
         !reason.empty())
         return Failure{output, reason};
     return std::nullopt;

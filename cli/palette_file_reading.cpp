@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "palette/files.h"
+#include "game/files.h"
 
 namespace cli {
 
 Result read_palette_file(const std::string& name, std::optional<formats::Format> format,
-                         palette::GamePalette& colours, std::string_view format_option) {
+                         game::GamePalette& colours, std::string_view format_option) {
     std::vector<std::uint8_t> bytes;
-    if (std::string reason = palette::read_whole_file(name.c_str(), bytes); !reason.empty())
+    if (std::string reason = game::read_whole_file(name.c_str(), bytes); !reason.empty())
         return Failure{name, reason};
     if (!format) {
         const formats::Detection detection = formats::detect_format(bytes, name, format_option);

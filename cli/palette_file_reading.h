@@ -8,7 +8,7 @@
 
 #include "cli/commands.h"
 #include "formats/formats.h"
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 
 namespace cli {
 
@@ -16,6 +16,6 @@ namespace cli {
 // format cannot be told is refused with a hint that names `format_option`, the option that
 // gives IN's format to this command.
 Result read_palette_file(const std::string& name, std::optional<formats::Format> format,
-                         palette::GamePalette& colours, std::string_view format_option = "-f");
+                         game::GamePalette& colours, std::string_view format_option = "-f");
 
 }  // namespace cli

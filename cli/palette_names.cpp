@@ -3,16 +3,16 @@
 #include <cctype>
 
 #include "common/message_text.h"
-#include "palette/game_stores.h"
+#include "game/game_stores.h"
 
 namespace cli {
 
 namespace {
 
-using palette::game_palette_default_name;
-using palette::game_palette_file_name;
-using palette::lookup_file_name;
-using palette::lookup_palettes;
+using game::game_palette_default_name;
+using game::game_palette_file_name;
+using game::lookup_file_name;
+using game::lookup_palettes;
 
 const PaletteName names[] = {
     {"water", 0, lookup_palettes[0].default_file_name, lookup_file_name,

@@ -11,7 +11,7 @@ namespace cli {
 
 struct PaletteName {
     const char* name;        // as typed on the command line: "water", "night-vision", ...
-    int lookup_index;        // into palette::lookup_palettes, or -1 for the game palette
+    int lookup_index;        // into game::lookup_palettes, or -1 for the game palette
     const char* usual_name;  // the default file name the interactive program offers
     const char* game_file;   // LOOKUP.DAT or PALETTE.DAT
     const char* title;       // "Water", "Build game palette": for help and for formats that name a palette

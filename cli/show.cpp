@@ -8,9 +8,9 @@
 namespace cli {
 
 Result run_show(const Invocation& invocation, const Console& console) {
-    palette::GamePalette colours;
+    game::GamePalette colours;
     if (invocation.palette != nullptr) {
-        palette::GameFile file;
+        game::GameFile file;
         if (Result failure = read_named_palette(*invocation.palette, invocation.game_file, file, colours))
             return failure;
     } else if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) {

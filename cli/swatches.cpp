@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "palette/palette_text.h"
+#include "game/palette_text.h"
 #include "tables/colour_space.h"
 
 namespace cli {
@@ -15,9 +15,9 @@ struct Rgb {
 };
 
 // A colour's three 8-bit levels, converted as every 8-bit palette format converts them.
-Rgb levels_of(const palette::GamePalette& colours, int index) {
-    return {palette::game_to_text(colours.bytes[3 * index]), palette::game_to_text(colours.bytes[3 * index + 1]),
-            palette::game_to_text(colours.bytes[3 * index + 2])};
+Rgb levels_of(const game::GamePalette& colours, int index) {
+    return {game::game_to_text(colours.bytes[3 * index]), game::game_to_text(colours.bytes[3 * index + 1]),
+            game::game_to_text(colours.bytes[3 * index + 2])};
 }
 
 Rgb xterm_colour(int index) {
@@ -37,8 +37,8 @@ tables::Point point_of(const Rgb& colour) {
                                    colour.blue * to_level);
 }
 
-void append_plain(std::string& text, const palette::GamePalette& colours) {
-    for (int index = 0; index < palette::palette_colours; ++index) {
+void append_plain(std::string& text, const game::GamePalette& colours) {
+    for (int index = 0; index < game::palette_colours; ++index) {
         const Rgb c = levels_of(colours, index);
         char line[40];
         std::snprintf(line, sizeof line, "%3d %3d %3d %3d #%02x%02x%02x\n", index, c.red, c.green, c.blue, c.red,
@@ -47,7 +47,7 @@ void append_plain(std::string& text, const palette::GamePalette& colours) {
     }
 }
 
-void append_grid(std::string& text, const palette::GamePalette& colours, ShowStyle style) {
+void append_grid(std::string& text, const game::GamePalette& colours, ShowStyle style) {
     char cell[32];
     text += "   ";
     for (int column = 0; column < 16; ++column) {
@@ -92,7 +92,7 @@ int nearest_xterm_colour(int red, int green, int blue) {
     return best;
 }
 
-std::string render_palette(const palette::GamePalette& colours, ShowStyle style) {
+std::string render_palette(const game::GamePalette& colours, ShowStyle style) {
     std::string text;
     if (style == ShowStyle::plain)
         append_plain(text, colours);

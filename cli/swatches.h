@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 
 namespace cli {
 
@@ -15,7 +15,7 @@ enum class ShowStyle : std::uint8_t {
 };
 
 // The whole output. The grid is 68 columns wide: a row index and 16 swatches of 4 columns.
-std::string render_palette(const palette::GamePalette& colours, ShowStyle style);
+std::string render_palette(const game::GamePalette& colours, ShowStyle style);
 
 // The xterm colour (16 to 255: the 6 x 6 x 6 cube and the grey ramp; 0 to 15 are the
 // terminal's own and vary) nearest to an 8-bit colour, as the table builder judges nearness.

@@ -14,9 +14,9 @@
 #include "cli/game_source.h"
 #include "cli/palette_file_reading.h"
 #include "cli/system_reason.h"
-#include "palette/files.h"
-#include "palette/game_stores.h"
-#include "palette/palette_dat.h"
+#include "game/files.h"
+#include "game/game_stores.h"
+#include "game/palette_dat.h"
 #include "tables/tables.h"
 
 namespace cli {
@@ -24,19 +24,19 @@ namespace cli {
 namespace {
 
 Result write_whole(const std::string& target, std::span<const std::uint8_t> bytes) {
-    if (std::string reason = palette::write_file_atomically(target.c_str(), bytes); !reason.empty())
+    if (std::string reason = game::write_file_atomically(target.c_str(), bytes); !reason.empty())
         return Failure{target, reason};
     return std::nullopt;
 }
 
 // Writes the palette over the 768 bytes at `offset` of a loose file, with the interactive
 // update's own writer.
-Result write_in_place(const std::string& path, std::uint64_t offset, const palette::GamePalette& colours) {
+Result write_in_place(const std::string& path, std::uint64_t offset, const game::GamePalette& colours) {
     errno = 0;
-    palette::FileHandle file(palette::open_unbuffered(path.c_str(), "r+b"));
+    game::FileHandle file(game::open_unbuffered(path.c_str(), "r+b"));
     if (!file.is_open()) return Failure{path, system_reason(errno, "cannot be opened for writing")};
     errno = 0;
-    const bool written = palette::write_palette_at(file.file, static_cast<long>(offset), colours);
+    const bool written = game::write_palette_at(file.file, static_cast<long>(offset), colours);
     const int error = errno;
     errno = 0;
     if (!file.close() || !written) return Failure{path, system_reason(written ? errno : error, "could not be written")};
@@ -45,30 +45,30 @@ Result write_in_place(const std::string& path, std::uint64_t offset, const palet
 
 // The palette into the game file: in place in a loose file, or into a new loose copy of an
 // archive's member.
-Result write_palette(const palette::GameFile& file, const std::string& target, std::uint64_t offset,
-                     const palette::GamePalette& colours) {
+Result write_palette(const game::GameFile& file, const std::string& target, std::uint64_t offset,
+                     const game::GamePalette& colours) {
     if (!file.in_archive()) return write_in_place(target, offset, colours);
-    if (std::string reason = palette::write_loose_copy(file, target.c_str(), offset, colours.bytes); !reason.empty())
+    if (std::string reason = game::write_loose_copy(file, target.c_str(), offset, colours.bytes); !reason.empty())
         return Failure{target, reason};
     return std::nullopt;
 }
 
-Result read_game_file(const palette::GameFile& file, std::vector<std::uint8_t>& bytes) {
-    if (std::string reason = palette::read_whole_game_file(file, bytes); !reason.empty())
-        return Failure{palette::describe(file), reason};
+Result read_game_file(const game::GameFile& file, std::vector<std::uint8_t>& bytes) {
+    if (std::string reason = game::read_whole_game_file(file, bytes); !reason.empty())
+        return Failure{game::describe(file), reason};
     return std::nullopt;
 }
 
 // Reading IN from the game file that is about to be replaced would write the file's own bytes
 // back over it, whatever format they were taken for.
 Result refuse_input_that_is_target(const std::string& input, const std::string& target) {
-    if (palette::is_same_file(input.c_str(), target.c_str()))
+    if (game::is_same_file(input.c_str(), target.c_str()))
         return Failure{input, "is the game file being updated; give the palette file to write into it"};
     return std::nullopt;
 }
 
 // The checks every update of an existing game file makes before it reads anything else.
-Result check_target(const palette::GameFile& file, const char* usual_name, const Invocation& invocation,
+Result check_target(const game::GameFile& file, const char* usual_name, const Invocation& invocation,
                     std::string& target) {
     if (Result failure = update_target(file, usual_name, target)) return failure;
     if (!file.in_archive())
@@ -76,37 +76,37 @@ Result check_target(const palette::GameFile& file, const char* usual_name, const
     return refuse_input_that_is_target(invocation.input, target);
 }
 
-Result update_lookup(const Invocation& invocation, const palette::GameFile& file) {
+Result update_lookup(const Invocation& invocation, const game::GameFile& file) {
     const PaletteName& name = *invocation.palette;
     std::string target;
     if (Result failure = check_target(file, name.game_file, invocation, target)) return failure;
     std::uint64_t offset = 0;
     if (Result failure = palette_offset(name, file, offset)) return failure;
-    palette::GamePalette colours;
+    game::GamePalette colours;
     if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
     return write_palette(file, target, offset, colours);
 }
 
 // `found` is false when there is no PALETTE.DAT yet: the update creates it, as the interactive
 // program does.
-Result update_game(const Invocation& invocation, const palette::GameFileLookup& lookup) {
+Result update_game(const Invocation& invocation, const game::GameFileLookup& lookup) {
     const bool found = lookup.found();
     // Only a file that is not there at all is created: never an archive that lacks the member.
-    if (!found && !invocation.game_file.empty() && palette::may_exist(invocation.game_file.c_str()))
+    if (!found && !invocation.game_file.empty() && game::may_exist(invocation.game_file.c_str()))
         return Failure{lookup.where, lookup.reason};
-    std::string target = invocation.game_file.empty() ? palette::game_palette_file_name : invocation.game_file;
+    std::string target = invocation.game_file.empty() ? game::game_palette_file_name : invocation.game_file;
     std::vector<std::uint8_t> old_file;
-    palette::PaletteDatLayout layout;
+    game::PaletteDatLayout layout;
     if (found) {
-        if (Result failure = check_target(lookup.file, palette::game_palette_file_name, invocation, target))
+        if (Result failure = check_target(lookup.file, game::game_palette_file_name, invocation, target))
             return failure;
         // Even --palette-only, which keeps the rest as it is, writes only into a file laid out
         // as a PALETTE.DAT: anything else is some other file, which it would spoil.
         if (Result failure = read_game_file(lookup.file, old_file)) return failure;
-        layout = palette::parse_palette_dat(old_file);
-        if (!layout.ok()) return Failure{palette::describe(lookup.file), layout.error};
+        layout = game::parse_palette_dat(old_file);
+        if (!layout.ok()) return Failure{game::describe(lookup.file), layout.error};
     }
-    palette::GamePalette colours;
+    game::GamePalette colours;
     if (Result failure = read_palette_file(invocation.input, invocation.format, colours)) return failure;
     if (invocation.palette_only) {
         if (!found) return write_whole(target, colours.bytes);
@@ -121,7 +121,7 @@ Result update_game(const Invocation& invocation, const palette::GameFileLookup& 
 
 Result run_update(const Invocation& invocation, const Console&) {
     const PaletteName& name = *invocation.palette;
-    palette::GameFileLookup lookup;
+    game::GameFileLookup lookup;
     if (Result failure = locate(name.game_file, invocation.game_file, lookup, name.is_game())) return failure;
     return name.is_game() ? update_game(invocation, lookup) : update_lookup(invocation, lookup.file);
 }

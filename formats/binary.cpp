@@ -14,27 +14,27 @@ namespace {
 constexpr std::size_t act_tail_size = 772;
 
 std::string size_error(std::size_t size, const char* what) {
-    if (size % 3 == 0 && size < palette::palette_bytes) return colour_count_error(size / 3);
+    if (size % 3 == 0 && size < game::palette_bytes) return colour_count_error(size / 3);
     return "is " + std::to_string(size) + " bytes long, not 768 (" + what + ")";
 }
 
 PaletteRead eight_bit_colours(Bytes bytes) {
     PaletteRead read;
-    for (int i = 0; i < palette::palette_bytes; ++i) read.colours.bytes[i] = palette::text_to_game(bytes[i]);
+    for (int i = 0; i < game::palette_bytes; ++i) read.colours.bytes[i] = game::text_to_game(bytes[i]);
     return read;
 }
 
-std::vector<std::uint8_t> eight_bit_bytes(const palette::GamePalette& colours) {
-    std::vector<std::uint8_t> bytes(palette::palette_bytes);
-    for (int i = 0; i < palette::palette_bytes; ++i)
-        bytes[i] = static_cast<std::uint8_t>(palette::game_to_text(colours.bytes[i]));
+std::vector<std::uint8_t> eight_bit_bytes(const game::GamePalette& colours) {
+    std::vector<std::uint8_t> bytes(game::palette_bytes);
+    for (int i = 0; i < game::palette_bytes; ++i)
+        bytes[i] = static_cast<std::uint8_t>(game::game_to_text(colours.bytes[i]));
     return bytes;
 }
 
 }  // namespace
 
 PaletteRead read_raw(Bytes bytes) {
-    if (bytes.size() != palette::palette_bytes) {
+    if (bytes.size() != game::palette_bytes) {
         PaletteRead read;
         read.error = size_error(bytes.size(), "256 colours of three 8-bit levels");
         return read;
@@ -42,14 +42,14 @@ PaletteRead read_raw(Bytes bytes) {
     return eight_bit_colours(bytes);
 }
 
-std::vector<std::uint8_t> write_raw(const palette::GamePalette& colours) { return eight_bit_bytes(colours); }
+std::vector<std::uint8_t> write_raw(const game::GamePalette& colours) { return eight_bit_bytes(colours); }
 
 // The count in the tail must be 256, or 0, which some writers leave there for a full table. The
 // transparent colour has no place in the game's palette and is not looked at.
 PaletteRead read_act(Bytes bytes) {
     PaletteRead read;
-    if (bytes.size() != palette::palette_bytes && bytes.size() != act_tail_size) {
-        read.error = bytes.size() % 3 == 0 && bytes.size() < palette::palette_bytes
+    if (bytes.size() != game::palette_bytes && bytes.size() != act_tail_size) {
+        read.error = bytes.size() % 3 == 0 && bytes.size() < game::palette_bytes
                          ? colour_count_error(bytes.size() / 3)
                          : "is " + std::to_string(bytes.size()) +
                                " bytes long; an Adobe colour table is 768 bytes, or 772 with its "
@@ -58,25 +58,25 @@ PaletteRead read_act(Bytes bytes) {
     }
     if (bytes.size() == act_tail_size) {
         const std::size_t count = std::size_t{bytes[768]} << 8 | bytes[769];
-        if (count != 0 && count != palette::palette_colours) {
+        if (count != 0 && count != game::palette_colours) {
             read.error = colour_count_error(count);
             return read;
         }
     }
-    return eight_bit_colours(bytes.first(palette::palette_bytes));
+    return eight_bit_colours(bytes.first(game::palette_bytes));
 }
 
 // Exactly 768 bytes: one reader refuses the form with the count.
-std::vector<std::uint8_t> write_act(const palette::GamePalette& colours) { return eight_bit_bytes(colours); }
+std::vector<std::uint8_t> write_act(const game::GamePalette& colours) { return eight_bit_bytes(colours); }
 
 // A byte above 63 cannot be a 6-bit level, so the file is not what vga says it is.
 PaletteRead read_vga(Bytes bytes) {
     PaletteRead read;
-    if (bytes.size() != palette::palette_bytes) {
+    if (bytes.size() != game::palette_bytes) {
         read.error = size_error(bytes.size(), "256 colours of three 6-bit levels");
         return read;
     }
-    for (int i = 0; i < palette::palette_bytes; ++i) {
+    for (int i = 0; i < game::palette_bytes; ++i) {
         if (bytes[i] > 63) {
             read.error = "byte " + std::to_string(i) + " is " + std::to_string(bytes[i]) +
                          ", above the 6-bit levels 0 to 63 (an 8-bit palette is read with -f raw)";
@@ -90,9 +90,9 @@ PaletteRead read_vga(Bytes bytes) {
 // Only the low six bits: a game byte above 63 is written as the level every 8-bit format
 // carries for it (its x 4 wraps at 256, so it reads back as byte mod 64), and so what vga writes,
 // its own reader takes.
-std::vector<std::uint8_t> write_vga(const palette::GamePalette& colours) {
-    std::vector<std::uint8_t> bytes(palette::palette_bytes);
-    for (int i = 0; i < palette::palette_bytes; ++i) bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] & 63);
+std::vector<std::uint8_t> write_vga(const game::GamePalette& colours) {
+    std::vector<std::uint8_t> bytes(game::palette_bytes);
+    for (int i = 0; i < game::palette_bytes; ++i) bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] & 63);
     return bytes;
 }
 

@@ -12,7 +12,7 @@ std::string line_error(int line, std::string_view what) {
 
 PaletteRead ColourList::result() const {
     PaletteRead read;
-    if (count != palette::palette_colours)
+    if (count != game::palette_colours)
         read.error = colour_count_error(count);
     else
         read.colours = colours;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "formats/formats.h"
-#include "palette/palette_text.h"
+#include "game/palette_text.h"
 
 namespace formats {
 
@@ -20,14 +20,14 @@ std::string line_error(int line, std::string_view what);
 // The colours of a file in the order it gives them, each from three 8-bit levels. Only the first
 // 256 are kept; the others are only counted, so that the message can say how many there are.
 struct ColourList {
-    palette::GamePalette colours{};
+    game::GamePalette colours{};
     std::size_t count = 0;
 
     void add(int red, int green, int blue) {
-        if (count < palette::palette_colours) {
-            colours.bytes[3 * count] = palette::text_to_game(red);
-            colours.bytes[3 * count + 1] = palette::text_to_game(green);
-            colours.bytes[3 * count + 2] = palette::text_to_game(blue);
+        if (count < game::palette_colours) {
+            colours.bytes[3 * count] = game::text_to_game(red);
+            colours.bytes[3 * count + 1] = game::text_to_game(green);
+            colours.bytes[3 * count + 2] = game::text_to_game(blue);
         }
         ++count;
     }

@@ -56,7 +56,7 @@ Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view fi
 
     // A bare palette's bytes can be anything, even the start of a signature, so its name speaks
     // first.
-    if (bytes.size() == palette::palette_bytes &&
+    if (bytes.size() == game::palette_bytes &&
         (named == Format::raw || named == Format::vga || named == Format::act)) {
         found.format = named;
         return found;
@@ -74,7 +74,7 @@ Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view fi
         found.format = Format::gimp;
     } else if (const std::optional<Format> lines = line_format(bytes)) {
         found.format = lines;
-    } else if (bytes.size() == palette::palette_bytes) {
+    } else if (bytes.size() == game::palette_bytes) {
         found.error = "is 768 bytes that may be 8-bit or 6-bit levels: name its format with " + option +
                       " raw (8-bit) or " + option + " vga (6-bit, as the game files hold them)";
     } else if (bytes.size() == 772) {

@@ -23,7 +23,7 @@ PaletteRead read_palette(Format format, std::span<const std::uint8_t> bytes) {
     return unknown;
 }
 
-std::vector<std::uint8_t> write_palette(Format format, const palette::GamePalette& colours,
+std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours,
                                         std::string_view palette_name) {
     switch (format) {
     case Format::jasc: return codecs::write_jasc(colours);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 
 namespace formats {
 
@@ -42,7 +42,7 @@ std::optional<Format> format_by_extension(std::string_view file_name);
 // 300 is not a level from 0 to 255", "holds 16 colours, not 256"), to follow "FILE: ". A file
 // that does not hold exactly 256 colours is refused, saying how many it holds.
 struct PaletteRead {
-    palette::GamePalette colours{};
+    game::GamePalette colours{};
     std::string error;
     bool ok() const { return error.empty(); }
 };
@@ -78,7 +78,7 @@ Detection detect_format(std::span<const std::uint8_t> bytes, std::string_view fi
 // The whole file. `palette_name` is the name written into formats that carry one (GIMP's Name:,
 // a comment line of Paint.NET's). Empty only when the PNG encoder fails, which leaves nothing
 // to write.
-std::vector<std::uint8_t> write_palette(Format format, const palette::GamePalette& colours,
+std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours,
                                         std::string_view palette_name);
 
 }  // namespace formats

@@ -91,14 +91,14 @@ PaletteRead read_gimp(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_gimp(const palette::GamePalette& colours, std::string_view name) {
+std::vector<std::uint8_t> write_gimp(const game::GamePalette& colours, std::string_view name) {
     std::string text = "GIMP Palette\nName: " + printable_name(name) + "\nColumns: 16\n#\n";
-    for (int i = 0; i < palette::palette_colours; ++i) {
+    for (int i = 0; i < game::palette_colours; ++i) {
         char line[40];
         const int length = std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %d\n",
-                                         palette::game_to_text(colours.bytes[3 * i]),
-                                         palette::game_to_text(colours.bytes[3 * i + 1]),
-                                         palette::game_to_text(colours.bytes[3 * i + 2]), i);
+                                         game::game_to_text(colours.bytes[3 * i]),
+                                         game::game_to_text(colours.bytes[3 * i + 1]),
+                                         game::game_to_text(colours.bytes[3 * i + 2]), i);
         text.append(line, static_cast<std::size_t>(length));
     }
     return {text.begin(), text.end()};

@@ -16,10 +16,10 @@ namespace formats::codecs {
 
 namespace {
 
-std::string hex_digits(const palette::GamePalette& colours, int i, const char* digits) {
+std::string hex_digits(const game::GamePalette& colours, int i, const char* digits) {
     std::string out;
     for (int c = 0; c < 3; ++c) {
-        const int level = palette::game_to_text(colours.bytes[3 * i + c]);
+        const int level = game::game_to_text(colours.bytes[3 * i + c]);
         out += digits[level >> 4];
         out += digits[level & 15];
     }
@@ -47,9 +47,9 @@ PaletteRead read_hex(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_hex(const palette::GamePalette& colours) {
+std::vector<std::uint8_t> write_hex(const game::GamePalette& colours) {
     std::string text;
-    for (int i = 0; i < palette::palette_colours; ++i) text += hex_digits(colours, i, "0123456789abcdef") + "\n";
+    for (int i = 0; i < game::palette_colours; ++i) text += hex_digits(colours, i, "0123456789abcdef") + "\n";
     return {text.begin(), text.end()};
 }
 
@@ -76,7 +76,7 @@ PaletteRead read_paintnet(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_paintnet(const palette::GamePalette& colours, std::string_view name) {
+std::vector<std::uint8_t> write_paintnet(const game::GamePalette& colours, std::string_view name) {
     std::string file =
         "; paint.net Palette File\r\n"
         "; Lines that start with a semicolon are comments.\r\n"
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> write_paintnet(const palette::GamePalette& colours, st
         // Control characters would break the comment line in two.
         file += "; Palette: " + common::without_control_characters(name) + "\r\n";
     }
-    for (int i = 0; i < palette::palette_colours; ++i)
+    for (int i = 0; i < game::palette_colours; ++i)
         file += "FF" + hex_digits(colours, i, "0123456789ABCDEF") + "\r\n";
     return {file.begin(), file.end()};
 }

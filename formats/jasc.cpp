@@ -10,15 +10,15 @@
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
-#include "palette/palette_text.h"
+#include "game/palette_text.h"
 
 namespace formats::codecs {
 
 namespace {
 
-using palette::TextReader;
+using game::TextReader;
 
-TextReader reader_of(Bytes bytes) { return palette::text_reader(bytes.data(), bytes.size()); }
+TextReader reader_of(Bytes bytes) { return game::text_reader(bytes.data(), bytes.size()); }
 
 // The third header line as a number of colours, when it is one ("16", "16 colours" is not).
 bool colour_count_of(std::string_view line, std::size_t& count) {
@@ -32,27 +32,27 @@ bool colour_count_of(std::string_view line, std::size_t& count) {
     return true;
 }
 
-std::string header_error(palette::HeaderCheck failure, Bytes bytes) {
+std::string header_error(game::HeaderCheck failure, Bytes bytes) {
     switch (failure) {
-    case palette::HeaderCheck::wrong_format:
+    case game::HeaderCheck::wrong_format:
         return starts_with_bom(bytes)
                    ? "not a JASC-PAL palette file (its first line is not JASC-PAL: it starts with "
                      "a UTF-8 byte order mark)"
                    : "not a JASC-PAL palette file (its first line is not JASC-PAL)";
-    case palette::HeaderCheck::wrong_version:
+    case game::HeaderCheck::wrong_version:
         return "not a version 0100 JASC-PAL palette (its second line is not 0100)";
-    case palette::HeaderCheck::wrong_size: {
+    case game::HeaderCheck::wrong_size: {
         // Read the header again to say what the third line holds.
         TextReader reader = reader_of(bytes);
-        char line[palette::header_line_capacity];
+        char line[game::header_line_capacity];
         std::size_t length = 0;
-        for (int i = 0; i < 3; ++i) palette::read_header_line(reader, line, length);
+        for (int i = 0; i < 3; ++i) game::read_header_line(reader, line, length);
         std::size_t count = 0;
         if (length > 0 && colour_count_of(std::string_view(line, length), count))
             return colour_count_error(count);
         return "not a 256-colour JASC-PAL palette (its third line is not 256)";
     }
-    case palette::HeaderCheck::passed: break;
+    case game::HeaderCheck::passed: break;
     }
     return {};
 }
@@ -61,12 +61,12 @@ std::string header_error(palette::HeaderCheck failure, Bytes bytes) {
 // a time as read_entries does, up to the first entry that cannot be read whole.
 std::string incomplete_error(Bytes bytes) {
     TextReader reader = reader_of(bytes);
-    palette::check_header(reader);
-    palette::EntryReader slots{0, 0, 0};
+    game::check_header(reader);
+    game::EntryReader slots{0, 0, 0};
     int whole = 0;
-    while (whole < palette::palette_colours && palette::read_entry(reader, slots)) ++whole;
+    while (whole < game::palette_colours && game::read_entry(reader, slots)) ++whole;
 
-    if (palette::peek_char(reader) == -1) {
+    if (game::peek_char(reader) == -1) {
         const bool ctrl_z =
             !bytes.empty() && std::memchr(bytes.data(), 26, bytes.size()) != nullptr;
         return colour_count_error(static_cast<std::size_t>(whole)) +
@@ -98,21 +98,21 @@ std::string incomplete_error(Bytes bytes) {
 PaletteRead read_jasc(Bytes bytes) {
     PaletteRead read;
     TextReader reader = reader_of(bytes);
-    const palette::HeaderCheck header = palette::check_header(reader);
-    if (header != palette::HeaderCheck::passed) {
+    const game::HeaderCheck header = game::check_header(reader);
+    if (header != game::HeaderCheck::passed) {
         read.error = header_error(header, bytes);
         return read;
     }
-    if (!palette::read_entries(reader, read.colours)) {
+    if (!game::read_entries(reader, read.colours)) {
         read.colours = {};
         read.error = incomplete_error(bytes);
     }
     return read;
 }
 
-std::vector<std::uint8_t> write_jasc(const palette::GamePalette& colours) {
-    palette::PaletteText text;
-    palette::format_palette_text(colours, text);
+std::vector<std::uint8_t> write_jasc(const game::GamePalette& colours) {
+    game::PaletteText text;
+    game::format_palette_text(colours, text);
     return {text.bytes, text.bytes + text.length};
 }
 

@@ -168,12 +168,12 @@ PaletteRead read_png(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_png(const palette::GamePalette& colours) {
+std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
     png_color plte[256];
     for (int i = 0; i < 256; ++i) {
-        plte[i].red = static_cast<png_byte>(palette::game_to_text(colours.bytes[3 * i]));
-        plte[i].green = static_cast<png_byte>(palette::game_to_text(colours.bytes[3 * i + 1]));
-        plte[i].blue = static_cast<png_byte>(palette::game_to_text(colours.bytes[3 * i + 2]));
+        plte[i].red = static_cast<png_byte>(game::game_to_text(colours.bytes[3 * i]));
+        plte[i].green = static_cast<png_byte>(game::game_to_text(colours.bytes[3 * i + 1]));
+        plte[i].blue = static_cast<png_byte>(game::game_to_text(colours.bytes[3 * i + 2]));
     }
     std::vector<std::uint8_t> out;
     PngIo io{nullptr, 0, 0, &out, {}, false};

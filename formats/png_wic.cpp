@@ -163,16 +163,16 @@ PaletteRead read_png(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_png(const palette::GamePalette& colours) {
+std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
     ComSession com;
     Com<IWICImagingFactory> factory;
     if (!create_factory(factory)) return {};
 
     WICColor entries[256];
     for (int i = 0; i < 256; ++i) {
-        entries[i] = 0xff000000u | static_cast<WICColor>(palette::game_to_text(colours.bytes[3 * i])) << 16 |
-                     static_cast<WICColor>(palette::game_to_text(colours.bytes[3 * i + 1])) << 8 |
-                     static_cast<WICColor>(palette::game_to_text(colours.bytes[3 * i + 2]));
+        entries[i] = 0xff000000u | static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i])) << 16 |
+                     static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i + 1])) << 8 |
+                     static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i + 2]));
     }
     std::vector<BYTE> pixels(image_side * image_side);
     for (int y = 0; y < image_side; ++y)

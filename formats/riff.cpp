@@ -39,7 +39,7 @@ PaletteRead read_logpalette(Bytes data) {
         return failure("the RIFF palette's data chunk is too short to hold a colour count");
     // The version is not checked: writers differ, and the layout does not depend on it.
     const std::size_t count = common::little_endian_16(data.data() + 2);
-    if (count != palette::palette_colours) return failure(colour_count_error(count));
+    if (count != game::palette_colours) return failure(colour_count_error(count));
     if (data.size() < logpalette_header_size + 4 * count)
         return failure("the RIFF palette's data chunk ends before its 256th colour");
     ColourList list;
@@ -77,8 +77,8 @@ PaletteRead read_riff(Bytes bytes) {
     return failure("the RIFF palette has no data chunk");
 }
 
-std::vector<std::uint8_t> write_riff(const palette::GamePalette& colours) {
-    constexpr std::uint32_t data_size = logpalette_header_size + 4 * palette::palette_colours;
+std::vector<std::uint8_t> write_riff(const game::GamePalette& colours) {
+    constexpr std::uint32_t data_size = logpalette_header_size + 4 * game::palette_colours;
     std::vector<std::uint8_t> out;
     out.reserve(header_size + chunk_header_size + data_size);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -87,11 +87,11 @@ std::vector<std::uint8_t> write_riff(const palette::GamePalette& colours) {
     put32(out, data_size);
     out.push_back(logpalette_version & 0xff);
     out.push_back(logpalette_version >> 8);
-    out.push_back(palette::palette_colours & 0xff);
-    out.push_back(palette::palette_colours >> 8);
-    for (int i = 0; i < palette::palette_colours; ++i) {
+    out.push_back(game::palette_colours & 0xff);
+    out.push_back(game::palette_colours >> 8);
+    for (int i = 0; i < game::palette_colours; ++i) {
         for (int c = 0; c < 3; ++c)
-            out.push_back(static_cast<std::uint8_t>(palette::game_to_text(colours.bytes[3 * i + c])));
+            out.push_back(static_cast<std::uint8_t>(game::game_to_text(colours.bytes[3 * i + c])));
         out.push_back(0);  // flags: an ordinary colour
     }
     return out;

@@ -5,19 +5,19 @@
 #include <span>
 
 #include "fuzz_check.h"
-#include "palette/game_palette.h"
-#include "palette/game_stores.h"
-#include "palette/lookup_layout.h"
+#include "game/game_palette.h"
+#include "game/game_stores.h"
+#include "game/lookup_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const palette::LookupLayoutCheck check = palette::check_lookup_layout(std::span(data, size), size);
+    const game::LookupLayoutCheck check = game::check_lookup_layout(std::span(data, size), size);
     if (!check.ok()) return 0;
-    const palette::LookupLayout& layout = check.layout;
+    const game::LookupLayout& layout = check.layout;
     FUZZ_CHECK(size > 0 && layout.swap_tables == data[0]);
     FUZZ_CHECK(layout.size_needed <= size);
-    FUZZ_CHECK(layout.palettes_offset == 1 + palette::swap_table_bytes * layout.swap_tables);
-    for (int index = 0; index < palette::lookup_palette_count; ++index)
-        FUZZ_CHECK(layout.palette_offset(index) == layout.palettes_offset + index * std::uint64_t{palette::palette_bytes});
-    FUZZ_CHECK(layout.palette_offset(palette::lookup_palette_count - 1) + palette::palette_bytes == layout.size_needed);
+    FUZZ_CHECK(layout.palettes_offset == 1 + game::swap_table_bytes * layout.swap_tables);
+    for (int index = 0; index < game::lookup_palette_count; ++index)
+        FUZZ_CHECK(layout.palette_offset(index) == layout.palettes_offset + index * std::uint64_t{game::palette_bytes});
+    FUZZ_CHECK(layout.palette_offset(game::lookup_palette_count - 1) + game::palette_bytes == layout.size_needed);
     return 0;
 }

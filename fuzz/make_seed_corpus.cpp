@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "formats/formats.h"
-#include "palette/game_palette.h"
-#include "palette/palette_dat.h"
-#include "palette/palette_text.h"
+#include "game/game_palette.h"
+#include "game/palette_dat.h"
+#include "game/palette_text.h"
 
 namespace {
 
@@ -53,16 +53,16 @@ Bytes game_bytes(std::size_t size, unsigned generator_seed) {
     return bytes;
 }
 
-palette::GamePalette game_palette(unsigned generator_seed) {
-    palette::GamePalette colours{};
-    const Bytes bytes = game_bytes(palette::palette_bytes, generator_seed);
+game::GamePalette game_palette(unsigned generator_seed) {
+    game::GamePalette colours{};
+    const Bytes bytes = game_bytes(game::palette_bytes, generator_seed);
     std::copy(bytes.begin(), bytes.end(), colours.bytes);
     return colours;
 }
 
-std::string palette_text(const palette::GamePalette& colours) {
-    palette::PaletteText text{};
-    palette::format_palette_text(colours, text);
+std::string palette_text(const game::GamePalette& colours) {
+    game::PaletteText text{};
+    game::format_palette_text(colours, text);
     return std::string(text.bytes, text.length);
 }
 
@@ -115,14 +115,14 @@ void key_decoder_seeds() {
 }
 
 void palette_dat_seeds() {
-    const palette::GamePalette colours = game_palette(2);
-    const Bytes shades = game_bytes(32 * palette::shade_table_bytes, 3);
-    const Bytes translucency = game_bytes(palette::translucency_table_bytes, 4);
+    const game::GamePalette colours = game_palette(2);
+    const Bytes shades = game_bytes(32 * game::shade_table_bytes, 3);
+    const Bytes translucency = game_bytes(game::translucency_table_bytes, 4);
     seed("palette_dat_fuzz", "palette-dat-32-shades",
-         palette::assemble_palette_dat(colours, shades, translucency, {}));
+         game::assemble_palette_dat(colours, shades, translucency, {}));
     const Bytes trailing = game_bytes(100, 5);
     seed("palette_dat_fuzz", "palette-dat-1-shade-trailing",
-         palette::assemble_palette_dat(colours, std::span(shades).first(palette::shade_table_bytes), translucency,
+         game::assemble_palette_dat(colours, std::span(shades).first(game::shade_table_bytes), translucency,
                                        trailing));
     seed("palette_dat_fuzz", "palette-only", colours.bytes, sizeof colours.bytes);
     Bytes cut(colours.bytes, colours.bytes + sizeof colours.bytes);
@@ -133,7 +133,7 @@ void palette_dat_seeds() {
 // Every format's file for two palettes, each in its own target's directory, and the same files
 // with a name byte in front for the detection target.
 void format_seeds() {
-    const palette::GamePalette palettes[] = {game_palette(6), game_palette(7)};
+    const game::GamePalette palettes[] = {game_palette(6), game_palette(7)};
     for (const formats::FormatInfo& info : formats::format_table()) {
         const std::string target = std::string("format_") + info.name + "_fuzz";
         for (int p = 0; p < 2; ++p) {

@@ -7,23 +7,23 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "palette/palette_dat.h"
+#include "game/palette_dat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> file(data, data + size);
-    const palette::PaletteDatLayout layout = palette::parse_palette_dat(file);
+    const game::PaletteDatLayout layout = game::parse_palette_dat(file);
     if (!layout.ok()) return 0;
     if (!layout.has_tables) {
-        FUZZ_CHECK(size == palette::palette_bytes);
+        FUZZ_CHECK(size == game::palette_bytes);
         return 0;
     }
-    FUZZ_CHECK(layout.shades >= 1 && layout.shades <= palette::max_shade_count);
-    FUZZ_CHECK(layout.shade_tables.size() == static_cast<std::size_t>(layout.shades) * palette::shade_table_bytes);
-    FUZZ_CHECK(layout.translucency.size() == palette::translucency_table_bytes);
-    FUZZ_CHECK(palette::palette_dat_size(layout.shades) + layout.trailing.size() == size);
-    palette::fullbright_colours(layout.shade_tables, layout.shades);
+    FUZZ_CHECK(layout.shades >= 1 && layout.shades <= game::max_shade_count);
+    FUZZ_CHECK(layout.shade_tables.size() == static_cast<std::size_t>(layout.shades) * game::shade_table_bytes);
+    FUZZ_CHECK(layout.translucency.size() == game::translucency_table_bytes);
+    FUZZ_CHECK(game::palette_dat_size(layout.shades) + layout.trailing.size() == size);
+    game::fullbright_colours(layout.shade_tables, layout.shades);
     const std::vector<std::uint8_t> again =
-        palette::assemble_palette_dat(layout.colours, layout.shade_tables, layout.translucency, layout.trailing);
+        game::assemble_palette_dat(layout.colours, layout.shade_tables, layout.translucency, layout.trailing);
     FUZZ_CHECK(again == file);
     return 0;
 }

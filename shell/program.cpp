@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "palette/operations.h"
+#include "shell/operations.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "shell/menus.h"
@@ -45,10 +45,10 @@ void run_main_loop() {
         // the main menu comes back after each of them.
         switch (run_main_menu()) {
         case choice_quit: quit_requested = 1; break;
-        case choice_extract_lookup: run_palette_operation(extract_palette_menu, palette::extract_lookup_palette); break;
-        case choice_update_lookup: run_palette_operation(update_palette_menu, palette::update_lookup_palette); break;
-        case choice_extract_game: palette::extract_game_palette(); break;
-        case choice_update_game: palette::update_game_palette(); break;
+        case choice_extract_lookup: run_palette_operation(extract_palette_menu, game::extract_lookup_palette); break;
+        case choice_update_lookup: run_palette_operation(update_palette_menu, game::update_lookup_palette); break;
+        case choice_extract_game: game::extract_game_palette(); break;
+        case choice_update_game: game::update_game_palette(); break;
         default: break;
         }
     }

@@ -68,9 +68,9 @@ Point point_of_levels(Match match, double red, double green, double blue) {
                              channel_of_level(match, blue));
 }
 
-PalettePoints palette_points(Match match, const palette::GamePalette& colours) {
+PalettePoints palette_points(Match match, const game::GamePalette& colours) {
     PalettePoints points;
-    for (int i = 0; i < palette::palette_colours; ++i)
+    for (int i = 0; i < game::palette_colours; ++i)
         points[i] = point_of_levels(match, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]);
     return points;
 }

@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 
 namespace tables {
 
@@ -64,7 +64,7 @@ Point point_of_channels(Match match, double red, double green, double blue);
 Point point_of_levels(Match match, double red, double green, double blue);
 
 // The 256 colours of a palette as points of the match.
-using PalettePoints = std::array<Point, palette::palette_colours>;
-PalettePoints palette_points(Match match, const palette::GamePalette& colours);
+using PalettePoints = std::array<Point, game::palette_colours>;
+PalettePoints palette_points(Match match, const game::GamePalette& colours);
 
 }  // namespace tables

@@ -9,7 +9,7 @@ namespace tables {
 
 namespace {
 
-using palette::palette_colours;
+using game::palette_colours;
 
 // About this many cells in the grid (a power of two): enough that a cell holds a handful of
 // colours, few enough that finding them costs little next to the searches.
@@ -308,7 +308,7 @@ int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours,
     return best;
 }
 
-NearestSearch prepare_search(Match match, const palette::GamePalette& colours) {
+NearestSearch prepare_search(Match match, const game::GamePalette& colours) {
     NearestSearch search;
     search.weights = weights_of(match);
     search.colours = palette_points(match, colours);

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 #include "tables/colour_space.h"
 
 namespace tables {
@@ -49,10 +49,10 @@ struct NearestSearch {
 
     // For colours outside the grid: the colours sorted by one coordinate.
     int axis;                                                  // the coordinate sorted by
-    std::array<double, palette::palette_colours> keys;         // colours' `axis` coordinates, ascending
-    std::array<std::uint8_t, palette::palette_colours> order;  // index of the colour at each key
+    std::array<double, game::palette_colours> keys;         // colours' `axis` coordinates, ascending
+    std::array<std::uint8_t, game::palette_colours> order;  // index of the colour at each key
 };
-NearestSearch prepare_search(Match match, const palette::GamePalette& colours);
+NearestSearch prepare_search(Match match, const game::GamePalette& colours);
 
 // The nearest index to `query`, filling in the cell it falls in when that is new. `guess` (an
 // index, or -1 for none) only makes the search of a colour outside the grid quicker when it is

@@ -11,8 +11,8 @@ namespace tables {
 
 namespace {
 
-using palette::GamePalette;
-using palette::palette_colours;
+using game::GamePalette;
+using game::palette_colours;
 
 // The two rules, each written once so that both searches build from the very same colours.
 double shade_factor(int shade, int shades) { return static_cast<double>(shades - shade) / shades; }
@@ -24,7 +24,7 @@ int level_of(const GamePalette& colours, int index, int channel) { return colour
 // The number of levels from 0 that the palette's bytes take: 64 for every proper palette, more
 // for a file whose bytes go past 63, which is built by the same rules.
 int levels_used(const GamePalette& colours) {
-    return 1 + *std::max_element(colours.bytes, colours.bytes + palette::palette_bytes);
+    return 1 + *std::max_element(colours.bytes, colours.bytes + game::palette_bytes);
 }
 
 // For each index, the lowest index with the same three levels: its colour asks every question
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> translucency_by_brute_force(const GamePalette& colours
     const Weights weights = weights_of(settings.match);
     const PalettePoints points = palette_points(settings.match, colours);
     const double t = settings.translucency_percent / 100.0;
-    std::vector<std::uint8_t> table(palette::translucency_table_bytes);
+    std::vector<std::uint8_t> table(game::translucency_table_bytes);
     for (int over = 0; over < palette_colours; ++over) {
         for (int under = 0; under < palette_colours; ++under) {
             const Point query =
@@ -129,7 +129,7 @@ std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const Ta
     for (int over = 0; over < levels; ++over)
         for (int under = 0; under < levels; ++under)
             channel_row(over)[under] = channel_of_level(settings.match, blended_level(t, over, under));
-    std::vector<std::uint8_t> table(palette::translucency_table_bytes);
+    std::vector<std::uint8_t> table(game::translucency_table_bytes);
     for (int over = 0; over < palette_colours; ++over) {
         const double* const red = channel_row(level_of(colours, over, 0));
         const double* const green = channel_row(level_of(colours, over, 1));
@@ -171,11 +171,11 @@ std::string check_settings(const TableSettings& settings) {
     return {};
 }
 
-TableSettings settings_for(const palette::PaletteDatLayout& file) {
+TableSettings settings_for(const game::PaletteDatLayout& file) {
     TableSettings settings;
     if (file.has_tables) {
         settings.shades = file.shades;
-        settings.fullbright = palette::fullbright_colours(file.shade_tables, file.shades);
+        settings.fullbright = game::fullbright_colours(file.shade_tables, file.shades);
     }
     return settings;
 }
@@ -240,7 +240,7 @@ std::vector<std::uint8_t> build_translucency_table(const GamePalette& colours, c
 std::vector<std::uint8_t> build_palette_dat(const GamePalette& colours, const TableSettings& settings,
                                             std::span<const std::uint8_t> trailing) {
     const Tables tables = build_tables(colours, settings);
-    return palette::assemble_palette_dat(colours, tables.shades, tables.translucency, trailing);
+    return game::assemble_palette_dat(colours, tables.shades, tables.translucency, trailing);
 }
 
 }  // namespace tables

@@ -16,17 +16,17 @@
 #include <string_view>
 #include <vector>
 
-#include "palette/game_palette.h"
-#include "palette/palette_dat.h"
+#include "game/game_palette.h"
+#include "game/palette_dat.h"
 #include "tables/colour_space.h"
 
 namespace tables {
 
 inline constexpr int default_shades = 32;
-inline constexpr int max_shades = palette::max_shade_count;
+inline constexpr int max_shades = game::max_shade_count;
 inline constexpr int default_translucency_percent = 33;
 
-using Fullbright = std::bitset<palette::palette_colours>;
+using Fullbright = std::bitset<game::palette_colours>;
 
 struct TableSettings {
     int shades = default_shades;                              // 1 to 256
@@ -44,7 +44,7 @@ std::string check_settings(const TableSettings& settings);
 // shade, so black always, and with a single shade every colour that is its own first copy);
 // for a file without tables, 32 shades and no fullbright colours. Translucency and match keep
 // their defaults.
-TableSettings settings_for(const palette::PaletteDatLayout& file);
+TableSettings settings_for(const game::PaletteDatLayout& file);
 
 // The --fullbright list: comma-separated items, each an index N or a range FIRST-LAST (FIRST
 // at most LAST), indices 0 to 255, decimal, no spaces. On failure `error` says why in plain
@@ -60,11 +60,11 @@ FullbrightList parse_fullbright(std::string_view list);
 enum class Search : std::uint8_t { fast, brute_force };
 
 // S x 256 bytes: shade 0's table first, each mapping colour index -> index.
-std::vector<std::uint8_t> build_shade_tables(const palette::GamePalette& colours, const TableSettings& settings,
+std::vector<std::uint8_t> build_shade_tables(const game::GamePalette& colours, const TableSettings& settings,
                                              Search search = Search::fast);
 
 // 65,536 bytes: entry a x 256 + b is the colour of a over b.
-std::vector<std::uint8_t> build_translucency_table(const palette::GamePalette& colours,
+std::vector<std::uint8_t> build_translucency_table(const game::GamePalette& colours,
                                                    const TableSettings& settings, Search search = Search::fast);
 
 // Both at once, sharing the work of preparing the palette for the searches.
@@ -72,11 +72,11 @@ struct Tables {
     std::vector<std::uint8_t> shades;        // S x 256 bytes
     std::vector<std::uint8_t> translucency;  // 65,536 bytes
 };
-Tables build_tables(const palette::GamePalette& colours, const TableSettings& settings, Search search = Search::fast);
+Tables build_tables(const game::GamePalette& colours, const TableSettings& settings, Search search = Search::fast);
 
 // A whole PALETTE.DAT: the colours, the tables built for them with `settings`, and `trailing`
 // (the bytes after an existing file's translucency table, kept as they were).
-std::vector<std::uint8_t> build_palette_dat(const palette::GamePalette& colours, const TableSettings& settings,
+std::vector<std::uint8_t> build_palette_dat(const game::GamePalette& colours, const TableSettings& settings,
                                             std::span<const std::uint8_t> trailing = {});
 
 }  // namespace tables

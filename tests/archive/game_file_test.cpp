@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "common/message_text.h"
-#include "palette/game_file.h"
+#include "game/game_file.h"
 #include "support/file_bytes.h"
 #include "support/grp_writer.h"
 #include "support/temporary_directory.h"
 
 using grp_writer::make_grp;
-using palette::GameFile;
-using palette::Location;
-using palette::locate_game_file;
+using game::GameFile;
+using game::Location;
+using game::locate_game_file;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(GameFiles, WhereAGameFileIsFound) {
         for (const auto& entry : std::filesystem::directory_iterator(directory.path))
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
-        const palette::GameFileLookup lookup = locate_game_file(c.name, c.from);
+        const game::GameFileLookup lookup = locate_game_file(c.name, c.from);
         EXPECT_EQ(lookup.location, c.location) << c.what;
         if (c.location == Location::found) {
             EXPECT_EQ(lookup.file.path, c.file.path) << c.what;
@@ -122,8 +122,8 @@ TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
     };
     for (const auto& c : cases) {
         write_file(c.from, c.bytes);
-        EXPECT_EQ(palette::taken_as_archive(c.from), c.taken_as_archive) << c.from;
-        const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
+        EXPECT_EQ(game::taken_as_archive(c.from), c.taken_as_archive) << c.from;
+        const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
         EXPECT_EQ(lookup.location, c.location) << c.from;
         if (lookup.found()) {
             EXPECT_EQ(lookup.file.path, c.from);
@@ -134,7 +134,7 @@ TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
         }
         EXPECT_EQ(read_file(c.from), c.bytes) << c.from;
     }
-    EXPECT_FALSE(palette::taken_as_archive("missing.bin"));
+    EXPECT_FALSE(game::taken_as_archive("missing.bin"));
 }
 
 TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
@@ -169,7 +169,7 @@ TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
         if (c.location == Location::error) std::filesystem::create_directory(c.path);
-        const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+        const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
         EXPECT_EQ(lookup.location, c.location) << c.what;
         const std::string path = lookup.found() ? lookup.file.path : lookup.where;
 #ifdef _WIN32
@@ -212,7 +212,7 @@ TEST_F(GameFiles, TellingAnArchiveReadsOnlyItsHeaderAndDirectory) {
     };
     for (const auto& c : cases) {
         const std::uint64_t before = bytes_read_so_far();
-        const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
+        const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
         const std::uint64_t read = bytes_read_so_far() - before - asking;
         ASSERT_TRUE(lookup.found()) << c.from << ": " << lookup.reason;
         EXPECT_EQ(lookup.file.in_archive(), c.in_archive) << c.from;
@@ -227,21 +227,21 @@ TEST_F(GameFiles, SomethingThatIsNotAFileInTheWay) {
     // A directory of the loose name is what is there: it is reported, the archive is not read.
     write_file("DUKE3D.GRP", game_grp);
     std::filesystem::create_directory("LOOKUP.DAT");
-    const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+    const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
     EXPECT_EQ(lookup.location, Location::error);
     EXPECT_EQ(lookup.where, "LOOKUP.DAT");
     EXPECT_EQ(lookup.reason, "is a directory");
-    const palette::GameFileLookup from = locate_game_file("LOOKUP.DAT", "LOOKUP.DAT");
+    const game::GameFileLookup from = locate_game_file("LOOKUP.DAT", "LOOKUP.DAT");
     EXPECT_EQ(from.location, Location::error);
     EXPECT_EQ(from.reason, "is a directory");
 }
 
 TEST_F(GameFiles, ArchiveNamedInAnotherCase) {
     write_file("duke3d.grp", game_grp);
-    const palette::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+    const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
     ASSERT_TRUE(lookup.found()) << lookup.reason;
     EXPECT_EQ(lookup.file.member, "lookup.dat");
-    EXPECT_EQ(palette::describe(lookup.file), "lookup.dat in " + lookup.file.path);
+    EXPECT_EQ(game::describe(lookup.file), "lookup.dat in " + lookup.file.path);
 }
 
 TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
@@ -251,21 +251,21 @@ TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
     const GameFile loose = locate_game_file("PALETTE.DAT").file;
 
     std::vector<std::uint8_t> bytes(768);
-    EXPECT_EQ(palette::read_game_bytes(member, 7962, bytes), "");
+    EXPECT_EQ(game::read_game_bytes(member, 7962, bytes), "");
     EXPECT_EQ(text_of(bytes), lookup_member.substr(7962, 768));
-    EXPECT_EQ(palette::read_game_bytes(member, 10266 - 768, bytes), "");  // the member's last bytes
+    EXPECT_EQ(game::read_game_bytes(member, 10266 - 768, bytes), "");  // the member's last bytes
     EXPECT_EQ(text_of(bytes), lookup_member.substr(10266 - 768));
-    EXPECT_EQ(palette::read_game_bytes(member, 10266 - 767, bytes), "holds 10266 bytes, fewer than the 10267 needed");
-    EXPECT_EQ(palette::read_game_bytes(loose, 0, bytes), "");
+    EXPECT_EQ(game::read_game_bytes(member, 10266 - 767, bytes), "holds 10266 bytes, fewer than the 10267 needed");
+    EXPECT_EQ(game::read_game_bytes(loose, 0, bytes), "");
     EXPECT_EQ(text_of(bytes), palette_member.substr(0, 768));
-    EXPECT_EQ(palette::read_game_bytes(loose, 100, bytes), "holds 800 bytes, fewer than the 868 needed");
+    EXPECT_EQ(game::read_game_bytes(loose, 100, bytes), "holds 800 bytes, fewer than the 868 needed");
 
     std::vector<std::uint8_t> whole;
-    EXPECT_EQ(palette::read_whole_game_file(member, whole), "");
+    EXPECT_EQ(game::read_whole_game_file(member, whole), "");
     EXPECT_EQ(text_of(whole), lookup_member);
-    EXPECT_EQ(palette::read_whole_game_file(loose, whole), "");
+    EXPECT_EQ(game::read_whole_game_file(loose, whole), "");
     EXPECT_EQ(text_of(whole), palette_member);
-    EXPECT_EQ(palette::read_whole_game_file(member, whole, 10000),
+    EXPECT_EQ(game::read_whole_game_file(member, whole, 10000),
               "is larger than 10000 bytes, too large for a game file");
     EXPECT_TRUE(whole.empty());
 }
@@ -276,10 +276,10 @@ TEST_F(GameFiles, ALooseFileAndAMemberOverTheLimitAreRefusedAlike) {
     const GameFile files[] = {locate_game_file("PALETTE.DAT").file, {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}};
     for (const GameFile& file : files) {
         std::vector<std::uint8_t> whole;
-        EXPECT_EQ(palette::read_whole_game_file(file, whole, 799), "is larger than 799 bytes, too large for a game file")
-            << palette::describe(file);
+        EXPECT_EQ(game::read_whole_game_file(file, whole, 799), "is larger than 799 bytes, too large for a game file")
+            << game::describe(file);
         EXPECT_TRUE(whole.empty());
-        EXPECT_EQ(palette::read_whole_game_file(file, whole, 800), "") << palette::describe(file);
+        EXPECT_EQ(game::read_whole_game_file(file, whole, 800), "") << game::describe(file);
         EXPECT_EQ(text_of(whole), palette_member);
     }
 }
@@ -290,7 +290,7 @@ TEST_F(GameFiles, LooseCopyOfAMember) {
     const std::string colours = pattern(768, 9);
     const std::vector<std::uint8_t> replacement(colours.begin(), colours.end());
 
-    EXPECT_EQ(palette::write_loose_copy(member, "LOOKUP.DAT", 7194, replacement), "");
+    EXPECT_EQ(game::write_loose_copy(member, "LOOKUP.DAT", 7194, replacement), "");
     std::string expected = lookup_member;
     expected.replace(7194, 768, colours);
     EXPECT_EQ(read_file("LOOKUP.DAT"), expected);
@@ -299,7 +299,7 @@ TEST_F(GameFiles, LooseCopyOfAMember) {
 
     // Past the member's end: zero bytes up to the replacement.
     const GameFile short_member = {"DUKE3D.GRP", "TILES000.ART", 64, 5};
-    EXPECT_EQ(palette::write_loose_copy(short_member, "ART.DAT", 8, replacement), "");
+    EXPECT_EQ(game::write_loose_copy(short_member, "ART.DAT", 8, replacement), "");
     EXPECT_EQ(read_file("ART.DAT"), "art!!" + std::string(3, '\0') + colours);
 }
 
@@ -309,7 +309,7 @@ TEST_F(GameFiles, AnArchiveIsNeverWritten) {
     const GameFile member = locate_game_file("LOOKUP.DAT").file;
     const std::vector<std::uint8_t> replacement(768, 1);
     for (const char* target : {"DUKE3D.GRP", "./DUKE3D.GRP", "OTHER.NAM"}) {
-        EXPECT_EQ(palette::write_loose_copy(member, target, 0, replacement),
+        EXPECT_EQ(game::write_loose_copy(member, target, 0, replacement),
                   "would replace the archive DUKE3D.GRP, which is never written")
             << target;
     }

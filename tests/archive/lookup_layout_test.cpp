@@ -4,27 +4,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "palette/game_stores.h"
-#include "palette/lookup_layout.h"
+#include "game/game_stores.h"
+#include "game/lookup_layout.h"
 
 TEST(LookupLayout, PalettesFollowTheSwapTables) {
     const struct { std::uint8_t tables; std::uint64_t first; std::uint64_t needed; } cases[] = {
         {25, 6426, 10266}, {0, 1, 3841}, {1, 258, 4098}, {255, 65536, 69376},
     };
     for (const auto& c : cases) {
-        const palette::LookupLayout layout = palette::lookup_layout(c.tables);
+        const game::LookupLayout layout = game::lookup_layout(c.tables);
         EXPECT_EQ(layout.swap_tables, c.tables);
         EXPECT_EQ(layout.palettes_offset, c.first) << int{c.tables};
         EXPECT_EQ(layout.size_needed, c.needed) << int{c.tables};
-        for (int i = 0; i < palette::lookup_palette_count; ++i)
+        for (int i = 0; i < game::lookup_palette_count; ++i)
             EXPECT_EQ(layout.palette_offset(i), c.first + 768 * static_cast<std::uint64_t>(i));
     }
 }
 
 TEST(LookupLayout, TheGamesOwnFileIsWhereTheInteractiveProgramLooks) {
-    const palette::LookupLayout layout = palette::lookup_layout(25);
-    for (int i = 0; i < palette::lookup_palette_count; ++i)
-        EXPECT_EQ(layout.palette_offset(i), static_cast<std::uint64_t>(palette::lookup_palettes[i].offset));
+    const game::LookupLayout layout = game::lookup_layout(25);
+    for (int i = 0; i < game::lookup_palette_count; ++i)
+        EXPECT_EQ(layout.palette_offset(i), static_cast<std::uint64_t>(game::lookup_palettes[i].offset));
 }
 
 TEST(LookupLayout, AFileTooShortForItsLayoutIsRefused) {
@@ -43,7 +43,7 @@ TEST(LookupLayout, AFileTooShortForItsLayoutIsRefused) {
         {{}, 0, "is empty, but a LOOKUP.DAT starts with the number of its swap tables"},
     };
     for (const auto& c : cases) {
-        const palette::LookupLayoutCheck check = palette::check_lookup_layout(c.start, c.size);
+        const game::LookupLayoutCheck check = game::check_lookup_layout(c.start, c.size);
         EXPECT_EQ(check.error, c.error) << c.size;
         if (check.ok()) {
             EXPECT_EQ(check.layout.palettes_offset, 6426u);

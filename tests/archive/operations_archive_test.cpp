@@ -7,7 +7,7 @@
 #include <string>
 
 #include "operation_messages.h"
-#include "palette/operations.h"
+#include "shell/operations.h"
 #include "palette_fixtures.h"
 #include "support/grp_writer.h"
 
@@ -15,10 +15,10 @@ using namespace fixtures;
 namespace extraction = fixtures::extraction_messages;
 namespace update = fixtures::update_messages;
 using grp_writer::make_grp;
-using palette::extract_game_palette;
-using palette::extract_lookup_palette;
-using palette::update_game_palette;
-using palette::update_lookup_palette;
+using game::extract_game_palette;
+using game::extract_lookup_palette;
+using game::update_game_palette;
+using game::update_lookup_palette;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "cli_fixture.h"
 #include "formats/formats.h"
-#include "palette/palette_dat.h"
+#include "game/palette_dat.h"
 #include "support/grp_writer.h"
 #include "support/unwritable_file.h"
 #include "tables/tables.h"
@@ -186,8 +186,8 @@ TEST_F(Commands, ListCallsAPaletteDatWithRefusedTablesNotWhole) {
 
 // ---- Tables --------------------------------------------------------------------------------
 
-palette::GamePalette as_palette(const std::string& bytes) {
-    palette::GamePalette colours{};
+game::GamePalette as_palette(const std::string& bytes) {
+    game::GamePalette colours{};
     std::copy(bytes.begin(), bytes.end(), colours.bytes);
     return colours;
 }
@@ -213,7 +213,7 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
 
     const std::string updated = read_file(at("PALETTE.DAT"));
     const std::string trailing = "left over";
-    ASSERT_EQ(updated.size(), palette::palette_dat_size(16) + trailing.size());
+    ASSERT_EQ(updated.size(), game::palette_dat_size(16) + trailing.size());
     EXPECT_EQ(updated.substr(0, 768), game_palette_bytes(2));
     EXPECT_EQ(updated.substr(768, 2), std::string("\x10\0", 2));
     EXPECT_TRUE(updated.ends_with(trailing));
@@ -225,7 +225,7 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
                       colour);
     // And the tables are those of the new palette, with the settings the old file had.
     const std::vector<std::uint8_t> old_bytes(old_file.begin(), old_file.end());
-    const palette::PaletteDatLayout old_layout = palette::parse_palette_dat(old_bytes);
+    const game::PaletteDatLayout old_layout = game::parse_palette_dat(old_bytes);
     ASSERT_TRUE(old_layout.ok());
     EXPECT_EQ(updated, as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)),
                                                            tables::settings_for(old_layout), old_layout.trailing)));

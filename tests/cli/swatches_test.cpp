@@ -18,7 +18,7 @@ TEST(Swatches, XtermColoursMapToThemselves) {
 }
 
 TEST(Swatches, TheGridHasAHeaderAndSixteenRowsOfSixteenSwatches) {
-    palette::GamePalette colours{};
+    game::GamePalette colours{};
     colours.bytes[3 * 17] = 63;  // colour 17 pure red: 252 0 0
     const std::string grid = cli::render_palette(colours, cli::ShowStyle::xterm_256);
     const std::size_t header_end = grid.find('\n');

@@ -12,7 +12,7 @@ using fixtures::Bytes;
 using fixtures::bytes_of;
 
 TEST(Detection, ByContentAndForBareBytesByName) {
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     const Bytes bare = write_palette(Format::raw, colours, "");
     const Bytes riff = write_palette(Format::riff, colours, "");
     const std::string raw_need = "name its format with -f raw (8-bit) or -f vga";

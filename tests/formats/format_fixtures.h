@@ -17,9 +17,9 @@ inline std::string text_of(const Bytes& bytes) { return {bytes.begin(), bytes.en
 
 // A palette that holds every level 0 to 63 in every component, at a different colour in each,
 // so that a format that swaps components or colours, or loses a bit, shows it.
-inline palette::GamePalette every_level_palette() {
-    palette::GamePalette colours{};
-    for (int i = 0; i < palette::palette_colours; ++i) {
+inline game::GamePalette every_level_palette() {
+    game::GamePalette colours{};
+    for (int i = 0; i < game::palette_colours; ++i) {
         colours.bytes[3 * i] = static_cast<std::uint8_t>(i % 64);
         colours.bytes[3 * i + 1] = static_cast<std::uint8_t>((i * 5 + 17) % 64);
         colours.bytes[3 * i + 2] = static_cast<std::uint8_t>(63 - i % 64);

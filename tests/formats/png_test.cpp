@@ -40,7 +40,7 @@ Bytes indexed_image(int count, const Bytes& before_plte = {}) {
 }  // namespace
 
 TEST(Png, WritesAnIndexed256x256ImageWhosePaletteIsThePalette) {
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     const Bytes written = write_palette(Format::png, colours, "");
     ASSERT_GT(written.size(), 33u);
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), png::signature);

@@ -87,7 +87,7 @@ struct Accepted {
     std::array<int, 3> first, last;
 };
 
-std::array<int, 3> colour(const palette::GamePalette& colours, int i) {
+std::array<int, 3> colour(const game::GamePalette& colours, int i) {
     return {colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]};
 }
 

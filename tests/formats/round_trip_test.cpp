@@ -14,7 +14,7 @@ using fixtures::Bytes;
 
 namespace {
 
-bool same_colours(const palette::GamePalette& a, const palette::GamePalette& b) {
+bool same_colours(const game::GamePalette& a, const game::GamePalette& b) {
     return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
 
@@ -28,7 +28,7 @@ bool has_a_fixed_end(Format format) {
 }  // namespace
 
 TEST(RoundTrip, EveryFormatKeepsEveryLevel) {
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
         const Bytes written = write_palette(info.format, colours, "D3DWATER");
@@ -42,9 +42,9 @@ TEST(RoundTrip, EveryFormatKeepsEveryLevel) {
 // A game file may hold bytes above 63. An 8-bit format writes such a byte as byte x 4 mod 256,
 // which reads back as byte mod 64; every format, vga included, must give that same palette back.
 TEST(RoundTrip, EveryFormatReadsABoveSixBitByteBackAsItsLowSixBits) {
-    palette::GamePalette colours{};
-    palette::GamePalette expected{};
-    for (int i = 0; i < palette::palette_bytes; ++i) {
+    game::GamePalette colours{};
+    game::GamePalette expected{};
+    for (int i = 0; i < game::palette_bytes; ++i) {
         colours.bytes[i] = static_cast<std::uint8_t>(i % 4 == 0 ? 200 : 64 + i % 192);
         expected.bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] % 64);
     }
@@ -57,7 +57,7 @@ TEST(RoundTrip, EveryFormatReadsABoveSixBitByteBackAsItsLowSixBits) {
 }
 
 TEST(RoundTrip, WhatEachFormatWritesIsDetectedAsThatFormat) {
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
         const Detection found = detect_format(write_palette(info.format, colours, "title"),
@@ -67,7 +67,7 @@ TEST(RoundTrip, WhatEachFormatWritesIsDetectedAsThatFormat) {
 }
 
 TEST(RoundTrip, EveryProperPrefixOfABinaryFileIsRefused) {
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         if (!has_a_fixed_end(info.format)) continue;
         SCOPED_TRACE(info.name);
@@ -85,7 +85,7 @@ TEST(RoundTrip, EveryProperPrefixOfABinaryFileIsRefused) {
 // its own format's round trip.
 TEST(RoundTrip, DamagedFilesAreReadSafely) {
     std::mt19937 random(8);
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
         const Bytes written = write_palette(info.format, colours, "x");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format_fixtures.h"
-#include "palette/palette_text.h"
+#include "game/palette_text.h"
 
 using namespace formats;
 using fixtures::Bytes;
@@ -14,8 +14,8 @@ using fixtures::text_of;
 namespace {
 
 // Colour 0 is (63, 0, 32), colour 1 (1, 2, 3), every other colour (0, 0, 0).
-palette::GamePalette sample_palette() {
-    palette::GamePalette colours{};
+game::GamePalette sample_palette() {
+    game::GamePalette colours{};
     const std::uint8_t first[] = {63, 0, 32, 1, 2, 3};
     std::copy(std::begin(first), std::end(first), colours.bytes);
     return colours;
@@ -25,8 +25,8 @@ palette::GamePalette sample_palette() {
 
 TEST(Writers, JascIsWhatTheInteractiveProgramWrites) {
     const Bytes written = write_palette(Format::jasc, sample_palette(), "ignored");
-    palette::PaletteText text;
-    palette::format_palette_text(sample_palette(), text);
+    game::PaletteText text;
+    game::format_palette_text(sample_palette(), text);
     EXPECT_EQ(text_of(written), std::string(text.bytes, text.length));
     EXPECT_EQ(text_of(written).substr(0, 40), "JASC-PAL\r\n0100\r\n256\r\n252 0 128\r\n4 8 12\r\n");
 }
@@ -57,7 +57,7 @@ TEST(Writers, ActIsExactly768BytesOfEightBitLevels) {
 }
 
 TEST(Writers, VgaIsTheGameBytes) {
-    const palette::GamePalette colours = fixtures::every_level_palette();
+    const game::GamePalette colours = fixtures::every_level_palette();
     EXPECT_EQ(write_palette(Format::vga, colours, ""), Bytes(colours.bytes, colours.bytes + 768));
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Colours of the kinds the tables ask about: the palette's own colours, blends and shades of
 // them (where ties between equally near colours happen), midpoints of two colours (ties by
 // construction), and points anywhere in and around the level cube (some outside the grid).
-std::vector<Point> queries_for(Match match, const palette::GamePalette& colours, std::uint32_t seed) {
+std::vector<Point> queries_for(Match match, const game::GamePalette& colours, std::uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> index(0, 255);
     std::uniform_real_distribution<double> level(-4.0, 67.0);
@@ -39,7 +39,7 @@ std::vector<Point> queries_for(Match match, const palette::GamePalette& colours,
     return queries;
 }
 
-void expect_fast_equals_brute_force(const palette::GamePalette& colours, const std::string& name,
+void expect_fast_equals_brute_force(const game::GamePalette& colours, const std::string& name,
                                     std::uint32_t seed) {
     for (const Match match : {Match::oklab, Match::rgb}) {
         NearestSearch search = prepare_search(match, colours);
@@ -79,11 +79,11 @@ TEST(NearestColour, FastSearchEqualsBruteForceWithManyDuplicates) {
 TEST(NearestColour, FastSearchEqualsBruteForceOnRampsAndFlatPalettes) {
     expect_fast_equals_brute_force(test_palettes::grey_ramp(), "grey ramp", 7);
     // Colours that differ in one channel only: the grid has no width in the other two.
-    palette::GamePalette reds{};
+    game::GamePalette reds{};
     for (int i = 0; i < 256; ++i) set_colour(reds, i, i % 64, 0, 0);
     expect_fast_equals_brute_force(reds, "red ramp", 8);
     // A game palette's layout: ramps of sixteen from dark to light in several hues.
-    palette::GamePalette ramps{};
+    game::GamePalette ramps{};
     for (int i = 0; i < 256; ++i) {
         const int step = i % 16 * 4 + 3;
         const int hue = i / 16;
@@ -94,7 +94,7 @@ TEST(NearestColour, FastSearchEqualsBruteForceOnRampsAndFlatPalettes) {
 
 TEST(NearestColour, TieGoesToTheLowestIndex) {
     // Level 1 of red lies exactly halfway between levels 0 and 2: the rgb distances are 30 each.
-    palette::GamePalette colours{};
+    game::GamePalette colours{};
     for (int i = 0; i < 256; ++i) set_colour(colours, i, 40, 40, 40);
     set_colour(colours, 9, 0, 0, 0);
     set_colour(colours, 5, 2, 0, 0);
@@ -109,7 +109,7 @@ TEST(NearestColour, TieGoesToTheLowestIndex) {
 }
 
 TEST(NearestColour, GuessDoesNotChangeTheAnswer) {
-    const palette::GamePalette colours = random_palette(77);
+    const game::GamePalette colours = random_palette(77);
     for (const Match match : {Match::oklab, Match::rgb}) {
         NearestSearch search = prepare_search(match, colours);
         const PalettePoints points = palette_points(match, colours);

@@ -1,11 +1,11 @@
-#include "palette/palette_dat.h"
+#include "game/palette_dat.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace palette;
+using namespace game;
 
 namespace {
 

@@ -98,7 +98,7 @@ TEST(TranslucencyTable, BlendsTheLevels) {
 }
 
 TEST(TranslucencyTable, AllOrNothingIsOneColourOrTheOther) {
-    const palette::GamePalette colours = random_palette(5, 40);  // with many duplicates
+    const game::GamePalette colours = random_palette(5, 40);  // with many duplicates
     for (const Match match : {Match::oklab, Match::rgb}) {
         TableSettings settings;
         settings.match = match;
@@ -137,7 +137,7 @@ TEST(Tables, FastBuildEqualsBruteForce) {
         {4, 256, 256, 100, "0-255"}, {5, 2, 32, 66, "128"},     {6, 256, 64, 17, "1-254"},
     };
     for (const auto& c : cases) {
-        const palette::GamePalette colours = random_palette(c.seed, c.distinct);
+        const game::GamePalette colours = random_palette(c.seed, c.distinct);
         for (const Match match : {Match::oklab, Match::rgb}) {
             TableSettings settings;
             settings.shades = c.shades;
@@ -158,7 +158,7 @@ TEST(Tables, BytesAbove63AreLevelsByTheSameRules) {
     // Not a proper palette, but a file may hold one: built alike by both, and nothing is read
     // outside the palette's own levels.
     std::mt19937 random(3);
-    palette::GamePalette colours{};
+    game::GamePalette colours{};
     for (std::uint8_t& byte : colours.bytes) byte = static_cast<std::uint8_t>(random() % 256);
     colours.bytes[0] = 255;
     for (const Match match : {Match::oklab, Match::rgb}) {
@@ -246,10 +246,10 @@ TEST(PaletteDatBuild, AppendsTablesAndKeepsTrailingBytes) {
     TableSettings settings = rgb_settings(16);
     settings.fullbright = parse_fullbright("250-255").colours;
     const std::vector<std::uint8_t> trailing = {9, 8, 7, 6, 5};
-    const palette::GamePalette colours = grey_ramp();
+    const game::GamePalette colours = grey_ramp();
     const std::vector<std::uint8_t> file = build_palette_dat(colours, settings, trailing);
-    ASSERT_EQ(file.size(), palette::palette_dat_size(16) + trailing.size());
-    const palette::PaletteDatLayout layout = palette::parse_palette_dat(file);
+    ASSERT_EQ(file.size(), game::palette_dat_size(16) + trailing.size());
+    const game::PaletteDatLayout layout = game::parse_palette_dat(file);
     ASSERT_TRUE(layout.ok()) << layout.error;
     EXPECT_EQ(std::vector<std::uint8_t>(layout.colours.bytes, layout.colours.bytes + 768),
               std::vector<std::uint8_t>(colours.bytes, colours.bytes + 768));
@@ -271,9 +271,9 @@ TEST(PaletteDatBuild, AppendsTablesAndKeepsTrailingBytes) {
 }
 
 TEST(PaletteDatBuild, FileWithoutTablesStartsFromTheDefaults) {
-    const palette::GamePalette colours = grey_ramp();
-    const palette::PaletteDatLayout layout =
-        palette::parse_palette_dat(std::span<const std::uint8_t>(colours.bytes, palette::palette_bytes));
+    const game::GamePalette colours = grey_ramp();
+    const game::PaletteDatLayout layout =
+        game::parse_palette_dat(std::span<const std::uint8_t>(colours.bytes, game::palette_bytes));
     ASSERT_TRUE(layout.ok());
     const TableSettings settings = settings_for(layout);
     EXPECT_EQ(settings.shades, 32);

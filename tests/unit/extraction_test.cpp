@@ -4,13 +4,13 @@
 #include <string>
 
 #include "operation_messages.h"
-#include "palette/operations.h"
+#include "shell/operations.h"
 #include "palette_fixtures.h"
 
 using namespace fixtures;
 using namespace fixtures::extraction_messages;
-using palette::extract_game_palette;
-using palette::extract_lookup_palette;
+using game::extract_game_palette;
+using game::extract_lookup_palette;
 
 namespace {
 

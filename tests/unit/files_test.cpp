@@ -1,6 +1,6 @@
 // Whole-file reading and the atomic replacement of a file: the new bytes or the old file, never
 // a mixture, and never a temporary file left behind.
-#include "palette/files.h"
+#include "game/files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #endif
 
-using namespace palette;
+using namespace game;
 
 namespace {
 

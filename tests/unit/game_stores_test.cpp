@@ -1,4 +1,4 @@
-#include "palette/game_stores.h"
+#include "game/game_stores.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "palette/files.h"
+#include "game/files.h"
 #include "palette_fixtures.h"
 #include "support/file_bytes.h"
 
-using namespace palette;
+using namespace game;
 using fixtures::game_bytes;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "palette/palette_text.h"
+#include "game/palette_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "palette/files.h"
+#include "game/files.h"
 #include "palette_fixtures.h"
 #include "support/temporary_file.h"
 
-using namespace palette;
+using namespace game;
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "operation_messages.h"
-#include "palette/operations.h"
+#include "shell/operations.h"
 #include "palette_fixtures.h"
 
 using namespace fixtures;
 using namespace fixtures::update_messages;
-using palette::extract_lookup_palette;
-using palette::update_game_palette;
-using palette::update_lookup_palette;
+using game::extract_lookup_palette;
+using game::update_game_palette;
+using game::update_lookup_palette;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "palette/palette_dat.h"
+#include "game/palette_dat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "common/byte_count.h"
 #include "common/little_endian.h"
 
-namespace palette {
+namespace game {
 
 PaletteDatLayout parse_palette_dat(std::span<const std::uint8_t> file) {
     PaletteDatLayout layout;
@@ -68,4 +68,4 @@ std::vector<std::uint8_t> assemble_palette_dat(const GamePalette& colours, std::
     return file;
 }
 
-}  // namespace palette
+}  // namespace game

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace palette {
+namespace game {
 
 inline constexpr std::uint64_t swap_table_bytes = 257;
 
@@ -35,4 +35,4 @@ struct LookupLayoutCheck {
 // 9000 bytes, fewer than the 10266 its layout needs (25 swap tables, then five palettes)".
 LookupLayoutCheck check_lookup_layout(std::span<const std::uint8_t> start, std::uint64_t file_size);
 
-}  // namespace palette
+}  // namespace game

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "palette/files.h"
-#include "palette/game_palette.h"
+#include "game/files.h"
+#include "game/game_palette.h"
 
-namespace palette {
+namespace game {
 
 inline constexpr char lookup_file_name[] = "LOOKUP.DAT";
 inline constexpr char game_palette_file_name[] = "PALETTE.DAT";
@@ -65,4 +65,4 @@ bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours);
 // Makes the file hold the palette and nothing else. False when writing or cutting it failed.
 bool replace_with_palette(std::FILE* file, const GamePalette& colours);
 
-}  // namespace palette
+}  // namespace game

@@ -1,8 +1,8 @@
-#include "palette/palette_text.h"
+#include "game/palette_text.h"
 
 #include <cstring>
 
-namespace palette {
+namespace game {
 
 namespace {
 
@@ -216,4 +216,4 @@ const char* header_failure_message(HeaderCheck failure) {
     return nullptr;
 }
 
-}  // namespace palette
+}  // namespace game

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 
-namespace palette {
+namespace game {
 
 // ---- Colour components -------------------------------------------------------------------
 
@@ -115,4 +115,4 @@ const char* header_failure_message(HeaderCheck failure);
 // number.
 extern const char incomplete_palette_message[];
 
-}  // namespace palette
+}  // namespace game

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "palette/files.h"
+#include "game/files.h"
 
-namespace palette {
+namespace game {
 
 inline constexpr char game_archive_name[] = "DUKE3D.GRP";
 
@@ -83,9 +83,9 @@ std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>
 
 // Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
 // that ends before `offset` is filled with zero bytes up to it. The copy is written atomically
-// (palette::write_file_atomically): `target` holds all of it or is as it was. A target that is the
+// (game::write_file_atomically): `target` holds all of it or is as it was. A target that is the
 // archive or the file read from is refused. Gives the reason in plain words, or an empty string.
 std::string write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
                              std::span<const std::uint8_t> replacement);
 
-}  // namespace palette
+}  // namespace game

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "palette/file_name_prompt.h"
-#include "palette/files.h"
-#include "palette/game_file.h"
-#include "palette/game_stores.h"
-#include "palette/operations.h"
-#include "palette/palette_text.h"
+#include "shell/file_name_prompt.h"
+#include "game/files.h"
+#include "game/game_file.h"
+#include "game/game_stores.h"
+#include "shell/operations.h"
+#include "game/palette_text.h"
 #include "screen/dialogs.h"
 
-namespace palette {
+namespace game {
 
 namespace {
 
@@ -163,4 +163,4 @@ int extract_game_palette() {
                           game_palette_open_message, game_palette_read_message});
 }
 
-}  // namespace palette
+}  // namespace game

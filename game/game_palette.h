@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace palette {
+namespace game {
 
 inline constexpr int palette_colours = 256;
 inline constexpr int palette_bytes = palette_colours * 3;
@@ -14,4 +14,4 @@ struct GamePalette {
     std::uint8_t bytes[palette_bytes];
 };
 
-}  // namespace palette
+}  // namespace game

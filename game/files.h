@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace palette {
+namespace game {
 
 // Opens a file as fopen does, except that a directory is not a file that opens (the C library
 // on POSIX systems lets a directory open for reading and fails only when it is read).
@@ -90,4 +90,4 @@ enum class Durability : std::uint8_t {
 std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
                                   Durability durability = Durability::synced);
 
-}  // namespace palette
+}  // namespace game

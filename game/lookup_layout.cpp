@@ -1,10 +1,10 @@
-#include "palette/lookup_layout.h"
+#include "game/lookup_layout.h"
 
 #include "common/byte_count.h"
-#include "palette/game_palette.h"
-#include "palette/game_stores.h"
+#include "game/game_palette.h"
+#include "game/game_stores.h"
 
-namespace palette {
+namespace game {
 
 std::uint64_t LookupLayout::palette_offset(int index) const {
     return palettes_offset + std::uint64_t{palette_bytes} * static_cast<std::uint64_t>(index);
@@ -33,4 +33,4 @@ LookupLayoutCheck check_lookup_layout(std::span<const std::uint8_t> start, std::
     return check;
 }
 
-}  // namespace palette
+}  // namespace game

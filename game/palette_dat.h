@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "palette/game_palette.h"
+#include "game/game_palette.h"
 
-namespace palette {
+namespace game {
 
 inline constexpr std::size_t shade_count_bytes = 2;
 inline constexpr std::size_t shade_table_bytes = palette_colours;
@@ -56,4 +56,4 @@ std::vector<std::uint8_t> assemble_palette_dat(const GamePalette& colours, std::
                                                std::span<const std::uint8_t> translucency,
                                                std::span<const std::uint8_t> trailing);
 
-}  // namespace palette
+}  // namespace game

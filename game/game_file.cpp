@@ -1,4 +1,4 @@
-#include "palette/game_file.h"
+#include "game/game_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +10,10 @@
 #include "archive/grp.h"
 #include "common/byte_count.h"
 #include "common/message_text.h"
-#include "palette/files.h"
-#include "palette/game_stores.h"
+#include "game/files.h"
+#include "game/game_stores.h"
 
-namespace palette {
+namespace game {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::string write_loose_copy(const GameFile& source, const char* target, std::ui
     return write_file_atomically(target, bytes);
 }
 
-}  // namespace palette
+}  // namespace game

@@ -1,6 +1,6 @@
-#include "palette/game_stores.h"
+#include "game/game_stores.h"
 
-namespace palette {
+namespace game {
 
 // The palettes lie 768 bytes apart from 6426 on.
 const LookupPalette lookup_palettes[lookup_palette_count] = {
@@ -64,4 +64,4 @@ bool replace_with_palette(std::FILE* file, const GamePalette& colours) {
     return cut_to_length(file, palette_bytes);
 }
 
-}  // namespace palette
+}  // namespace game

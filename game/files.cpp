@@ -1,4 +1,4 @@
-#include "palette/files.h"
+#include "game/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace palette {
+namespace game {
 
 namespace {
 
@@ -219,4 +219,4 @@ bool may_exist(const char* name) {
     return std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found;
 }
 
-}  // namespace palette
+}  // namespace game
