@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/palette_names.h"
 #include "common/message_text.h"
 
 namespace cli {
@@ -30,14 +29,6 @@ struct OptionWord {
     std::string_view written;  // "--format" or "-f", for messages
     std::optional<std::string_view> attached;
 };
-
-enum class Meta { none, help, version };
-
-Meta meta_option(std::string_view word) {
-    if (word == "-h" || word == "--help") return Meta::help;
-    if (word == "-V" || word == "--version") return Meta::version;
-    return Meta::none;
-}
 
 // The option a word beginning with '-' names, or null when it names none.
 OptionWord find_option(std::string_view word) {
@@ -114,47 +105,35 @@ struct Parser {
             else return "unknown match " + quoted(value) + " (oklab or rgb)";
             break;
         case option_palette_only: invocation.palette_only = true; break;
+        // Help and the version are taken before any value is: they never reach here.
+        case option_help:
+        case option_version: break;
         }
         return {};
     }
 
-    // Gives the operands their meaning for the command and checks what can be checked.
+    // Gives the operands their meaning, as the command's table row says, then checks the
+    // command's own rule.
     std::string bind_operands() {
-        const auto palette_named = [&](std::string_view name) -> std::string {
-            invocation.palette = palette_by_name(name);
-            if (invocation.palette == nullptr)
-                return "unknown palette " + quoted(name) + " (names: " + palette_name_list() + ")";
-            return {};
-        };
-        switch (command.id) {
-        case CommandId::extract: return palette_named(operands[0]);
-        case CommandId::update:
-            invocation.input = std::string(operands[1]);
-            if (std::string problem = palette_named(operands[0]); !problem.empty()) return problem;
-            if (invocation.palette_only && !invocation.palette->is_game())
-                return "--palette-only is for the game palette only";
-            return {};
-        case CommandId::convert:
-            invocation.input = std::string(operands[0]);
-            invocation.output = std::string(operands[1]);
-            return {};
-        case CommandId::show:
-            // A palette's name wins over a file of that name, which ./water still reaches.
-            invocation.palette = palette_by_name(operands[0]);
-            if (invocation.palette == nullptr) invocation.input = std::string(operands[0]);
-            if (invocation.palette == nullptr && !invocation.game_file.empty())
-                return "--from is for a palette NAME, not a palette file";
-            if (invocation.palette != nullptr && invocation.format)
-                return "-f is for a palette file, not a palette NAME";
-            return {};
-        case CommandId::list: return {};
-        case CommandId::tables: {
-            if (!operands.empty()) invocation.input = std::string(operands[0]);
-            // The ranges the table builder accepts, checked here so that they are usage errors.
-            return tables::check_settings(with_table_options({}, invocation));
+        const std::span<const OperandInfo> expected = operands_of(command);
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            const std::string_view word = operands[i];
+            switch (expected[i].kind) {
+            case OperandKind::palette:
+                invocation.palette = game::palette_by_name(word);
+                if (invocation.palette == nullptr)
+                    return "unknown palette " + quoted(word) + " (names: " + game::palette_name_list() + ")";
+                break;
+            case OperandKind::source:
+                // A palette's name wins over a file of that name, which ./water still reaches.
+                invocation.palette = game::palette_by_name(word);
+                if (invocation.palette == nullptr) invocation.input = std::string(word);
+                break;
+            case OperandKind::input: invocation.input = std::string(word); break;
+            case OperandKind::output: invocation.output = std::string(word); break;
+            }
         }
-        }
-        return {};
+        return command.rule != nullptr ? command.rule(invocation) : std::string();
     }
 
     ParsedArguments parse(std::span<const std::string_view> words) {
@@ -170,11 +149,11 @@ struct Parser {
                 options_ended = true;
                 continue;
             }
-            if (meta_option(word) == Meta::help) {
+            const OptionWord option = find_option(word);
+            if (option.info != nullptr && option.info->option == option_help && !option.attached) {
                 invocation.request = Request::command_help;
                 return invocation;
             }
-            const OptionWord option = find_option(word);
             if (option.info == nullptr || (command.options & option.info->option) == 0)
                 return error(std::string(command.name) + " has no option " + std::string(option.written));
             std::string problem;
@@ -190,31 +169,36 @@ struct Parser {
             }
             if (!problem.empty()) return error(problem);
         }
-        if (static_cast<int>(operands.size()) < command.min_operands)
-            return error(std::string(command.name) + " needs " + std::string(missing_operand()));
-        if (static_cast<int>(operands.size()) > command.max_operands)
-            return error("unexpected argument " + quoted(operands[static_cast<std::size_t>(command.max_operands)]));
+        const std::span<const OperandInfo> expected = operands_of(command);
+        if (operands.size() < expected.size() && !expected[operands.size()].optional)
+            return error(std::string(command.name) + " needs " + expected[operands.size()].name);
+        if (operands.size() > expected.size())
+            return error("unexpected argument " + quoted(operands[expected.size()]));
         if (std::string problem = bind_operands(); !problem.empty()) return error(problem);
         return invocation;
-    }
-
-    // The name of the first operand that is missing, from the usage line ("NAME", "IN", "OUT").
-    std::string_view missing_operand() const {
-        std::string_view arguments = command.arguments;
-        for (std::size_t n = 0; n <= operands.size(); ++n) {
-            const std::size_t end = arguments.find(' ');
-            if (n == operands.size()) return arguments.substr(0, end);
-            arguments = end == std::string_view::npos ? std::string_view() : arguments.substr(end + 1);
-        }
-        return arguments;
     }
 };
 
 }  // namespace
 
+// Its operands, then an item for each of its options in the option table's order.
+std::string arguments_usage(const CommandInfo& command) {
+    std::string usage;
+    const auto add = [&usage](const std::string& item) { usage += (usage.empty() ? "" : " ") + item; };
+    for (const OperandInfo& operand : operands_of(command))
+        add(operand.optional ? std::string("[") + operand.name + "]" : std::string(operand.name));
+    for (const OptionInfo& info : option_table()) {
+        if ((command.options & info.option) == 0) continue;
+        std::string item = info.short_name != 0 ? std::string("-") + info.short_name : std::string("--") + info.long_name;
+        if (info.value_name != nullptr) item += std::string(" ") + info.value_name;
+        add("[" + item + "]");
+    }
+    return usage;
+}
+
 std::string usage_line(const CommandInfo& command) {
     constexpr std::size_t width = 80;
-    const std::string line = std::string("usage: paltrove ") + command.name + " " + command.arguments;
+    const std::string line = std::string("usage: paltrove ") + command.name + " " + arguments_usage(command);
     const std::size_t indent = std::string_view("usage: paltrove ").size() + std::string_view(command.name).size() + 1;
     std::string text;
     std::size_t column = 0;
@@ -238,8 +222,9 @@ std::string usage_line(const CommandInfo& command) {
 std::string usage_hint(const CommandInfo& command) {
     constexpr std::size_t width = 80;
     const std::string prefix = std::string("usage: paltrove ") + command.name + " ";
-    const std::string_view arguments = command.arguments;
-    if (prefix.size() + arguments.size() <= width) return prefix + std::string(arguments);
+    const std::string all = arguments_usage(command);
+    const std::string_view arguments = all;
+    if (prefix.size() + arguments.size() <= width) return prefix + all;
     // The operands, then the options as one word and where they are listed.
     const std::string_view operands = arguments.substr(0, arguments.find(" [-"));
     return prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
@@ -251,10 +236,12 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
     if (words.empty()) return UsageError{"no command given", program_usage_line()};
     const std::string_view first = words[0];
     if (first.starts_with("-") && first != "-") {
-        const Meta meta = meta_option(first);
-        if (meta == Meta::none) return UsageError{"unknown option " + quoted(first), program_usage_line()};
+        const OptionWord option = find_option(first);
+        const bool meta = option.info != nullptr && !option.attached &&
+                          (option.info->option == option_help || option.info->option == option_version);
+        if (!meta) return UsageError{"unknown option " + quoted(first), program_usage_line()};
         Invocation invocation;
-        invocation.request = meta == Meta::help ? Request::general_help : Request::version;
+        invocation.request = option.info->option == option_help ? Request::general_help : Request::version;
         return invocation;
     }
     const CommandInfo* command = command_by_name(first);

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "game/palettes.h"
+
 namespace cli {
 
 namespace {
@@ -15,16 +17,41 @@ const OptionInfo options[] = {
     {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)"},
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
+    {option_help, "help", 'h', nullptr, "show this help"},
+    {option_version, "version", 'V', nullptr, "show the version"},
 };
 
+std::string palette_only_for_game(const Invocation& invocation) {
+    if (invocation.palette_only && invocation.palette->in_lookup()) return "--palette-only is for the game palette only";
+    return {};
+}
+
+std::string options_for_source(const Invocation& invocation) {
+    if (invocation.palette == nullptr && !invocation.game_file.empty())
+        return "--from is for a palette NAME, not a palette file";
+    if (invocation.palette != nullptr && invocation.format) return "-f is for a palette file, not a palette NAME";
+    return {};
+}
+
+// The ranges the table builder accepts, checked here so that they are usage errors.
+std::string table_options_in_range(const Invocation& invocation) {
+    return tables::check_settings(with_table_options({}, invocation));
+}
+
+constexpr OperandInfo name{"NAME", OperandKind::palette, false};
+constexpr OperandInfo in{"IN", OperandKind::input, false};
+constexpr OperandInfo out{"OUT", OperandKind::output, false};
+
 const CommandInfo commands[] = {
-    {CommandId::extract, "extract", "NAME [-o OUT] [-f FORMAT] [--from FILE]",
+    {CommandId::extract, "extract", {name}, option_output | option_format | option_from,
+     section_palettes | section_formats, nullptr,
      "write a game palette to a palette file",
      "Writes the palette NAME from its game file to OUT; by default to the palette's\n"
      "usual name with the format's extension (D3DWATER.PAL, GAME.GPL). The format is\n"
      "-f, else the one OUT's extension names, else jasc.",
-     option_output | option_format | option_from, 1, 1, run_extract},
-    {CommandId::update, "update", "NAME IN [-f FORMAT] [--to FILE] [--palette-only]",
+     run_extract},
+    {CommandId::update, "update", {name, in}, option_format | option_to | option_palette_only,
+     section_palettes | section_formats, palette_only_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
      "over the palette NAME in the game file, changing nothing else there. IN's\n"
@@ -32,32 +59,34 @@ const CommandInfo commands[] = {
      "the GRP archive becomes a new loose file in the current directory. For game,\n"
      "the tables of PALETTE.DAT are rebuilt for the new colours, keeping its number\n"
      "of shades and its fullbright colours; --palette-only writes the palette alone.",
-     option_format | option_to | option_palette_only, 2, 2, run_update},
-    {CommandId::convert, "convert", "IN OUT [-f FORMAT] [-i FORMAT]",
+     run_update},
+    {CommandId::convert, "convert", {in, out}, option_format | option_input_format, section_formats, nullptr,
      "turn a palette file into another format",
      "Reads the palette file IN and writes it to OUT (- for standard output) in the\n"
      "format -f, else the one OUT's extension names, else jasc. IN's format is -i,\n"
      "else the one its content tells.",
-     option_format | option_input_format, 2, 2, run_convert},
-    {CommandId::show, "show", "SOURCE [-f FORMAT] [--from FILE]",
+     run_convert},
+    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}}, option_format | option_from,
+     section_palettes | section_formats, options_for_source,
      "show a palette's colours",
      "Shows the palette SOURCE, a palette NAME or a palette file (format -f, else\n"
      "the one its content tells), as a 16 x 16 grid of colour swatches. When\n"
      "standard output is not a terminal, or NO_COLOR is set, prints one line per\n"
      "colour instead: index, red, green and blue from 0 to 255, and #rrggbb.",
-     option_format | option_from, 1, 1, run_show},
-    {CommandId::list, "list", "[--from FILE]",
+     run_show},
+    {CommandId::list, "list", {}, option_from, 0, nullptr,
      "say where each palette is read from",
      "Says for each palette which file it is read from (a game file, or its copy\n"
      "inside the GRP archive) and whether it is there whole.",
-     option_from, 0, 0, run_list},
-    {CommandId::tables, "tables", "[FILE] [--shades S] [--translucency P] [--fullbright LIST] [--match M]",
+     run_list},
+    {CommandId::tables, "tables", {{"FILE", OperandKind::input, true}},
+     option_shades | option_translucency | option_fullbright | option_match, 0, table_options_in_range,
      "rebuild the shade and translucency tables of PALETTE.DAT",
      "Builds the shade and translucency tables of FILE (default PALETTE.DAT) for its\n"
      "own palette, keeping the palette and whatever follows the tables. Without\n"
      "--fullbright, the colours the old tables keep at every shade stay fullbright.\n"
      "A file found only inside the GRP archive becomes a new loose file.",
-     option_shades | option_translucency | option_fullbright | option_match, 0, 1, run_tables},
+     run_tables},
 };
 
 }  // namespace
@@ -70,6 +99,12 @@ const CommandInfo* command_by_name(std::string_view name) {
     for (const CommandInfo& command : commands)
         if (name == command.name) return &command;
     return nullptr;
+}
+
+std::span<const OperandInfo> operands_of(const CommandInfo& command) {
+    std::size_t count = 0;
+    while (count < max_operands && command.operands[count].name != nullptr) ++count;
+    return {command.operands, count};
 }
 
 }  // namespace cli

@@ -1,17 +1,21 @@
-// The commands of the command line as one table: their names, usage lines, help texts, the
-// options and operands each takes, and the function that carries each out. The parser, the
-// help texts and the dispatcher all work from this table.
+// The commands of the command line as one table: their names, operands, options, help texts,
+// the rules each checks and the function that carries each out. The parser, the usage lines, the
+// help texts and the dispatcher all work from this table; nothing else lists the commands.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli/invocation.h"
+#include "common/failure.h"
 
 namespace cli {
+
+using common::Failure;
+using common::Status;
 
 // Where a command writes what it shows, and what that output is.
 struct Console {
@@ -21,15 +25,7 @@ struct Console {
     bool true_colour;     // COLORTERM is truecolor or 24bit
 };
 
-// A command that failed: the file it concerns (or what stands in for one) and the reason in
-// plain words, printed as "paltrove: FILE: reason".
-struct Failure {
-    std::string file;
-    std::string reason;
-};
-using Result = std::optional<Failure>;
-
-using Handler = Result (*)(const Invocation&, const Console&);
+using Handler = Status (*)(const Invocation&, const Console&);
 
 enum class CommandId : std::uint8_t { extract, update, convert, show, list, tables };
 
@@ -45,6 +41,8 @@ enum Option : unsigned {
     option_translucency = 1u << 7,
     option_fullbright = 1u << 8,
     option_match = 1u << 9,
+    option_help = 1u << 10,     // every command takes it
+    option_version = 1u << 11,  // only before a command
 };
 
 struct OptionInfo {
@@ -57,15 +55,41 @@ struct OptionInfo {
 
 std::span<const OptionInfo> option_table();
 
+// What an operand is, and where the parser puts it in the Invocation.
+enum class OperandKind : std::uint8_t {
+    palette,  // a palette's NAME: Invocation::palette
+    source,   // a palette's NAME or a palette file: Invocation::palette or Invocation::input
+    input,    // a file read: Invocation::input
+    output,   // a file written: Invocation::output
+};
+
+struct OperandInfo {
+    const char* name;  // as the usage line shows it: NAME, IN, OUT, SOURCE, FILE; null ends the list
+    OperandKind kind;
+    bool optional;
+};
+
+inline constexpr int max_operands = 3;
+
+// The sections a command's help adds after its options.
+enum HelpSection : unsigned {
+    section_palettes = 1u << 0,
+    section_formats = 1u << 1,
+};
+
+// A command's own rule on its words as a whole, after the operands are bound: the problem in
+// plain words, or an empty string.
+using Rule = std::string (*)(const Invocation&);
+
 struct CommandInfo {
     CommandId id;
     const char* name;
-    const char* arguments;    // the usage line after the name
+    OperandInfo operands[max_operands];
+    unsigned options;         // the Option bits it takes, besides --help
+    unsigned help_sections;   // HelpSection bits
+    Rule rule;                // or null
     const char* summary;      // one line for the general help
     const char* description;  // the paragraph of the command's own help
-    unsigned options;         // the Option bits it takes
-    int min_operands;
-    int max_operands;
     Handler handler;
 };
 
@@ -74,12 +98,15 @@ std::span<const CommandInfo> command_table();
 // The command of this name (exactly as written: commands are lower case).
 const CommandInfo* command_by_name(std::string_view name);
 
+// The operands of a command, in order.
+std::span<const OperandInfo> operands_of(const CommandInfo& command);
+
 // The handlers, one file each.
-Result run_extract(const Invocation& invocation, const Console& console);
-Result run_update(const Invocation& invocation, const Console& console);
-Result run_convert(const Invocation& invocation, const Console& console);
-Result run_show(const Invocation& invocation, const Console& console);
-Result run_list(const Invocation& invocation, const Console& console);
-Result run_tables(const Invocation& invocation, const Console& console);
+Status run_extract(const Invocation& invocation, const Console& console);
+Status run_update(const Invocation& invocation, const Console& console);
+Status run_convert(const Invocation& invocation, const Console& console);
+Status run_show(const Invocation& invocation, const Console& console);
+Status run_list(const Invocation& invocation, const Console& console);
+Status run_tables(const Invocation& invocation, const Console& console);
 
 }  // namespace cli

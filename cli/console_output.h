@@ -11,7 +11,7 @@
 namespace cli {
 
 // Writes `bytes` to the console's output and flushes it.
-Result write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
-Result write_to_console(const Console& console, std::string_view text);
+Status write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
+Status write_to_console(const Console& console, std::string_view text);
 
 }  // namespace cli

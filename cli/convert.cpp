@@ -4,20 +4,19 @@
 #include "cli/commands.h"
 #include "cli/output_files.h"
 #include "cli/output_format.h"
-#include "cli/output_replacing_input.h"
 #include "cli/palette_file_reading.h"
 
 namespace cli {
 
-Result run_convert(const Invocation& invocation, const Console& console) {
-    if (Result failure = refuse_replacing(invocation.output, invocation.input)) return failure;
-    game::GamePalette colours;
+Status run_convert(const Invocation& invocation, const Console& console) {
+    if (Status refused = refuse_replacing(invocation.output, invocation.input)) return refused;
     // Here -f names OUT's format and -i IN's, so a hint to name IN's format says -i.
-    if (Result failure = read_palette_file(invocation.input, invocation.input_format, colours, "-i")) return failure;
+    const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.input_format, "-i");
+    if (!colours) return colours.failure();
     const formats::Format format = output_format(invocation.output, invocation.format);
     // Formats that carry a palette's name get the input file's.
     const std::string name = std::filesystem::path(invocation.input).stem().string();
-    return write_output(invocation.output, formats::write_palette(format, colours, name), console);
+    return write_output(invocation.output, formats::write_palette(format, *colours, name), console);
 }
 
 }  // namespace cli

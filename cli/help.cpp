@@ -5,7 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/palette_names.h"
+#include "game/palettes.h"
 #include "formats/formats.h"
 
 namespace cli {
@@ -31,9 +31,9 @@ std::string indented(std::string_view paragraph, std::string_view indent) {
 
 std::string palette_section() {
     std::string text = "Palettes (NAME, in any case):\n";
-    for (const PaletteName& entry : palette_names()) {
+    for (const game::PaletteInfo& entry : game::palettes()) {
         text += "  " + padded(entry.name, 14) + padded(entry.game_file, 13) + padded(entry.title, 28) +
-                entry.usual_name + "\n";
+                entry.default_file_name + "\n";
     }
     return text;
 }
@@ -53,18 +53,17 @@ std::string option_names(const OptionInfo& info) {
     return names;
 }
 
-// The option lines of a command, their descriptions in one column at least two blanks to the
-// right of the longest option, and -h last.
+// The option lines of `options`, their descriptions in one column at least two blanks to the
+// right of the longest option (and at column 24 at least), in the option table's order.
 std::string option_lines(unsigned options) {
-    constexpr std::string_view help_names = "-h, --help";
-    std::size_t width = help_names.size();
+    std::size_t width = 0;
     for (const OptionInfo& info : option_table())
         if ((options & info.option) != 0) width = std::max(width, option_names(info).size());
     width = std::max<std::size_t>(width + 2, 24);
     std::string text;
     for (const OptionInfo& info : option_table())
         if ((options & info.option) != 0) text += "  " + padded(option_names(info), width) + info.help + "\n";
-    return text + "  " + padded(help_names, width) + "show this help\n";
+    return text;
 }
 
 }  // namespace
@@ -79,16 +78,22 @@ std::string general_help() {
         "\n"
         "Commands:\n";
     for (const CommandInfo& command : command_table())
-        text += "  " + std::string(command.name) + " " + command.arguments + "\n      " + command.summary + "\n";
+        text += "  " + std::string(command.name) + " " + arguments_usage(command) + "\n      " + command.summary + "\n";
     text += "\n" + palette_section() + "\n" + format_section();
     text +=
         "\n"
         "The game file is LOOKUP.DAT or PALETTE.DAT in the current directory, else its\n"
         "copy inside DUKE3D.GRP there, or the file that --from or --to names (a game\n"
         "file or a GRP archive). A GRP archive is never written.\n"
-        "\n"
-        "  -h, --help            show this help, or after a COMMAND its own\n"
-        "  -V, --version         show the version\n"
+        "\n";
+    // The two options that stand before any command, in the table's words; help, here, also
+    // stands after a command.
+    for (const OptionInfo& info : option_table()) {
+        if (info.option != option_help && info.option != option_version) continue;
+        text += "  " + padded(option_names(info), 22) + info.help +
+                (info.option == option_help ? ", or after a COMMAND its own\n" : "\n");
+    }
+    text +=
         "\n"
         "Exit status: 0 done, 1 failed (standard error says why), 2 usage error.\n";
     return text;
@@ -96,11 +101,9 @@ std::string general_help() {
 
 std::string command_help(const CommandInfo& command) {
     std::string text = usage_line(command) + "\n\n" + indented(command.description, "") + "\n";
-    text += "Options:\n" + option_lines(command.options);
-    const std::string_view arguments = command.arguments;
-    if (arguments.find("NAME") != std::string_view::npos || command.id == CommandId::show)
-        text += "\n" + palette_section();
-    if (arguments.find("FORMAT") != std::string_view::npos) text += "\n" + format_section();
+    text += "Options:\n" + option_lines(command.options | option_help);
+    if ((command.help_sections & section_palettes) != 0) text += "\n" + palette_section();
+    if ((command.help_sections & section_formats) != 0) text += "\n" + format_section();
     return text;
 }
 

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "formats/formats.h"
+#include "game/palettes.h"
 #include "tables/colour_space.h"
 #include "tables/tables.h"
 
 namespace cli {
 
 struct CommandInfo;
-struct PaletteName;
 
 enum class Request : std::uint8_t { run, general_help, command_help, version };
 
 struct Invocation {
     Request request = Request::run;
     const CommandInfo* command = nullptr;  // null for the general help and the version
-    const PaletteName* palette = nullptr;  // NAME, or SOURCE when it names a palette
+    const game::PaletteInfo* palette = nullptr;  // NAME, or SOURCE when it names a palette
     std::string input;                     // IN, SOURCE when it is a file, FILE of tables
     std::string output;                    // -o OUT, or convert's OUT; "-" is standard output
     std::optional<formats::Format> format;        // -f

@@ -2,17 +2,27 @@
 
 #include "cli/console_output.h"
 #include "game/files.h"
+#include "game/named_palette.h"
 
 namespace cli {
 
-Result write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
+Status refuse_replacing(const std::string& output, const std::string& source) {
+    if (output == standard_output_name) return std::nullopt;
+    switch (game::check_output_name(output, source)) {
+    case game::OutputRefusal::replaces_source:
+        return Failure{output, "is the file the palette is read from; give the output another name"};
+    case game::OutputRefusal::replaces_game_data:
+        return Failure{output, "is one of the game's data files; write palettes into it with paltrove update"};
+    case game::OutputRefusal::allowed: break;
+    }
+    return std::nullopt;
+}
+
+Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
     if (output == standard_output_name) return write_to_console(console, bytes);
     // A palette file can be made again from the game's data, so it is not waited onto the disk.
-    if (std::string reason = game::write_file_atomically(output.c_str(), bytes, game::Durability::unsynced);
-        !reason.empty())
-        return Failure{output, reason};
-    return std::nullopt;
+    return game::write_file_atomically(output.c_str(), bytes, game::Durability::unsynced);
 }
 
 }  // namespace cli

@@ -1,10 +1,12 @@
 // Writing a command's output file (OUT): whole to a temporary file and renamed, or to standard
-// output for "-".
+// output for "-"; and the names an output may not have.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 
@@ -12,8 +14,18 @@ namespace cli {
 
 inline constexpr char standard_output_name[] = "-";
 
+// Refuses an output that would replace the file its palette is read from, or one of the game's
+// data files (whose palettes are written with update), before anything is read.
+Status refuse_replacing(const std::string& output, const std::string& source);
+
 // Writes `bytes` to `output`, or to the console's output for "-". No bytes at all is the
 // encoder's failure (every format has something to write), which leaves OUT as it was.
-Result write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console);
+Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console);
+
+// --from or --to as the game's readers take it: no name for the current directory's files.
+inline std::optional<std::string_view> optional_name(const std::string& option) {
+    if (option.empty()) return std::nullopt;
+    return option;
+}
 
 }  // namespace cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/commands.h"
+#include "common/failure.h"
 #include "formats/formats.h"
 #include "game/game_palette.h"
 
@@ -15,7 +15,7 @@ namespace cli {
 // Reads the palette file `name` in `format`, or in the format its content tells. A file whose
 // format cannot be told is refused with a hint that names `format_option`, the option that
 // gives IN's format to this command.
-Result read_palette_file(const std::string& name, std::optional<formats::Format> format,
-                         game::GamePalette& colours, std::string_view format_option = "-f");
+common::Result<game::GamePalette> read_palette_file(const std::string& name, std::optional<formats::Format> format,
+                                                    std::string_view format_option = "-f");
 
 }  // namespace cli

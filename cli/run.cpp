@@ -58,7 +58,7 @@ int run_command_line(int argc, char** argv) {
     case Request::version: return print(console, version_text);
     case Request::run: break;
     }
-    const Result result = invocation.command->handler(invocation, console);
+    const Status result = invocation.command->handler(invocation, console);
     if (result) {
         // What the command showed before it failed comes first, as on a terminal it is read.
         const int status = finish(console, exit_failed);

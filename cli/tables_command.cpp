@@ -3,37 +3,32 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/game_source.h"
+#include "cli/output_files.h"
 #include "game/files.h"
-#include "game/game_stores.h"
+#include "game/named_palette.h"
 #include "game/palette_dat.h"
 #include "tables/tables.h"
 
 namespace cli {
 
-Result run_tables(const Invocation& invocation, const Console&) {
-    game::GameFileLookup lookup;
-    if (Result failure = locate(game::game_palette_file_name, invocation.input, lookup)) return failure;
-    const game::GameFile& file = lookup.file;
-    std::string target;
-    if (Result failure = update_target(file, game::game_palette_file_name, target)) return failure;
-    if (!file.in_archive())
-        if (Result failure = check_writable(target)) return failure;
+Status run_tables(const Invocation& invocation, const Console&) {
+    const common::Result<game::GameFile> file =
+        game::locate_game_file(game::palette_dat_file_name, optional_name(invocation.input));
+    if (!file) return file.failure();
+    const common::Result<std::string> target = game::update_target(*file, game::palette_dat_file_name);
+    if (!target) return target.failure();
+    if (!file->in_archive())
+        if (Status failure = game::check_writable(*target)) return failure;
 
     std::vector<std::uint8_t> old_file;
-    const std::string described = game::describe(file);
-    if (std::string reason = game::read_whole_game_file(file, old_file); !reason.empty())
-        return Failure{described, reason};
-    const game::PaletteDatLayout layout = game::parse_palette_dat(old_file);
-    if (!layout.ok()) return Failure{described, layout.error};
+    if (Status failure = game::read_whole_game_file(*file, old_file)) return failure;
+    const common::Result<game::PaletteDatLayout> layout = game::parse_palette_dat(old_file);
+    if (!layout) return layout.failure().about(game::describe(*file));
 
     // The options were checked by the argument parser, and the file's own shade count by its layout.
-    const tables::TableSettings settings = with_table_options(tables::settings_for(layout), invocation);
-
-    const std::vector<std::uint8_t> rebuilt = tables::build_palette_dat(layout.colours, settings, layout.trailing);
-    if (std::string reason = game::write_file_atomically(target.c_str(), rebuilt); !reason.empty())
-        return Failure{target, reason};
-    return std::nullopt;
+    const tables::TableSettings settings = with_table_options(tables::settings_for(*layout), invocation);
+    const std::vector<std::uint8_t> rebuilt = tables::build_palette_dat(layout->colours, settings, layout->trailing);
+    return game::write_file_atomically(target->c_str(), rebuilt);
 }
 
 }  // namespace cli

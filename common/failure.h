@@ -17,6 +17,8 @@ namespace common {
 struct Failure {
     std::string file;    // the file (or what stands in for one) it concerns; empty until known
     std::string reason;  // in plain words: "No such file or directory", "holds 16 colours, not 256"
+    bool absent = false; // what was looked for is not there at all (no such file, no such member),
+                         // which some operations take as a file still to be made
 
     // The same failure concerning `name`, unless it already names what it concerns: a reader
     // that sees only bytes leaves the name to its caller.
@@ -33,6 +35,9 @@ using Status = std::optional<Failure>;
 // A failure whose file is not known where it is found.
 inline Failure failed(std::string reason) { return Failure{{}, std::move(reason)}; }
 inline Failure failed(std::string file, std::string reason) { return Failure{std::move(file), std::move(reason)}; }
+inline Failure not_there(std::string file, std::string reason) {
+    return Failure{std::move(file), std::move(reason), true};
+}
 
 // The system's words for an error number; `otherwise` when the call that failed set none.
 inline std::string system_reason(int error_number, const char* otherwise = "failed without a reason given") {

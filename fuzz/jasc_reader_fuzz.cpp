@@ -46,10 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(memory_header == header);
     FUZZ_CHECK(memory_whole == whole);
     FUZZ_CHECK(std::memcmp(from_memory.bytes, colours.bytes, sizeof colours.bytes) == 0);
-    if (header != game::HeaderCheck::passed) {
-        FUZZ_CHECK(game::header_failure_message(header) != nullptr);
-        return 0;
-    }
+    if (header != game::HeaderCheck::passed) return 0;
     for (std::uint8_t level : colours.bytes) FUZZ_CHECK(level <= 63);
     if (!whole) return 0;
 

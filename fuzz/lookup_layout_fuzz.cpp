@@ -6,13 +6,13 @@
 
 #include "fuzz_check.h"
 #include "game/game_palette.h"
-#include "game/game_stores.h"
+#include "game/palettes.h"
 #include "game/lookup_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const game::LookupLayoutCheck check = game::check_lookup_layout(std::span(data, size), size);
-    if (!check.ok()) return 0;
-    const game::LookupLayout& layout = check.layout;
+    const common::Result<game::LookupLayout> checked = game::check_lookup_layout(std::span(data, size), size);
+    if (!checked) return 0;
+    const game::LookupLayout& layout = *checked;
     FUZZ_CHECK(size > 0 && layout.swap_tables == data[0]);
     FUZZ_CHECK(layout.size_needed <= size);
     FUZZ_CHECK(layout.palettes_offset == 1 + game::swap_table_bytes * layout.swap_tables);

@@ -11,8 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> file(data, data + size);
-    const game::PaletteDatLayout layout = game::parse_palette_dat(file);
-    if (!layout.ok()) return 0;
+    const common::Result<game::PaletteDatLayout> parsed = game::parse_palette_dat(file);
+    if (!parsed) return 0;
+    const game::PaletteDatLayout& layout = *parsed;
     if (!layout.has_tables) {
         FUZZ_CHECK(size == game::palette_bytes);
         return 0;

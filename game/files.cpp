@@ -30,7 +30,7 @@ bool set_file_length(std::FILE* file, long length) {
 #endif
 }
 
-std::string reason(int error_number) { return std::strerror(error_number); }
+std::string reason(int error_number) { return common::system_reason(error_number); }
 
 // The system calls that differ in name between POSIX and Windows, for the atomic write.
 #ifdef _WIN32
@@ -107,50 +107,57 @@ std::string too_large_message(std::uint64_t limit, std::string_view what) {
     return "is larger than " + size + ", too large for a " + std::string(what);
 }
 
-std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
+common::Status read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
                             std::string_view what) {
     bytes.clear();
 #ifdef _WIN32
     // Asked before opening, as Windows refuses to open a directory with "Permission denied".
     struct stat named {};
-    if (stat(name, &named) == 0 && S_ISDIR(named.st_mode)) return "is a directory";
+    if (stat(name, &named) == 0 && S_ISDIR(named.st_mode)) return common::failed(name, "is a directory");
 #endif
     FileHandle file(std::fopen(name, "rb"));
-    if (!file.is_open()) return reason(errno);
+    if (!file.is_open()) {
+        const int failure = errno;
+        return failure == ENOENT ? common::not_there(name, reason(failure)) : common::failed(name, reason(failure));
+    }
     struct stat status {};
-    if (fstat(fileno(file.file), &status) != 0) return reason(errno);
-    if (S_ISDIR(status.st_mode)) return "is a directory";
+    if (fstat(fileno(file.file), &status) != 0) return common::failed(name, reason(errno));
+    if (S_ISDIR(status.st_mode)) return common::failed(name, "is a directory");
     if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > limit)
-        return too_large_message(limit, what);
+        return common::failed(name, too_large_message(limit, what));
     if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::uint8_t chunk[16384];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.file);
         if (bytes.size() + got > limit)
-            return too_large_message(limit, what);
+            return common::failed(name, too_large_message(limit, what));
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < sizeof chunk) break;
     }
-    if (std::ferror(file.file)) return reason(errno);
-    return {};
+    if (std::ferror(file.file)) return common::failed(name, reason(errno));
+    return std::nullopt;
 }
 
-std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
+common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
     namespace fs = std::filesystem;
     std::error_code error;
     // Through a symbolic link to the file it leads to, so that the link stays a link.
     fs::path target = name;
     if (fs::is_symlink(fs::symlink_status(target, error))) {
         target = fs::weakly_canonical(target, error);
-        if (error) return error.message();
+        if (error) return common::failed(name, error.message());
     }
 
     struct stat status {};
     const bool exists = stat(target.string().c_str(), &status) == 0;
-    if (exists && S_ISDIR(status.st_mode)) return "is a directory";
-    if (exists && !S_ISREG(status.st_mode)) return write_in_place(name, bytes);
+    if (exists && S_ISDIR(status.st_mode)) return common::failed(name, "is a directory");
+    if (exists && !S_ISREG(status.st_mode)) {
+        std::string failure = write_in_place(name, bytes);
+        if (failure.empty()) return std::nullopt;
+        return common::failed(name, std::move(failure));
+    }
     // A read-only file is not replaced, as it would not be opened for writing either.
-    if (exists && access(target.string().c_str(), W_OK) != 0) return reason(errno);
+    if (exists && access(target.string().c_str(), W_OK) != 0) return common::failed(name, reason(errno));
 
     std::string temporary;
     const int fd = create_temporary_beside(target, temporary);
@@ -158,9 +165,9 @@ std::string write_file_atomically(const char* name, std::span<const std::uint8_t
         // A directory that is not there is the name's own fault, and its reason says so. One that
         // is there but takes no new file is said as it is: the file itself may well be writable.
         const int failure = errno;
-        if (failure == ENOENT || failure == ENOTDIR) return reason(failure);
+        if (failure == ENOENT || failure == ENOTDIR) return common::failed(name, reason(failure));
         const std::string directory = target.parent_path().empty() ? "." : target.parent_path().string();
-        return "cannot create a temporary file in " + directory + ": " + reason(failure);
+        return common::failed(name, "cannot create a temporary file in " + directory + ": " + reason(failure));
     }
     bool complete = write_fully(fd, bytes);
 #ifndef _WIN32
@@ -182,14 +189,14 @@ std::string write_file_atomically(const char* name, std::span<const std::uint8_t
     }
     if (!complete) {
         std::remove(temporary.c_str());
-        return reason(failure);
+        return common::failed(name, reason(failure));
     }
     fs::rename(temporary, target, error);
     if (error) {
         std::remove(temporary.c_str());
-        return error.message();
+        return common::failed(name, error.message());
     }
-    return {};
+    return std::nullopt;
 }
 
 std::FILE* open_file(const char* name, const char* mode) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace game {
 
 // Opens a file as fopen does, except that a directory is not a file that opens (the C library
@@ -62,11 +64,11 @@ inline constexpr std::uint64_t whole_file_limit = std::uint64_t{16} << 20;
 // than 16 MiB, too large for a palette" (a limit that is not whole mebibytes is given in bytes).
 std::string too_large_message(std::uint64_t limit, std::string_view what);
 
-// Reads the whole file, meant to be `what` ("palette", "game file"), into `bytes`. Gives the
-// reason in plain words when it cannot ("No such file or directory", "is a directory", "is
-// larger than 16 MiB, too large for a palette"), or an empty string. A file larger than `limit`
-// bytes is refused before any of it is read.
-std::string read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit = whole_file_limit,
+// Reads the whole file, meant to be `what` ("palette", "game file"), into `bytes`. A failure
+// names the file and says why in plain words ("No such file or directory", "is a directory", "is
+// larger than 16 MiB, too large for a palette"). A file larger than `limit` bytes is refused
+// before any of it is read.
+common::Status read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit = whole_file_limit,
                             std::string_view what = "palette");
 
 // How far a replacement goes beyond surviving a failure of this program, which it always does.
@@ -82,12 +84,11 @@ enum class Durability : std::uint8_t {
 
 // Makes `name` hold exactly `bytes`, or leaves it as it was: the bytes go to a new temporary
 // file beside it, which is renamed over `name` only once it is complete (and, when synced,
-// flushed to the disk). A file that
-// is replaced keeps its permissions; a new one gets the usual ones (0666 less the umask). Gives
-// the reason in plain words when it fails, with no temporary file left behind, or an empty string;
-// a directory that is there but takes no new file says so ("cannot create a temporary file in
-// DIR: Permission denied"), as the file itself may well be writable.
-std::string write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
-                                  Durability durability = Durability::synced);
+// flushed to the disk). A file that is replaced keeps its permissions; a new one gets the usual
+// ones (0666 less the umask). A failure names the file and says why, with no temporary file left
+// behind; a directory that is there but takes no new file says so ("cannot create a temporary
+// file in DIR: Permission denied"), as the file itself may well be writable.
+common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
+                                     Durability durability = Durability::synced);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "common/message_text.h"
 #include "game/files.h"
 #include "game/game_stores.h"
+#include "game/palettes.h"
 
 namespace game {
 
@@ -19,35 +20,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-GameFileLookup found(GameFile file) { return GameFileLookup{Location::found, std::move(file), {}, {}}; }
-
-GameFileLookup not_found(Location location, std::string where, std::string reason) {
-    return GameFileLookup{location, GameFile{}, std::move(where), std::move(reason)};
-}
+using common::failed;
+using common::Result;
 
 // A loose game file: something of this name is there.
-GameFileLookup loose_file(const std::string& path) {
+Result<GameFile> loose_file(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error) return not_found(Location::error, path, error.message());
-    if (fs::is_directory(status)) return not_found(Location::error, path, "is a directory");
-    if (!fs::is_regular_file(status)) return not_found(Location::error, path, "is not a regular file");
+    if (error) return failed(path, error.message());
+    if (fs::is_directory(status)) return failed(path, "is a directory");
+    // A device (say /dev/full in a test of a full disk) is used as it is, as a file that holds
+    // nothing yet; anything else that is not a file would only block or fail.
+    if (fs::is_character_file(status)) return GameFile{path, {}, 0, 0};
+    if (!fs::is_regular_file(status)) return failed(path, "is not a regular file");
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return not_found(Location::error, path, error.message());
-    return found(GameFile{path, {}, 0, size});
+    if (error) return failed(path, error.message());
+    return GameFile{path, {}, 0, size};
 }
 
 // The member `name` of the archive `path`. A file that is no archive is refused by the reader
 // ("is not a GRP archive: it does not start with KenSilverman").
-GameFileLookup archive_member(const std::string& path, std::string_view name) {
+Result<GameFile> archive_member(const std::string& path, std::string_view name) {
     // Unbuffered, so that only the header and the directory are read, each in one go.
     FileHandle grp(open_unbuffered(path.c_str(), "rb"));
-    if (!grp.is_open()) return not_found(Location::error, path, std::strerror(errno));
+    if (!grp.is_open()) return failed(path, common::last_system_reason());
     archive::GrpRead read = archive::read_grp_directory(grp.file);
-    if (!read.ok()) return not_found(Location::error, path, read.error);
+    if (!read.ok()) return failed(path, read.error);
     const archive::GrpMember* member = archive::find_grp_member(read.directory, name);
-    if (member == nullptr) return not_found(Location::absent, path, "holds no " + std::string(name));
-    return found(GameFile{path, member->name, member->offset, member->size});
+    if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
+    return GameFile{path, member->name, member->offset, member->size};
 }
 
 // What of the current directory's names matter when a game file has no loose file of exactly
@@ -74,17 +75,14 @@ CurrentDirectory scan_current_directory(std::string_view loose_name) {
     return found;
 }
 
-// Whether the file starts with the GRP signature, reading those 12 bytes and nothing more. The
-// reason in plain words when it cannot be read.
-std::string read_signature(const std::string& path, bool& signed_as_archive) {
-    signed_as_archive = false;
+// Whether the file starts with the GRP signature, reading those 12 bytes and nothing more.
+Result<bool> starts_with_signature(const std::string& path) {
     FileHandle file(open_unbuffered(path.c_str(), "rb"));
-    if (!file.is_open()) return std::strerror(errno);
+    if (!file.is_open()) return failed(path, common::last_system_reason());
     std::uint8_t start[archive::grp_signature_bytes];
     const std::size_t got = std::fread(start, 1, sizeof start, file.file);
-    if (std::ferror(file.file)) return std::strerror(errno);
-    signed_as_archive = archive::has_grp_signature(std::span<const std::uint8_t>(start, got));
-    return {};
+    if (std::ferror(file.file)) return failed(path, common::last_system_reason());
+    return archive::has_grp_signature(std::span<const std::uint8_t>(start, got));
 }
 
 }  // namespace
@@ -97,74 +95,79 @@ bool named_as_archive(std::string_view path) {
 
 bool taken_as_archive(std::string_view from) {
     if (named_as_archive(from)) return true;
-    bool signed_as_archive = false;
-    return read_signature(std::string(from), signed_as_archive).empty() && signed_as_archive;
+    const Result<bool> signed_as_archive = starts_with_signature(std::string(from));
+    return signed_as_archive && *signed_as_archive;
 }
 
 std::string describe(const GameFile& file) {
     return file.in_archive() ? file.member + " in " + file.path : file.path;
 }
 
-GameFileLookup locate_game_file(std::string_view name, std::optional<std::string_view> from) {
+Result<GameFile> locate_game_file(std::string_view name, std::optional<std::string_view> from) {
     if (from) {
         const std::string path(*from);
-        GameFileLookup loose = loose_file(path);
-        if (!loose.found()) {
-            if (!may_exist(path.c_str())) loose.location = Location::absent;
+        Result<GameFile> loose = loose_file(path);
+        if (!loose) {
+            if (!may_exist(path.c_str())) return common::not_there(path, loose.failure().reason);
             return loose;
         }
         // A name that says GRP is read as an archive, whose reader refuses one without the
         // signature: a damaged archive is never taken for the game file and written into.
         if (named_as_archive(path)) return archive_member(path, name);
-        bool signed_as_archive = false;
-        if (std::string reason = read_signature(path, signed_as_archive); !reason.empty())
-            return not_found(Location::error, path, std::move(reason));
-        return signed_as_archive ? archive_member(path, name) : loose;
+        const Result<bool> signed_as_archive = starts_with_signature(path);
+        if (!signed_as_archive) return signed_as_archive.failure();
+        return *signed_as_archive ? archive_member(path, name) : loose;
     }
 
     const std::string loose_name(name);
     if (may_exist(loose_name.c_str())) return loose_file(loose_name);
     const CurrentDirectory here = scan_current_directory(loose_name);
     if (!here.loose.empty()) return loose_file(here.loose);
-    if (here.archive.empty()) return not_found(Location::absent, loose_name, std::strerror(ENOENT));
-    GameFileLookup member = archive_member(here.archive, name);
-    if (member.location == Location::absent)
-        member.reason += ", and there is no loose " + loose_name;
+    if (here.archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
+    Result<GameFile> member = archive_member(here.archive, name);
+    if (!member && member.failure().absent) {
+        common::Failure missing = member.failure();
+        missing.reason += ", and there is no loose " + loose_name;
+        return missing;
+    }
     return member;
 }
 
-std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    const std::string where = describe(file);
     if (offset > file.size || bytes.size() > file.size - offset)
-        return "holds " + common::byte_count(file.size) + ", fewer than the " + std::to_string(offset + bytes.size()) +
-               " needed";
+        return failed(where, "holds " + common::byte_count(file.size) + ", fewer than the " +
+                                 std::to_string(offset + bytes.size()) + " needed");
     // Unbuffered: the bytes are read in one go, with nothing of the archive around them.
     FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
-    if (!source.is_open()) return std::strerror(errno);
-    if (!archive::seek_to(source.file, file.start + offset)) return std::strerror(errno);
+    if (!source.is_open()) return failed(where, common::last_system_reason());
+    if (!archive::seek_to(source.file, file.start + offset)) return failed(where, common::last_system_reason());
     errno = 0;
     if (std::fread(bytes.data(), 1, bytes.size(), source.file) != bytes.size())
-        return std::ferror(source.file) && errno != 0 ? std::strerror(errno) : "ended while it was read";
-    return {};
+        return failed(where, std::ferror(source.file) ? common::last_system_reason("could not be read")
+                                                      : "ended while it was read");
+    return std::nullopt;
 }
 
-std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     constexpr char what[] = "game file";
     if (!file.in_archive()) return read_whole_file(file.path.c_str(), bytes, limit, what);
     bytes.clear();
-    if (file.size > limit) return too_large_message(limit, what);
+    if (file.size > limit) return failed(describe(file), too_large_message(limit, what));
     bytes.resize(static_cast<std::size_t>(file.size));
-    std::string error = read_game_bytes(file, 0, bytes);
-    if (!error.empty()) bytes.clear();
-    return error;
+    common::Status failure = read_game_bytes(file, 0, bytes);
+    if (failure) bytes.clear();
+    return failure;
 }
 
-std::string write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
-                             std::span<const std::uint8_t> replacement) {
+common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
+                                std::span<const std::uint8_t> replacement) {
     if (is_same_file(target, source.path.c_str()))
-        return source.in_archive() ? "would replace the archive " + source.path + ", which is never written"
-                                   : "would replace the file it is copied from";
+        return failed(target, source.in_archive()
+                                  ? "would replace the archive " + source.path + ", which is never written"
+                                  : "would replace the file it is copied from");
     std::vector<std::uint8_t> bytes;
-    if (std::string error = read_whole_game_file(source, bytes); !error.empty()) return error;
+    if (common::Status failure = read_whole_game_file(source, bytes)) return failure;
     const std::uint64_t end = offset + replacement.size();
     if (bytes.size() < end) bytes.resize(static_cast<std::size_t>(end), 0);
     std::copy(replacement.begin(), replacement.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));

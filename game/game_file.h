@@ -12,11 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
 #include "game/files.h"
 
 namespace game {
-
-inline constexpr char game_archive_name[] = "DUKE3D.GRP";
 
 // A game file's bytes: `size` bytes from `start` in the file `path`.
 struct GameFile {
@@ -31,24 +30,6 @@ struct GameFile {
 // "LOOKUP.DAT" for a loose file, "LOOKUP.DAT in DUKE3D.GRP" for a member: for messages.
 std::string describe(const GameFile& file);
 
-enum class Location : std::uint8_t {
-    found,
-    absent,  // no such file, or no such member in the archive
-    error,   // something is there but cannot be used: an archive that cannot be read or is broken
-};
-
-// What locate_game_file found. Unless found, `where` is the file the reason is about and
-// `reason` says in plain words what is wrong ("No such file or directory", "holds no
-// LOOKUP.DAT", "is not a GRP archive: ...").
-struct GameFileLookup {
-    Location location;
-    GameFile file;  // when found
-    std::string where;
-    std::string reason;
-
-    bool found() const { return location == Location::found; }
-};
-
 // Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT").
 // Without `from`: the loose file of that name in the current directory when anything of that
 // name is there (even something that will not open, which is then reported where it is opened,
@@ -58,8 +39,10 @@ struct GameFileLookup {
 // With `from`: that file, as taken_as_archive says: an archive holding the member, or the game
 // file itself.
 // Of a file only its first 12 bytes are read to tell, and of an archive only its header and
-// directory.
-GameFileLookup locate_game_file(std::string_view name, std::optional<std::string_view> from = std::nullopt);
+// directory. A failure names the file it is about and says what is wrong ("No such file or
+// directory", "holds no LOOKUP.DAT", "is not a GRP archive: ..."); it is `absent` when there is
+// no such file or no such member.
+common::Result<GameFile> locate_game_file(std::string_view name, std::optional<std::string_view> from = std::nullopt);
 
 // Whether a name ends in .grp, in any case.
 bool named_as_archive(std::string_view path);
@@ -70,22 +53,20 @@ bool named_as_archive(std::string_view path);
 // it starts with the signature. Reads at most those 12 bytes; false when they cannot be read.
 bool taken_as_archive(std::string_view from);
 
-// Reads `bytes.size()` bytes from `offset` in the game file. Gives the reason in plain words
-// when they cannot all be read ("holds 100 bytes, fewer than the 7194 needed"), or an empty
-// string.
-std::string read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
+// Reads `bytes.size()` bytes from `offset` in the game file. Fails, naming the game file, when
+// they cannot all be read ("holds 100 bytes, fewer than the 7194 needed").
+common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
-// Reads the whole game file into `bytes`; a member alone is read from its archive. Gives the
-// reason in plain words when it cannot, or an empty string. A game file larger than `limit`
-// bytes is refused before any of it is read.
-std::string read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes,
+// Reads the whole game file into `bytes`; a member alone is read from its archive. A game file
+// larger than `limit` bytes is refused before any of it is read.
+common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes,
                                  std::uint64_t limit = whole_file_limit);
 
 // Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
 // that ends before `offset` is filled with zero bytes up to it. The copy is written atomically
 // (game::write_file_atomically): `target` holds all of it or is as it was. A target that is the
-// archive or the file read from is refused. Gives the reason in plain words, or an empty string.
-std::string write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
+// archive or the file read from is refused.
+common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
                              std::span<const std::uint8_t> replacement);
 
 }  // namespace game

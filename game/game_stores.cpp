@@ -1,15 +1,8 @@
 #include "game/game_stores.h"
 
-namespace game {
+#include <cstdint>
 
-// The palettes lie 768 bytes apart from 6426 on.
-const LookupPalette lookup_palettes[lookup_palette_count] = {
-    {"Water", 'W', "D3DWATER.PAL", 6426},
-    {"Night-Vision", 'N', "D3DNVIS.PAL", 7194},
-    {"Title Screen", 'T', "D3DTITLE.PAL", 7962},
-    {"3D Realms Logo", '3', "D3D3DR.PAL", 8730},
-    {"Episode 1 Ending Animation", 'E', "D3DEP1.PAL", 9498},
-};
+namespace game {
 
 namespace {
 
@@ -44,11 +37,10 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours) {
     return std::fread(colours.bytes, 1, sizeof colours.bytes, file) == sizeof colours.bytes;
 }
 
-GamePaletteTarget open_game_palette_for_update() {
+GamePaletteTarget open_game_palette_for_update(const char* name) {
     // Opening for update, not for writing, keeps the old palette until the new one is written.
-    if (may_exist(game_palette_file_name))
-        return GamePaletteTarget{FileHandle(open_unbuffered(game_palette_file_name, "r+b")), false};
-    return GamePaletteTarget{FileHandle(open_unbuffered(game_palette_file_name, "w+b")), true};
+    if (may_exist(name)) return GamePaletteTarget{FileHandle(open_unbuffered(name, "r+b")), false};
+    return GamePaletteTarget{FileHandle(open_unbuffered(name, "w+b")), true};
 }
 
 bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours) {

@@ -1,30 +1,13 @@
-// The two game files that hold palettes, found by their fixed names in the current directory:
-// PALETTE.DAT, whose first 768 bytes are the game palette, and LOOKUP.DAT, which holds five
-// more palettes at fixed offsets. Both are binary files: no byte has a special meaning.
+// Reading and writing a palette's 768 bytes in an open game file, and opening the game files for
+// it. Game files are binary files: no byte has a special meaning.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 
 #include "game/files.h"
 #include "game/game_palette.h"
 
 namespace game {
-
-inline constexpr char lookup_file_name[] = "LOOKUP.DAT";
-inline constexpr char game_palette_file_name[] = "PALETTE.DAT";
-inline constexpr char game_palette_default_name[] = "GAME.PAL";
-
-// One of the palettes in LOOKUP.DAT, in the order of the palette menus.
-struct LookupPalette {
-    const char* name;
-    char key;                       // the hot key in the palette menus
-    const char* default_file_name;  // offered at the prompt
-    std::int16_t offset;            // where its 768 bytes start in LOOKUP.DAT
-};
-
-inline constexpr int lookup_palette_count = 5;
-extern const LookupPalette lookup_palettes[lookup_palette_count];
 
 // Opens a game file without a stream buffer. Game files are read and written a whole palette
 // at a time, so each access is one system call, with no read-ahead around the palette. Null
@@ -45,7 +28,7 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours);
 
 // Opens the existing LOOKUP.DAT (under `name`, the spelling it has here) for reading and
 // writing, its contents kept.
-inline FileHandle open_lookup_for_update(const char* name = lookup_file_name) {
+inline FileHandle open_lookup_for_update(const char* name) {
     return FileHandle(open_unbuffered(name, "r+b"));
 }
 
@@ -55,7 +38,8 @@ struct GamePaletteTarget {
     FileHandle handle;
     bool created;  // the file did not exist before; a failed update takes it away again
 };
-GamePaletteTarget open_game_palette_for_update();
+// `name` is the file's name here: PALETTE.DAT, or its spelling in another case.
+GamePaletteTarget open_game_palette_for_update(const char* name);
 
 // Writes the palette at `offset`, leaving every other byte and, when the file already reaches
 // past the palette, the file's length as they were. A file that ends before `offset` is first

@@ -2,7 +2,7 @@
 
 #include "common/byte_count.h"
 #include "game/game_palette.h"
-#include "game/game_stores.h"
+#include "game/palettes.h"
 
 namespace game {
 
@@ -16,21 +16,17 @@ LookupLayout lookup_layout(std::uint8_t swap_tables) {
                         palettes_offset + std::uint64_t{palette_bytes} * lookup_palette_count};
 }
 
-LookupLayoutCheck check_lookup_layout(std::span<const std::uint8_t> start, std::uint64_t file_size) {
-    LookupLayoutCheck check{};
-    if (file_size == 0 || start.empty()) {
-        check.error = "is empty, but a LOOKUP.DAT starts with the number of its swap tables";
-        return check;
+common::Result<LookupLayout> check_lookup_layout(std::span<const std::uint8_t> start, std::uint64_t file_size) {
+    if (file_size == 0 || start.empty())
+        return common::failed("is empty, but a LOOKUP.DAT starts with the number of its swap tables");
+    const LookupLayout layout = lookup_layout(start[0]);
+    if (file_size < layout.size_needed) {
+        const int tables = layout.swap_tables;
+        return common::failed("holds " + common::byte_count(file_size) + ", fewer than the " +
+                              std::to_string(layout.size_needed) + " its layout needs (" + std::to_string(tables) +
+                              (tables == 1 ? " swap table" : " swap tables") + ", then five palettes)");
     }
-    check.layout = lookup_layout(start[0]);
-    if (file_size < check.layout.size_needed) {
-        const int tables = check.layout.swap_tables;
-        check.error = "holds " + common::byte_count(file_size) + ", fewer than the " +
-                      std::to_string(check.layout.size_needed) + " its layout needs (" +
-                      std::to_string(tables) + (tables == 1 ? " swap table" : " swap tables") +
-                      ", then five palettes)";
-    }
-    return check;
+    return layout;
 }
 
 }  // namespace game

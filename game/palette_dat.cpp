@@ -8,29 +8,25 @@
 
 namespace game {
 
-PaletteDatLayout parse_palette_dat(std::span<const std::uint8_t> file) {
+common::Result<PaletteDatLayout> parse_palette_dat(std::span<const std::uint8_t> file) {
     PaletteDatLayout layout;
     if (file.size() < palette_bytes) {
-        layout.error = "has " + common::byte_count(file.size()) + ", fewer than the 768 bytes of a palette";
-        return layout;
+        return common::failed("has " + common::byte_count(file.size()) + ", fewer than the 768 bytes of a palette");
     }
     std::memcpy(layout.colours.bytes, file.data(), palette_bytes);
     if (file.size() == palette_bytes) return layout;
     if (file.size() < palette_bytes + shade_count_bytes) {
-        layout.error = "has " + common::byte_count(file.size()) + ": it ends inside the number of shades after the palette";
-        return layout;
+        return common::failed("has " + common::byte_count(file.size()) + ": it ends inside the number of shades after the palette");
     }
     const int shades = common::little_endian_16(file.data() + palette_bytes);
     if (shades < 1 || shades > max_shade_count) {
-        layout.error = "states " + std::to_string(shades) + " shades; a palette file has 1 to " +
-                       std::to_string(max_shade_count);
-        return layout;
+        return common::failed("states " + std::to_string(shades) + " shades; a palette file has 1 to " +
+                       std::to_string(max_shade_count));
     }
     const std::size_t needed = palette_dat_size(shades);
     if (file.size() < needed) {
-        layout.error = "states " + std::to_string(shades) + " shades, which with the translucency table need " +
-                       common::byte_count(needed) + ", but it has " + common::byte_count(file.size());
-        return layout;
+        return common::failed("states " + std::to_string(shades) + " shades, which with the translucency table need " +
+                       common::byte_count(needed) + ", but it has " + common::byte_count(file.size()));
     }
     const std::size_t shade_start = palette_bytes + shade_count_bytes;
     const std::size_t shade_size = static_cast<std::size_t>(shades) * shade_table_bytes;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "game/game_palette.h"
 
 namespace game {
@@ -36,14 +37,12 @@ struct PaletteDatLayout {
     std::span<const std::uint8_t> shade_tables;  // S x 256 bytes
     std::span<const std::uint8_t> translucency;  // 65,536 bytes
     std::span<const std::uint8_t> trailing;      // everything after the translucency table
-    std::string error;                           // why the file was refused, in plain words
-    bool ok() const { return error.empty(); }
 };
 
 // Splits a file into its parts. Refused, with the sizes in the message, when it is shorter than
 // a palette, ends inside its shade count, states no shades or more than 256, or states more
 // shades than its length holds; nothing is read past its end.
-PaletteDatLayout parse_palette_dat(std::span<const std::uint8_t> file);
+common::Result<PaletteDatLayout> parse_palette_dat(std::span<const std::uint8_t> file);
 
 // The indices that map to themselves in every one of `shades` shade tables: the colours that
 // glow at every light level. Empty without tables.

@@ -43,38 +43,7 @@ void pass_white_space(TextReader& reader) {
     while (is_white(peek_char(reader))) take_char(reader);
 }
 
-const char format_message[] =
-    "~!C3Error validating palette file!~@\n"
-    "This palette file appears to be in a format\n"
-    "other than Paint Shop Pro format. This program\n"
-    "works only with Paint Shop Pro palette files.\n"
-    "\n"
-    "Press any key to continue.";
-
-const char version_message[] =
-    "~!C3Error validating palette file!~@\n"
-    "This palette file appears to be in a version\n"
-    "other than 0100. This program works only with\n"
-    "Paint Shop Pro palettes of version 0100.\n"
-    "\n"
-    "Press any key to continue.";
-
-const char size_message[] =
-    "~!C3Error validating palette file!~@\n"
-    "This palette file appears to be for a palette\n"
-    "size other than 256 colours. This program works\n"
-    "only with Paint Shop Pro palettes of 256 colours.\n"
-    "\n"
-    "Press any key to continue.";
-
 }  // namespace
-
-const char incomplete_palette_message[] =
-    "~!C3Error validating palette file!~@\n"
-    "This palette file ends, or holds something\n"
-    "other than a number, before its 256th colour.\n"
-    "\n"
-    "Press any key to continue.";
 
 void write_header(PaletteText& text) {
     text.length = 0;
@@ -204,16 +173,6 @@ bool read_entries(TextReader& reader, GamePalette& colours) {
         colours.bytes[3 * i + 2] = text_to_game(slots.blue);
     }
     return complete;
-}
-
-const char* header_failure_message(HeaderCheck failure) {
-    switch (failure) {
-    case HeaderCheck::wrong_format: return format_message;
-    case HeaderCheck::wrong_version: return version_message;
-    case HeaderCheck::wrong_size: return size_message;
-    case HeaderCheck::passed: break;
-    }
-    return nullptr;
 }
 
 }  // namespace game

@@ -106,13 +106,4 @@ bool read_entry(TextReader& reader, EntryReader& slots);
 // but the file does not hold a whole palette.
 bool read_entries(TextReader& reader, GamePalette& colours);
 
-// ---- Messages ----------------------------------------------------------------------------
-
-// The message box text for a failed header check (not for `passed`).
-const char* header_failure_message(HeaderCheck failure);
-
-// Shown when the colour data ends, or holds something that is not a number, before its 768th
-// number.
-extern const char incomplete_palette_message[];
-
 }  // namespace game

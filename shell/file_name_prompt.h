@@ -6,7 +6,7 @@
 
 #include "screen/dialogs.h"
 
-namespace game {
+namespace shell {
 
 inline constexpr int file_name_length = 60;
 using FileName = char[file_name_length + 2];
@@ -18,4 +18,4 @@ inline bool ask_for_file_name(const char* prompt, const char* default_name, File
     return !screen::prompt_line(prompt, name, file_name_length);
 }
 
-}  // namespace game
+}  // namespace shell

@@ -1,6 +1,9 @@
 #include "shell/menus.h"
 
+#include <array>
 #include <cstring>
+
+#include "game/palettes.h"
 
 #include "platform/platform.h"
 #include "screen/cells.h"
@@ -17,15 +20,26 @@ constexpr MenuEntry main_entries[] = {
     {"~!C1Q~@uit", 14},
 };
 
-// The rows follow the order of the LOOKUP.DAT palette table.
-constexpr MenuEntry palette_entries[] = {
-    {"~!E1W~@ater Palette", 9},
-    {"~!E1N~@ight-Vision Palette", 10},
-    {"~!E1T~@itle Screen Palette", 11},
-    {"~!E13~@D Realms Logo Palette", 12},
-    {"~!E1E~@pisode 1 Ending Animation Palette", 13},
-    {"~!C1B~@ack to Main Menu", 15},
-};
+constexpr int lookup_palettes = game::lookup_palette_count;
+constexpr std::int16_t first_palette_row = 9;
+
+// The LOOKUP.DAT palettes from the palette table, a row each in its order, then a blank row and Back.
+constexpr std::array<MenuEntry, lookup_palettes + 1> palette_entries = [] {
+    std::array<MenuEntry, lookup_palettes + 1> entries{};
+    for (int i = 0; i < lookup_palettes; ++i)
+        entries[static_cast<std::size_t>(i)] = {game::lookup_palette(i).menu_label,
+                                                static_cast<std::int16_t>(first_palette_row + i)};
+    entries[lookup_palettes] = {"~!C1B~@ack to Main Menu", first_palette_row + lookup_palettes + 1};
+    return entries;
+}();
+
+// "B" for Back, then the palettes' hot keys: a palette's result is its index plus 2.
+constexpr std::array<char, lookup_palettes + 2> palette_keys = [] {
+    std::array<char, lookup_palettes + 2> keys{};
+    keys[0] = 'B';
+    for (int i = 0; i < lookup_palettes; ++i) keys[static_cast<std::size_t>(i) + 1] = game::lookup_palette(i).key;
+    return keys;
+}();
 
 constexpr int key_extended = 0;
 
@@ -36,9 +50,9 @@ int to_upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : 
 const Menu main_menu{15, 7, 50, 10, " Main Menu ", 17, 19,
                      main_entries, std::size(main_entries), "QEUXP"};
 const Menu extract_palette_menu{18, 7, 44, 11, " Extract Duke3D Palette ", 20, 22,
-                                palette_entries, std::size(palette_entries), "BWNT3E"};
+                                palette_entries.data(), palette_entries.size(), palette_keys.data()};
 const Menu update_palette_menu{18, 7, 44, 11, " Update Duke3D Palette ", 20, 22,
-                               palette_entries, std::size(palette_entries), "BWNT3E"};
+                               palette_entries.data(), palette_entries.size(), palette_keys.data()};
 
 int run_menu(const Menu& menu) {
     using namespace screen;

@@ -5,7 +5,7 @@
 // error was shown.
 #pragma once
 
-namespace game {
+namespace shell {
 
 // Writes one of the LOOKUP.DAT palettes (index 0 to 4 into `lookup_palettes`) to a text file.
 int extract_lookup_palette(int index);
@@ -17,4 +17,4 @@ int update_lookup_palette(int index);
 // Makes PALETTE.DAT hold the colours of a text file and nothing else.
 int update_game_palette();
 
-}  // namespace game
+}  // namespace shell

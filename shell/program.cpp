@@ -45,10 +45,10 @@ void run_main_loop() {
         // the main menu comes back after each of them.
         switch (run_main_menu()) {
         case choice_quit: quit_requested = 1; break;
-        case choice_extract_lookup: run_palette_operation(extract_palette_menu, game::extract_lookup_palette); break;
-        case choice_update_lookup: run_palette_operation(update_palette_menu, game::update_lookup_palette); break;
-        case choice_extract_game: game::extract_game_palette(); break;
-        case choice_update_game: game::update_game_palette(); break;
+        case choice_extract_lookup: run_palette_operation(extract_palette_menu, extract_lookup_palette); break;
+        case choice_update_lookup: run_palette_operation(update_palette_menu, update_lookup_palette); break;
+        case choice_extract_game: extract_game_palette(); break;
+        case choice_update_game: update_game_palette(); break;
         default: break;
         }
     }

@@ -19,7 +19,12 @@ std::string game_bytes(std::size_t size, std::size_t shift) {
     return bytes;
 }
 
-const std::string lookup_member = game_bytes(10266, 5);
+// Laid out as the game's own LOOKUP.DAT: 25 swap tables, then the palettes from 6426.
+const std::string lookup_member = [] {
+    std::string bytes = game_bytes(10266, 5);
+    bytes[0] = 25;
+    return bytes;
+}();
 const std::string palette_member = game_bytes(4000, 17);
 const std::string game_grp = grp_writer::make_grp(
     {{"TILES000.ART", std::string(3000, 'a')}, {"PALETTE.DAT", palette_member}, {"LOOKUP.DAT", lookup_member}});

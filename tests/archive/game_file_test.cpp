@@ -8,13 +8,13 @@
 
 #include "common/message_text.h"
 #include "game/game_file.h"
+#include "support/failure_text.h"
 #include "support/file_bytes.h"
 #include "support/grp_writer.h"
 #include "support/temporary_directory.h"
 
 using grp_writer::make_grp;
 using game::GameFile;
-using game::Location;
 using game::locate_game_file;
 
 namespace {
@@ -85,7 +85,7 @@ TEST_F(GameFiles, WhereAGameFileIsFound) {
         for (const auto& entry : std::filesystem::directory_iterator(directory.path))
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
-        const game::GameFileLookup lookup = locate_game_file(c.name, c.from);
+        const Lookup lookup = lookup_of(locate_game_file(c.name, c.from));
         EXPECT_EQ(lookup.location, c.location) << c.what;
         if (c.location == Location::found) {
             EXPECT_EQ(lookup.file.path, c.file.path) << c.what;
@@ -123,7 +123,7 @@ TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
     for (const auto& c : cases) {
         write_file(c.from, c.bytes);
         EXPECT_EQ(game::taken_as_archive(c.from), c.taken_as_archive) << c.from;
-        const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
+        const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT", c.from));
         EXPECT_EQ(lookup.location, c.location) << c.from;
         if (lookup.found()) {
             EXPECT_EQ(lookup.file.path, c.from);
@@ -169,7 +169,7 @@ TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
         if (c.location == Location::error) std::filesystem::create_directory(c.path);
-        const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+        const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT"));
         EXPECT_EQ(lookup.location, c.location) << c.what;
         const std::string path = lookup.found() ? lookup.file.path : lookup.where;
 #ifdef _WIN32
@@ -212,7 +212,7 @@ TEST_F(GameFiles, TellingAnArchiveReadsOnlyItsHeaderAndDirectory) {
     };
     for (const auto& c : cases) {
         const std::uint64_t before = bytes_read_so_far();
-        const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT", c.from);
+        const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT", c.from));
         const std::uint64_t read = bytes_read_so_far() - before - asking;
         ASSERT_TRUE(lookup.found()) << c.from << ": " << lookup.reason;
         EXPECT_EQ(lookup.file.in_archive(), c.in_archive) << c.from;
@@ -227,18 +227,18 @@ TEST_F(GameFiles, SomethingThatIsNotAFileInTheWay) {
     // A directory of the loose name is what is there: it is reported, the archive is not read.
     write_file("DUKE3D.GRP", game_grp);
     std::filesystem::create_directory("LOOKUP.DAT");
-    const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+    const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT"));
     EXPECT_EQ(lookup.location, Location::error);
     EXPECT_EQ(lookup.where, "LOOKUP.DAT");
     EXPECT_EQ(lookup.reason, "is a directory");
-    const game::GameFileLookup from = locate_game_file("LOOKUP.DAT", "LOOKUP.DAT");
+    const Lookup from = lookup_of(locate_game_file("LOOKUP.DAT", "LOOKUP.DAT"));
     EXPECT_EQ(from.location, Location::error);
     EXPECT_EQ(from.reason, "is a directory");
 }
 
 TEST_F(GameFiles, ArchiveNamedInAnotherCase) {
     write_file("duke3d.grp", game_grp);
-    const game::GameFileLookup lookup = locate_game_file("LOOKUP.DAT");
+    const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT"));
     ASSERT_TRUE(lookup.found()) << lookup.reason;
     EXPECT_EQ(lookup.file.member, "lookup.dat");
     EXPECT_EQ(game::describe(lookup.file), "lookup.dat in " + lookup.file.path);
@@ -247,25 +247,25 @@ TEST_F(GameFiles, ArchiveNamedInAnotherCase) {
 TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
     write_file("DUKE3D.GRP", game_grp);
     write_file("PALETTE.DAT", palette_member);
-    const GameFile member = locate_game_file("LOOKUP.DAT").file;
-    const GameFile loose = locate_game_file("PALETTE.DAT").file;
+    const GameFile member = *locate_game_file("LOOKUP.DAT");
+    const GameFile loose = *locate_game_file("PALETTE.DAT");
 
     std::vector<std::uint8_t> bytes(768);
-    EXPECT_EQ(game::read_game_bytes(member, 7962, bytes), "");
+    EXPECT_EQ(reason_of(game::read_game_bytes(member, 7962, bytes)), "");
     EXPECT_EQ(text_of(bytes), lookup_member.substr(7962, 768));
-    EXPECT_EQ(game::read_game_bytes(member, 10266 - 768, bytes), "");  // the member's last bytes
+    EXPECT_EQ(reason_of(game::read_game_bytes(member, 10266 - 768, bytes)), "");  // the member's last bytes
     EXPECT_EQ(text_of(bytes), lookup_member.substr(10266 - 768));
-    EXPECT_EQ(game::read_game_bytes(member, 10266 - 767, bytes), "holds 10266 bytes, fewer than the 10267 needed");
-    EXPECT_EQ(game::read_game_bytes(loose, 0, bytes), "");
+    EXPECT_EQ(reason_of(game::read_game_bytes(member, 10266 - 767, bytes)), "holds 10266 bytes, fewer than the 10267 needed");
+    EXPECT_EQ(reason_of(game::read_game_bytes(loose, 0, bytes)), "");
     EXPECT_EQ(text_of(bytes), palette_member.substr(0, 768));
-    EXPECT_EQ(game::read_game_bytes(loose, 100, bytes), "holds 800 bytes, fewer than the 868 needed");
+    EXPECT_EQ(reason_of(game::read_game_bytes(loose, 100, bytes)), "holds 800 bytes, fewer than the 868 needed");
 
     std::vector<std::uint8_t> whole;
-    EXPECT_EQ(game::read_whole_game_file(member, whole), "");
+    EXPECT_EQ(reason_of(game::read_whole_game_file(member, whole)), "");
     EXPECT_EQ(text_of(whole), lookup_member);
-    EXPECT_EQ(game::read_whole_game_file(loose, whole), "");
+    EXPECT_EQ(reason_of(game::read_whole_game_file(loose, whole)), "");
     EXPECT_EQ(text_of(whole), palette_member);
-    EXPECT_EQ(game::read_whole_game_file(member, whole, 10000),
+    EXPECT_EQ(reason_of(game::read_whole_game_file(member, whole, 10000)),
               "is larger than 10000 bytes, too large for a game file");
     EXPECT_TRUE(whole.empty());
 }
@@ -273,24 +273,24 @@ TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
 TEST_F(GameFiles, ALooseFileAndAMemberOverTheLimitAreRefusedAlike) {
     write_file("DUKE3D.GRP", game_grp);
     write_file("PALETTE.DAT", palette_member);
-    const GameFile files[] = {locate_game_file("PALETTE.DAT").file, {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}};
+    const GameFile files[] = {*locate_game_file("PALETTE.DAT"), {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}};
     for (const GameFile& file : files) {
         std::vector<std::uint8_t> whole;
-        EXPECT_EQ(game::read_whole_game_file(file, whole, 799), "is larger than 799 bytes, too large for a game file")
+        EXPECT_EQ(reason_of(game::read_whole_game_file(file, whole, 799)), "is larger than 799 bytes, too large for a game file")
             << game::describe(file);
         EXPECT_TRUE(whole.empty());
-        EXPECT_EQ(game::read_whole_game_file(file, whole, 800), "") << game::describe(file);
+        EXPECT_EQ(reason_of(game::read_whole_game_file(file, whole, 800)), "") << game::describe(file);
         EXPECT_EQ(text_of(whole), palette_member);
     }
 }
 
 TEST_F(GameFiles, LooseCopyOfAMember) {
     write_file("DUKE3D.GRP", game_grp);
-    const GameFile member = locate_game_file("LOOKUP.DAT").file;
+    const GameFile member = *locate_game_file("LOOKUP.DAT");
     const std::string colours = pattern(768, 9);
     const std::vector<std::uint8_t> replacement(colours.begin(), colours.end());
 
-    EXPECT_EQ(game::write_loose_copy(member, "LOOKUP.DAT", 7194, replacement), "");
+    EXPECT_EQ(reason_of(game::write_loose_copy(member, "LOOKUP.DAT", 7194, replacement)), "");
     std::string expected = lookup_member;
     expected.replace(7194, 768, colours);
     EXPECT_EQ(read_file("LOOKUP.DAT"), expected);
@@ -299,17 +299,17 @@ TEST_F(GameFiles, LooseCopyOfAMember) {
 
     // Past the member's end: zero bytes up to the replacement.
     const GameFile short_member = {"DUKE3D.GRP", "TILES000.ART", 64, 5};
-    EXPECT_EQ(game::write_loose_copy(short_member, "ART.DAT", 8, replacement), "");
+    EXPECT_EQ(reason_of(game::write_loose_copy(short_member, "ART.DAT", 8, replacement)), "");
     EXPECT_EQ(read_file("ART.DAT"), "art!!" + std::string(3, '\0') + colours);
 }
 
 TEST_F(GameFiles, AnArchiveIsNeverWritten) {
     write_file("DUKE3D.GRP", game_grp);
     std::filesystem::create_hard_link("DUKE3D.GRP", "OTHER.NAM");
-    const GameFile member = locate_game_file("LOOKUP.DAT").file;
+    const GameFile member = *locate_game_file("LOOKUP.DAT");
     const std::vector<std::uint8_t> replacement(768, 1);
     for (const char* target : {"DUKE3D.GRP", "./DUKE3D.GRP", "OTHER.NAM"}) {
-        EXPECT_EQ(game::write_loose_copy(member, target, 0, replacement),
+        EXPECT_EQ(reason_of(game::write_loose_copy(member, target, 0, replacement)),
                   "would replace the archive DUKE3D.GRP, which is never written")
             << target;
     }

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game_stores.h"
 #include "game/lookup_layout.h"
+#include "game/palettes.h"
+#include "support/failure_text.h"
 
 TEST(LookupLayout, PalettesFollowTheSwapTables) {
     const struct { std::uint8_t tables; std::uint64_t first; std::uint64_t needed; } cases[] = {
@@ -24,7 +25,7 @@ TEST(LookupLayout, PalettesFollowTheSwapTables) {
 TEST(LookupLayout, TheGamesOwnFileIsWhereTheInteractiveProgramLooks) {
     const game::LookupLayout layout = game::lookup_layout(25);
     for (int i = 0; i < game::lookup_palette_count; ++i)
-        EXPECT_EQ(layout.palette_offset(i), static_cast<std::uint64_t>(game::lookup_palettes[i].offset));
+        EXPECT_EQ(layout.palette_offset(i), static_cast<std::uint64_t>(game::lookup_palette(i).fixed_offset));
 }
 
 TEST(LookupLayout, AFileTooShortForItsLayoutIsRefused) {
@@ -43,10 +44,10 @@ TEST(LookupLayout, AFileTooShortForItsLayoutIsRefused) {
         {{}, 0, "is empty, but a LOOKUP.DAT starts with the number of its swap tables"},
     };
     for (const auto& c : cases) {
-        const game::LookupLayoutCheck check = game::check_lookup_layout(c.start, c.size);
-        EXPECT_EQ(check.error, c.error) << c.size;
-        if (check.ok()) {
-            EXPECT_EQ(check.layout.palettes_offset, 6426u);
+        const common::Result<game::LookupLayout> layout = game::check_lookup_layout(c.start, c.size);
+        EXPECT_EQ(reason_of(layout), c.error) << c.size;
+        if (layout) {
+            EXPECT_EQ(layout->palettes_offset, 6426u);
         }
     }
 }

@@ -15,16 +15,16 @@ using namespace fixtures;
 namespace extraction = fixtures::extraction_messages;
 namespace update = fixtures::update_messages;
 using grp_writer::make_grp;
-using game::extract_game_palette;
-using game::extract_lookup_palette;
-using game::update_game_palette;
-using game::update_lookup_palette;
+using shell::extract_game_palette;
+using shell::extract_lookup_palette;
+using shell::update_game_palette;
+using shell::update_lookup_palette;
 
 namespace {
 
 const char* const default_names[] = {"D3DWATER.PAL", "D3DNVIS.PAL", "D3DTITLE.PAL", "D3D3DR.PAL", "D3DEP1.PAL"};
 
-const std::string lookup_member = game_bytes(10266, 21);
+const std::string lookup_member = lookup_bytes(10266, 21);
 const std::string palette_member = game_bytes(768 + 65536, 22);
 // The archive's other members come first, so that its members do not start where a loose file
 // would: reading from the wrong place shows.
@@ -101,7 +101,7 @@ TEST_F(ArchiveOnly, UpdatingALookupPaletteMakesTheLooseFile) {
 }
 
 TEST_F(ArchiveOnly, ALooseFileComesBeforeTheArchive) {
-    const std::string loose = game_bytes(10266, 40);
+    const std::string loose = lookup_bytes(10266, 40);
     write_file("LOOKUP.DAT", loose);
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(1), 0);
@@ -110,7 +110,7 @@ TEST_F(ArchiveOnly, ALooseFileComesBeforeTheArchive) {
 
 TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
     // Not the archive's copy, and no second LOOKUP.DAT beside it.
-    const std::string loose = game_bytes(10266, 41);
+    const std::string loose = lookup_bytes(10266, 41);
     const std::string loose_palette = game_bytes(768, 42);
     write_file("lookup.dat", loose);
     write_file("Palette.Dat", loose_palette);
@@ -138,7 +138,7 @@ TEST_F(ArchiveOnly, ALooseFileInAnotherCaseIsTheOneReadAndWritten) {
 TEST_F(ArchiveOnly, AShortMemberIsReadAsAShortFileIs) {
     // Too short for the palette: the read message, no output. An update writes the palette all
     // the same, with zeros between the member's end and the palette, as in a short loose file.
-    const std::string short_lookup = game_bytes(8000, 50);
+    const std::string short_lookup = lookup_bytes(8000, 50);
     write_file("DUKE3D.GRP", make_grp({{"LOOKUP.DAT", short_lookup}}));
     headless::push_keys({enter, ' '});
     EXPECT_EQ(extract_lookup_palette(3), 1);

@@ -4,7 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/palette_names.h"
+#include "game/palettes.h"
 
 namespace {
 

@@ -225,8 +225,9 @@ TEST_F(Commands, UpdateGameRebuildsTheTablesKeepingShadesFullbrightAndTrailingBy
                       colour);
     // And the tables are those of the new palette, with the settings the old file had.
     const std::vector<std::uint8_t> old_bytes(old_file.begin(), old_file.end());
-    const game::PaletteDatLayout old_layout = game::parse_palette_dat(old_bytes);
-    ASSERT_TRUE(old_layout.ok());
+    const common::Result<game::PaletteDatLayout> parsed = game::parse_palette_dat(old_bytes);
+    ASSERT_TRUE(parsed);
+    const game::PaletteDatLayout& old_layout = *parsed;
     EXPECT_EQ(updated, as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)),
                                                            tables::settings_for(old_layout), old_layout.trailing)));
     EXPECT_NE(updated.substr(770), old_file.substr(770));

@@ -9,10 +9,12 @@
 
 namespace {
 
-// A LOOKUP.DAT of 10,266 bytes whose every byte is its offset's low six bits.
+// A LOOKUP.DAT of 10,266 bytes laid out as the game's own (25 swap tables), whose every other
+// byte is its offset's low six bits.
 std::string lookup_fixture() {
     std::string bytes(10266, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 64);
+    bytes[0] = 25;
     return bytes;
 }
 

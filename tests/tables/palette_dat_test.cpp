@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_text.h"
+
 using namespace game;
 
 namespace {
@@ -37,8 +39,9 @@ TEST(PaletteDat, SplitsIntoItsParts) {
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> file = file_of(c.size, c.shades);
-        const PaletteDatLayout layout = parse_palette_dat(file);
-        ASSERT_TRUE(layout.ok()) << c.size << ": " << layout.error;
+        const common::Result<PaletteDatLayout> parsed = parse_palette_dat(file);
+        ASSERT_TRUE(parsed) << c.size << ": " << reason_of(parsed);
+        const PaletteDatLayout& layout = *parsed;
         EXPECT_TRUE(layout.has_tables);
         EXPECT_EQ(layout.shades, c.shades);
         EXPECT_EQ(std::vector<std::uint8_t>(layout.colours.bytes, layout.colours.bytes + 768),
@@ -54,8 +57,9 @@ TEST(PaletteDat, SplitsIntoItsParts) {
 
 TEST(PaletteDat, PaletteAloneHasNoTables) {
     const std::vector<std::uint8_t> file = file_of(768, 0);
-    const PaletteDatLayout layout = parse_palette_dat(file);
-    ASSERT_TRUE(layout.ok()) << layout.error;
+    const common::Result<PaletteDatLayout> parsed = parse_palette_dat(file);
+    ASSERT_TRUE(parsed) << reason_of(parsed);
+    const PaletteDatLayout& layout = *parsed;
     EXPECT_FALSE(layout.has_tables);
     EXPECT_EQ(layout.shades, 0);
     EXPECT_TRUE(layout.shade_tables.empty());
@@ -83,9 +87,9 @@ TEST(PaletteDat, RefusesWhatDoesNotFitWithTheSizes) {
     for (const auto& c : cases) {
         // Exactly as long as stated, so that reading past the end is caught by the sanitizers.
         const std::vector<std::uint8_t> file = file_of(c.size, c.shades);
-        const PaletteDatLayout layout = parse_palette_dat(std::span<const std::uint8_t>(file.data(), file.size()));
-        EXPECT_EQ(layout.error, c.error) << c.size << " bytes, " << c.shades << " shades";
-        EXPECT_FALSE(layout.has_tables);
+        const common::Result<PaletteDatLayout> parsed =
+            parse_palette_dat(std::span<const std::uint8_t>(file.data(), file.size()));
+        EXPECT_EQ(reason_of(parsed), c.error) << c.size << " bytes, " << c.shades << " shades";
     }
 }
 
@@ -116,8 +120,9 @@ TEST(PaletteDat, AssembledFileParsesBackToItsParts) {
     ASSERT_EQ(file.size(), palette_dat_size(3) + 3);
     EXPECT_EQ(file[768], 3);
     EXPECT_EQ(file[769], 0);
-    const PaletteDatLayout layout = parse_palette_dat(file);
-    ASSERT_TRUE(layout.ok()) << layout.error;
+    const common::Result<PaletteDatLayout> parsed = parse_palette_dat(file);
+    ASSERT_TRUE(parsed) << reason_of(parsed);
+    const PaletteDatLayout& layout = *parsed;
     EXPECT_EQ(std::vector<std::uint8_t>(layout.colours.bytes, layout.colours.bytes + 768),
               std::vector<std::uint8_t>(colours.bytes, colours.bytes + 768));
     EXPECT_EQ(std::vector<std::uint8_t>(layout.shade_tables.begin(), layout.shade_tables.end()), shades);
@@ -128,5 +133,5 @@ TEST(PaletteDat, AssembledFileParsesBackToItsParts) {
     const std::vector<std::uint8_t> big = assemble_palette_dat(colours, many, translucency, {});
     EXPECT_EQ(big[768], 0);
     EXPECT_EQ(big[769], 1);
-    EXPECT_EQ(parse_palette_dat(big).shades, 256);
+    EXPECT_EQ(parse_palette_dat(big)->shades, 256);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failure_text.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -249,8 +251,9 @@ TEST(PaletteDatBuild, AppendsTablesAndKeepsTrailingBytes) {
     const game::GamePalette colours = grey_ramp();
     const std::vector<std::uint8_t> file = build_palette_dat(colours, settings, trailing);
     ASSERT_EQ(file.size(), game::palette_dat_size(16) + trailing.size());
-    const game::PaletteDatLayout layout = game::parse_palette_dat(file);
-    ASSERT_TRUE(layout.ok()) << layout.error;
+    const common::Result<game::PaletteDatLayout> parsed = game::parse_palette_dat(file);
+    ASSERT_TRUE(parsed) << reason_of(parsed);
+    const game::PaletteDatLayout& layout = *parsed;
     EXPECT_EQ(std::vector<std::uint8_t>(layout.colours.bytes, layout.colours.bytes + 768),
               std::vector<std::uint8_t>(colours.bytes, colours.bytes + 768));
     EXPECT_EQ(layout.shades, 16);
@@ -272,9 +275,10 @@ TEST(PaletteDatBuild, AppendsTablesAndKeepsTrailingBytes) {
 
 TEST(PaletteDatBuild, FileWithoutTablesStartsFromTheDefaults) {
     const game::GamePalette colours = grey_ramp();
-    const game::PaletteDatLayout layout =
+    const common::Result<game::PaletteDatLayout> parsed =
         game::parse_palette_dat(std::span<const std::uint8_t>(colours.bytes, game::palette_bytes));
-    ASSERT_TRUE(layout.ok());
+    ASSERT_TRUE(parsed);
+    const game::PaletteDatLayout& layout = *parsed;
     const TableSettings settings = settings_for(layout);
     EXPECT_EQ(settings.shades, 32);
     EXPECT_TRUE(settings.fullbright.none());

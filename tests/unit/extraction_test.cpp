@@ -9,8 +9,8 @@
 
 using namespace fixtures;
 using namespace fixtures::extraction_messages;
-using game::extract_game_palette;
-using game::extract_lookup_palette;
+using shell::extract_game_palette;
+using shell::extract_lookup_palette;
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(Extraction, EachLookupPaletteWithItsDefaultName) {
         {0, "D3DWATER.PAL", 6426}, {1, "D3DNVIS.PAL", 7194}, {2, "D3DTITLE.PAL", 7962},
         {3, "D3D3DR.PAL", 8730}, {4, "D3DEP1.PAL", 9498},
     };
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     for (const auto& c : cases) {
         headless::reset();
@@ -74,7 +74,7 @@ TEST_F(Extraction, TypedNameAndAnExistingFileIsReplaced) {
 }
 
 TEST_F(Extraction, EachCallStartsFromTheDefaultName) {
-    write_file("LOOKUP.DAT", game_bytes(10266));
+    write_file("LOOKUP.DAT", lookup_bytes(10266));
     type_name("OTHER.PAL");
     headless::push_keys({' '});
     EXPECT_EQ(extract_lookup_palette(1), 0);
@@ -124,7 +124,7 @@ TEST_F(Extraction, GameFileThatEndsBeforeThePalette) {
         {0, 7193}, {0, 6426}, {4, 10265}, {2, 100}, {2, 0},
     };
     for (const auto& c : cases) {
-        write_file("LOOKUP.DAT", game_bytes(c.size));
+        write_file("LOOKUP.DAT", lookup_bytes(c.size));
         headless::reset();
         headless::push_keys({enter, ' '});
         EXPECT_EQ(extract_lookup_palette(c.index), 1);
@@ -143,7 +143,7 @@ TEST_F(Extraction, GameFileThatEndsBeforeThePalette) {
 }
 
 TEST_F(Extraction, OutputThatCannotBeCreated) {
-    write_file("LOOKUP.DAT", game_bytes(10266));
+    write_file("LOOKUP.DAT", lookup_bytes(10266));
     std::filesystem::create_directory("ADIR");
     for (const char* name : {"missing/D3DWATER.PAL", "ADIR", ""}) {
         headless::reset();
@@ -156,7 +156,7 @@ TEST_F(Extraction, OutputThatCannotBeCreated) {
 }
 
 TEST_F(Extraction, ReadOnlyOutputKeepsItsContents) {
-    write_file("LOOKUP.DAT", game_bytes(10266));
+    write_file("LOOKUP.DAT", lookup_bytes(10266));
     write_file("D3DWATER.PAL", "old contents");
     Unwritable locked("D3DWATER.PAL");
     if (!locked.made) GTEST_SKIP() << "cannot make a file read-only here";
@@ -167,7 +167,7 @@ TEST_F(Extraction, ReadOnlyOutputKeepsItsContents) {
 }
 
 TEST_F(Extraction, OutputNameThatLeadsToTheGameFile) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     const std::string game = game_bytes(768, 4);
     write_file("LOOKUP.DAT", lookup);
     write_file("PALETTE.DAT", game);
@@ -195,17 +195,24 @@ TEST_F(Extraction, OutputNameThatLeadsToTheGameFile) {
     }
     EXPECT_EQ(read_file("LOOKUP.DAT"), lookup);
     EXPECT_EQ(read_file("PALETTE.DAT"), game);
-    // The other game file is a fine output name.
-    headless::reset();
-    type_name("PALETTE.DAT");
-    headless::push_keys({' '});
-    EXPECT_EQ(extract_lookup_palette(0), 0);
-    EXPECT_EQ(read_file("PALETTE.DAT"), jasc_text_of(std::string_view(lookup).substr(6426, 768)));
+    // Nor is any of the game's data files, in any case and wherever it stands: the game would load
+    // the palette text as its data.
+    std::filesystem::create_directory("mod");
+    for (const char* name : {"PALETTE.DAT", "palette.dat", "mod/LOOKUP.DAT", "DUKE3D.GRP"}) {
+        headless::reset();
+        type_name(name);
+        headless::push_keys({' '});
+        EXPECT_EQ(extract_lookup_palette(0), 1) << name;
+        EXPECT_TRUE(last_message_is(true, would_replace_game_data)) << name;
+    }
+    EXPECT_EQ(read_file("PALETTE.DAT"), game);
+    EXPECT_FALSE(std::filesystem::exists("mod/LOOKUP.DAT"));
+    EXPECT_FALSE(std::filesystem::exists("DUKE3D.GRP"));
 }
 
 TEST_F(Extraction, FullDiskIsAWriteError) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    write_file("LOOKUP.DAT", game_bytes(10266));
+    write_file("LOOKUP.DAT", lookup_bytes(10266));
     std::filesystem::create_symlink("/dev/full", "FULL.PAL");
     for (const char* name : {"/dev/full", "FULL.PAL"}) {
         headless::reset();

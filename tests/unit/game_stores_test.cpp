@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/files.h"
+#include "game/palettes.h"
 #include "palette_fixtures.h"
 #include "support/file_bytes.h"
 
@@ -36,11 +37,11 @@ TEST(LookupPalettes, TableInMenuOrder) {
         {"Episode 1 Ending Animation", 'E', "D3DEP1.PAL", 9498},
     };
     for (int i = 0; i < lookup_palette_count; ++i) {
-        EXPECT_STREQ(lookup_palettes[i].name, expected[i].name);
-        EXPECT_EQ(lookup_palettes[i].key, expected[i].key);
-        EXPECT_STREQ(lookup_palettes[i].default_file_name, expected[i].file);
-        EXPECT_EQ(lookup_palettes[i].offset, expected[i].offset);
-        EXPECT_EQ(lookup_palettes[i].offset, 6426 + 768 * i);
+        EXPECT_STREQ(lookup_palette(i).title, expected[i].name);
+        EXPECT_EQ(lookup_palette(i).key, expected[i].key);
+        EXPECT_STREQ(lookup_palette(i).default_file_name, expected[i].file);
+        EXPECT_EQ(lookup_palette(i).fixed_offset, expected[i].offset);
+        EXPECT_EQ(lookup_palette(i).fixed_offset, 6426 + 768 * i);
     }
 }
 
@@ -50,7 +51,7 @@ TEST_F(GameStores, ReadsTheTitleScreenPaletteFromItsOffset) {
     FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
     ASSERT_TRUE(file.is_open());
     GamePalette colours;
-    ASSERT_TRUE(read_palette_at(file.file, lookup_palettes[2].offset, colours));
+    ASSERT_TRUE(read_palette_at(file.file, lookup_palette(2).fixed_offset, colours));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(colours.bytes), 768), lookup.substr(7962, 768));
 }
 
@@ -73,7 +74,7 @@ TEST_F(GameStores, ControlCodesAreColourValues) {
     bytes.replace(0, 9, "\x0a\x0d\x1a\x0d\x0a\x1a\x1a\x0a\x0d");
     write_file("PALETTE.DAT", game_bytes(900, 3));
     {
-        GamePaletteTarget target = open_game_palette_for_update();
+        GamePaletteTarget target = open_game_palette_for_update("PALETTE.DAT");
         ASSERT_TRUE(target.handle.is_open());
         ASSERT_TRUE(replace_with_palette(target.handle.file, palette_of(bytes)));
         ASSERT_TRUE(target.handle.close());
@@ -90,9 +91,9 @@ TEST_F(GameStores, UpdateInsideLookupChangesOnlyThePalettesBytes) {
     const std::string colours = game_bytes(768, 99);
     write_file("LOOKUP.DAT", lookup);
     {
-        FileHandle file = open_lookup_for_update();
+        FileHandle file = open_lookup_for_update("LOOKUP.DAT");
         ASSERT_TRUE(file.is_open());
-        ASSERT_TRUE(write_palette_at(file.file, lookup_palettes[0].offset, palette_of(colours)));
+        ASSERT_TRUE(write_palette_at(file.file, lookup_palette(0).fixed_offset, palette_of(colours)));
         ASSERT_TRUE(file.close());
     }
     std::string expected = lookup;
@@ -105,8 +106,8 @@ TEST_F(GameStores, UpdatePastTheEndOfAShortLookupFillsTheGapWithZeros) {
     const std::string colours = game_bytes(768, 99);
     write_file("LOOKUP.DAT", lookup);
     {
-        FileHandle file = open_lookup_for_update();
-        ASSERT_TRUE(write_palette_at(file.file, lookup_palettes[3].offset, palette_of(colours)));
+        FileHandle file = open_lookup_for_update("LOOKUP.DAT");
+        ASSERT_TRUE(write_palette_at(file.file, lookup_palette(3).fixed_offset, palette_of(colours)));
         ASSERT_TRUE(file.close());
     }
     EXPECT_EQ(read_file("LOOKUP.DAT"), lookup + std::string(730, '\0') + colours);  // 9,498 bytes
@@ -117,7 +118,7 @@ TEST_F(GameStores, UpdateOfAPaletteThatOverlapsTheEnd) {
     const std::string colours = game_bytes(768, 99);
     write_file("LOOKUP.DAT", lookup);
     {
-        FileHandle file = open_lookup_for_update();
+        FileHandle file = open_lookup_for_update("LOOKUP.DAT");
         ASSERT_TRUE(write_palette_at(file.file, 8730, palette_of(colours)));
         ASSERT_TRUE(file.close());
     }
@@ -125,7 +126,7 @@ TEST_F(GameStores, UpdateOfAPaletteThatOverlapsTheEnd) {
 }
 
 TEST_F(GameStores, LookupForUpdateMustExist) {
-    EXPECT_FALSE(open_lookup_for_update().is_open());
+    EXPECT_FALSE(open_lookup_for_update("LOOKUP.DAT").is_open());
     EXPECT_FALSE(std::filesystem::exists("LOOKUP.DAT"));
 }
 
@@ -134,7 +135,7 @@ TEST_F(GameStores, GamePaletteReplacesTheWholeFile) {
     for (const std::size_t size : {40000, 769, 100}) {
         const std::string old = game_bytes(size, 8);
         write_file("PALETTE.DAT", old);
-        GamePaletteTarget target = open_game_palette_for_update();
+        GamePaletteTarget target = open_game_palette_for_update("PALETTE.DAT");
         ASSERT_TRUE(target.handle.is_open());
         EXPECT_FALSE(target.created);
         // Opening keeps the old contents: they go only when the new palette is written.
@@ -146,7 +147,7 @@ TEST_F(GameStores, GamePaletteReplacesTheWholeFile) {
 }
 
 TEST_F(GameStores, GamePaletteIsCreatedWhenAbsent) {
-    GamePaletteTarget target = open_game_palette_for_update();
+    GamePaletteTarget target = open_game_palette_for_update("PALETTE.DAT");
     ASSERT_TRUE(target.handle.is_open());
     EXPECT_TRUE(target.created);
     EXPECT_EQ(std::filesystem::file_size("PALETTE.DAT"), 0u);

@@ -21,6 +21,8 @@ inline const std::vector<std::string_view> cannot_create = {
 inline const std::vector<std::string_view> would_replace_source = {
     "Error creating output file!", "The output file would replace the game file",
     "that the palette is read from."};
+inline const std::vector<std::string_view> would_replace_game_data = {
+    "Error creating output file!", "The output file would replace one of the", "game's data files."};
 inline const std::vector<std::string_view> cannot_write = {
     "Error writing output file!", "The disk may be full, or the file may have",
     "become unavailable while it was written."};

@@ -37,6 +37,14 @@ inline std::string game_bytes(std::size_t size, unsigned seed = 1) {
     return bytes;
 }
 
+// A LOOKUP.DAT of `size` bytes laid out as Duke Nukem 3D's own: its first byte counts 25 swap
+// tables, so that its palettes lie at 6426 + 768 i; the rest as game_bytes.
+inline std::string lookup_bytes(std::size_t size, unsigned seed = 1) {
+    std::string bytes = game_bytes(size, seed);
+    if (!bytes.empty()) bytes[0] = 25;
+    return bytes;
+}
+
 // A valid palette text file for 768 game bytes: the one the program writes for them.
 inline std::string palette_file_for(std::string_view game) { return jasc_text_of(game); }
 

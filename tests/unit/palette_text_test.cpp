@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/messages.h"
+
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -210,25 +212,25 @@ TEST(HeaderCheck, StopsAtTheFirstFailure) {
 }
 
 TEST(HeaderCheck, FailureMessages) {
-    EXPECT_STREQ(header_failure_message(HeaderCheck::wrong_format),
+    EXPECT_STREQ(shell::messages::header_failure(HeaderCheck::wrong_format),
                  "~!C3Error validating palette file!~@\n"
                  "This palette file appears to be in a format\n"
                  "other than Paint Shop Pro format. This program\n"
                  "works only with Paint Shop Pro palette files.\n\n"
                  "Press any key to continue.");
-    EXPECT_STREQ(header_failure_message(HeaderCheck::wrong_version),
+    EXPECT_STREQ(shell::messages::header_failure(HeaderCheck::wrong_version),
                  "~!C3Error validating palette file!~@\n"
                  "This palette file appears to be in a version\n"
                  "other than 0100. This program works only with\n"
                  "Paint Shop Pro palettes of version 0100.\n\n"
                  "Press any key to continue.");
-    EXPECT_STREQ(header_failure_message(HeaderCheck::wrong_size),
+    EXPECT_STREQ(shell::messages::header_failure(HeaderCheck::wrong_size),
                  "~!C3Error validating palette file!~@\n"
                  "This palette file appears to be for a palette\n"
                  "size other than 256 colours. This program works\n"
                  "only with Paint Shop Pro palettes of 256 colours.\n\n"
                  "Press any key to continue.");
-    EXPECT_STREQ(incomplete_palette_message,
+    EXPECT_STREQ(shell::messages::incomplete_palette,
                  "~!C3Error validating palette file!~@\n"
                  "This palette file ends, or holds something\n"
                  "other than a number, before its 256th colour.\n\n"
@@ -396,7 +398,7 @@ TEST(PaletteTextFuzz, ArbitraryBytesGiveAnOutcome) {
         TextSource source(file);
         const HeaderCheck header_result = check_header(source.reader);
         if (header_result != HeaderCheck::passed) {
-            ASSERT_NE(header_failure_message(header_result), nullptr);
+            ASSERT_NE(shell::messages::header_failure(header_result), nullptr);
             ++outcomes[0];
             continue;
         }

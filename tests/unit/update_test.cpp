@@ -9,9 +9,9 @@
 
 using namespace fixtures;
 using namespace fixtures::update_messages;
-using game::extract_lookup_palette;
-using game::update_game_palette;
-using game::update_lookup_palette;
+using shell::extract_lookup_palette;
+using shell::update_game_palette;
+using shell::update_lookup_palette;
 
 namespace {
 
@@ -46,7 +46,7 @@ const BadFile bad_files[] = {
 }  // namespace
 
 TEST_F(Update, EachLookupPaletteChangesOnlyItsBytes) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     std::string expected = lookup;
     for (int index = 0; index < 5; ++index) {
@@ -66,7 +66,7 @@ TEST_F(Update, EachLookupPaletteChangesOnlyItsBytes) {
 }
 
 TEST_F(Update, ExtractedPaletteWrittenBackLeavesLookupTheSame) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     headless::push_keys({enter, ' '});
     ASSERT_EQ(extract_lookup_palette(1), 0);
@@ -76,7 +76,7 @@ TEST_F(Update, ExtractedPaletteWrittenBackLeavesLookupTheSame) {
 }
 
 TEST_F(Update, ShortLookupGrowsToThePalettesEndWithZerosBetween) {
-    const std::string lookup = game_bytes(8000);
+    const std::string lookup = lookup_bytes(8000);
     const std::string colours = game_bytes(768, 7);
     write_file("LOOKUP.DAT", lookup);
     write_file("D3D3DR.PAL", palette_file_for(colours));
@@ -123,7 +123,7 @@ TEST_F(Update, NumbersBecomeSingleBytes) {
 }
 
 TEST_F(Update, BadPaletteFilesLeaveLookupAlone) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     for (const BadFile& bad : bad_files) {
         write_file("D3DWATER.PAL", bad.text);
@@ -156,7 +156,7 @@ TEST_F(Update, BadPaletteFilesLeaveGamePaletteAlone) {
 }
 
 TEST_F(Update, MissingPaletteFile) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     headless::push_keys({enter, ' '});
     EXPECT_EQ(update_lookup_palette(2), 1);
@@ -170,7 +170,7 @@ TEST_F(Update, MissingPaletteFile) {
 }
 
 TEST_F(Update, PaletteFileThatIsADirectoryCannotBeOpened) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     std::filesystem::create_directory("D3DWATER.PAL");
     headless::push_keys({enter, ' '});
@@ -209,7 +209,7 @@ TEST_F(Update, EscapeAtThePromptDoesNothing) {
 }
 
 TEST_F(Update, ReadOnlyLookupIsReportedBeforeThePaletteFile) {
-    const std::string lookup = game_bytes(10266);
+    const std::string lookup = lookup_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
     Unwritable locked("LOOKUP.DAT");
     if (!locked.made) GTEST_SKIP() << "cannot make a file read-only here";

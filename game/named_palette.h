@@ -1,0 +1,67 @@
+// A palette of the palette table in the game's files: where it lies, reading it and writing it.
+// The interactive operations and the commands all go through these functions, so both find the
+// same file (a loose file in any case, else the archive's member), the same place in it (LOOKUP.DAT
+// by its layout) and write it the same way (in place, or a new loose copy of an archive's member).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/failure.h"
+#include "game/game_file.h"
+#include "game/game_palette.h"
+#include "game/palettes.h"
+
+namespace game {
+
+// How a LOOKUP.DAT too short for the layout its first byte states is taken. The command line
+// refuses it; the interactive program reads and writes such a file at the palette's fixed
+// offset, as it always has, so that every short file behaves as before.
+enum class ShortLookup : std::uint8_t { refused, fixed_offset };
+
+// Where a palette lies in its game file: 0 for the game palette; for LOOKUP.DAT 1 + 257 N + 768 i
+// from its first byte N, where the file is long enough for that layout. Reads at most that byte.
+common::Result<std::uint64_t> palette_offset(const PaletteInfo& palette, const GameFile& file, ShortLookup rule);
+
+// A palette's place: its game file and where in it the 768 bytes start.
+struct PalettePlace {
+    GameFile file;
+    std::uint64_t offset;
+};
+
+// Finds the palette's game file (locate_game_file, with `from` for --from and --to) and the
+// palette's place in it.
+common::Result<PalettePlace> locate_palette(const PaletteInfo& palette, std::optional<std::string_view> from,
+                                            ShortLookup rule = ShortLookup::refused);
+
+// The palette's 768 bytes, read in one go; a failure when the file ends before they do.
+common::Result<GamePalette> read_palette(const PalettePlace& place);
+
+// The loose file that an update of `file` writes: the file itself, or for an archive's member a
+// new file of the member's usual name in the current directory. A loose file that is already
+// there is not replaced with a copy of the archive's (that happens only when the archive is named
+// outright), which would lose whatever that file holds.
+common::Result<std::string> update_target(const GameFile& file, const char* usual_name);
+
+// Refuses a loose file that cannot be opened for update, before any other file is read, so that
+// a read-only game file is reported first, as the interactive program reports it.
+common::Status check_writable(const std::string& path);
+
+// Writes the palette into `target` (update_target's): over the 768 bytes at the place's offset of
+// a loose file, every other byte left as it was (a file that ends before the offset is filled
+// with zero bytes up to it), or as a new loose copy of an archive's member with the palette in it.
+common::Status write_palette(const PalettePlace& place, const std::string& target, const GamePalette& colours);
+
+// Why a palette file may not be written under a name, or `allowed`.
+enum class OutputRefusal : std::uint8_t {
+    allowed,
+    replaces_source,     // it is the very file the palette is read from
+    replaces_game_data,  // it names one of the game's data files: the game would load it as such
+};
+
+// Whether a palette file may be written as `output` when its palette is read from `source`.
+OutputRefusal check_output_name(const std::string& output, const std::string& source);
+
+}  // namespace game
