@@ -94,9 +94,9 @@ struct Parser {
             break;
         }
         case option_fullbright: {
-            const tables::FullbrightList list = tables::parse_fullbright(value);
-            if (!list.ok()) return "--fullbright: " + list.error;
-            invocation.fullbright = list.colours;
+            const common::Result<tables::Fullbright> list = tables::parse_fullbright(value);
+            if (!list) return "--fullbright: " + list.failure().reason;
+            invocation.fullbright = *list;
             break;
         }
         case option_match:

@@ -35,7 +35,8 @@ std::string options_for_source(const Invocation& invocation) {
 
 // The ranges the table builder accepts, checked here so that they are usage errors.
 std::string table_options_in_range(const Invocation& invocation) {
-    return tables::check_settings(with_table_options({}, invocation));
+    const Status failure = tables::check_settings(with_table_options({}, invocation));
+    return failure ? failure->reason : std::string();
 }
 
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};

@@ -28,7 +28,7 @@ void report(const Failure& failure) {
 // flushed, and is a failure like any other.
 int finish(const Console& console, int status) {
     if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
-        if (status == exit_done) report({"standard output", std::strerror(errno)});
+        if (status == exit_done) report({"standard output", common::last_system_reason()});
         return exit_failed;
     }
     return status;

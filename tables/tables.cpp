@@ -161,14 +161,14 @@ bool parse_index(std::string_view text, int& index) {
 
 }  // namespace
 
-std::string check_settings(const TableSettings& settings) {
+common::Status check_settings(const TableSettings& settings) {
     if (settings.shades < 1 || settings.shades > max_shades)
-        return "the number of shades must be from 1 to " + std::to_string(max_shades) + ", not " +
-               std::to_string(settings.shades);
+        return common::failed("the number of shades must be from 1 to " + std::to_string(max_shades) + ", not " +
+                              std::to_string(settings.shades));
     if (settings.translucency_percent < 0 || settings.translucency_percent > 100)
-        return "the translucency must be a percentage from 0 to 100, not " +
-               std::to_string(settings.translucency_percent);
-    return {};
+        return common::failed("the translucency must be a percentage from 0 to 100, not " +
+                              std::to_string(settings.translucency_percent));
+    return std::nullopt;
 }
 
 TableSettings settings_for(const game::PaletteDatLayout& file) {
@@ -180,19 +180,17 @@ TableSettings settings_for(const game::PaletteDatLayout& file) {
     return settings;
 }
 
-FullbrightList parse_fullbright(std::string_view list) {
-    FullbrightList result;
+common::Result<Fullbright> parse_fullbright(std::string_view list) {
+    Fullbright colours;
     if (list.empty()) {
-        result.error = "the list of fullbright colours is empty";
-        return result;
+        return common::failed("the list of fullbright colours is empty");
     }
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
         const std::string_view item = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
         if (item.empty()) {
-            result.error = "the list of fullbright colours has an empty item";
-            return result;
+            return common::failed("the list of fullbright colours has an empty item");
         }
         const std::size_t dash = item.find('-');
         const std::string_view first_text = item.substr(0, dash);
@@ -201,19 +199,17 @@ FullbrightList parse_fullbright(std::string_view list) {
         int last = 0;
         for (const auto& [part, index] : {std::pair{first_text, &first}, std::pair{last_text, &last}}) {
             if (!parse_index(part, *index)) {
-                result.error = common::quoted(part) + " is not a colour index from 0 to 255";
-                return result;
+                return common::failed(common::quoted(part) + " is not a colour index from 0 to 255");
             }
         }
         if (first > last) {
-            result.error = "the range " + common::quoted(item) + " runs backwards";
-            return result;
+            return common::failed("the range " + common::quoted(item) + " runs backwards");
         }
-        for (int index = first; index <= last; ++index) result.colours.set(index);
+        for (int index = first; index <= last; ++index) colours.set(index);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    return result;
+    return colours;
 }
 
 Tables build_tables(const GamePalette& colours, const TableSettings& settings, Search search) {

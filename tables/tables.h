@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
 #include "game/game_palette.h"
 #include "game/palette_dat.h"
 #include "tables/colour_space.h"
@@ -36,8 +37,8 @@ struct TableSettings {
 };
 
 // What is wrong with the settings in plain words ("the number of shades must be from 1 to 256,
-// not 0"), or an empty string. The build functions expect settings that pass.
-std::string check_settings(const TableSettings& settings);
+// not 0"). The build functions expect settings that pass.
+common::Status check_settings(const TableSettings& settings);
 
 // The settings a rebuild of an existing PALETTE.DAT starts from: its own number of shades and
 // the indices its shade tables keep fullbright (every index that maps to itself at every
@@ -47,14 +48,9 @@ std::string check_settings(const TableSettings& settings);
 TableSettings settings_for(const game::PaletteDatLayout& file);
 
 // The --fullbright list: comma-separated items, each an index N or a range FIRST-LAST (FIRST
-// at most LAST), indices 0 to 255, decimal, no spaces. On failure `error` says why in plain
-// words ("\"300\" is not a colour index from 0 to 255", "the range \"9-3\" runs backwards").
-struct FullbrightList {
-    Fullbright colours;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-FullbrightList parse_fullbright(std::string_view list);
+// at most LAST), indices 0 to 255, decimal, no spaces. A failure says why in plain words
+// ("\"300\" is not a colour index from 0 to 255", "the range \"9-3\" runs backwards").
+common::Result<Fullbright> parse_fullbright(std::string_view list);
 
 // How the nearest colours are found: both give the same bytes; brute_force is the reference.
 enum class Search : std::uint8_t { fast, brute_force };

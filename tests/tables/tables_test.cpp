@@ -70,9 +70,9 @@ TEST(ShadeTables, NumberOfShadesSetsTheFractions) {
 TEST(ShadeTables, FullbrightColoursKeepTheirIndexAtEveryShade) {
     TableSettings settings = rgb_settings();
     const std::vector<std::uint8_t> plain = build_shade_tables(grey_ramp(), settings);
-    const FullbrightList list = parse_fullbright("1,240-255");
-    ASSERT_TRUE(list.ok()) << list.error;
-    settings.fullbright = list.colours;
+    const common::Result<Fullbright> list = parse_fullbright("1,240-255");
+    ASSERT_TRUE(list) << reason_of(list);
+    settings.fullbright = *list;
     const std::vector<std::uint8_t> tables = build_shade_tables(grey_ramp(), settings);
     for (int shade = 0; shade < 32; ++shade) {
         for (int colour = 0; colour < 256; ++colour) {
@@ -144,7 +144,7 @@ TEST(Tables, FastBuildEqualsBruteForce) {
             TableSettings settings;
             settings.shades = c.shades;
             settings.translucency_percent = c.percent;
-            settings.fullbright = parse_fullbright(c.fullbright).colours;
+            settings.fullbright = *parse_fullbright(c.fullbright);
             settings.match = match;
             const Tables fast = build_tables(colours, settings, Search::fast);
             const Tables reference = build_tables(colours, settings, Search::brute_force);
@@ -192,7 +192,7 @@ TEST(TableSettingsCheck, RefusesOutOfRangeValuesInPlainWords) {
         TableSettings settings;
         settings.shades = c.shades;
         settings.translucency_percent = c.percent;
-        EXPECT_EQ(check_settings(settings), c.error);
+        EXPECT_EQ(reason_of(check_settings(settings)), c.error);
     }
 }
 
@@ -210,11 +210,11 @@ TEST(FullbrightList, ParsesIndicesAndRanges) {
         {"007", {7}},
     };
     for (const auto& c : cases) {
-        const FullbrightList parsed = parse_fullbright(c.list);
-        ASSERT_TRUE(parsed.ok()) << c.list << ": " << parsed.error;
+        const common::Result<Fullbright> parsed = parse_fullbright(c.list);
+        ASSERT_TRUE(parsed) << c.list << ": " << reason_of(parsed);
         Fullbright expected;
         for (const int colour : c.colours) expected.set(colour);
-        EXPECT_EQ(parsed.colours, expected) << c.list;
+        EXPECT_EQ(*parsed, expected) << c.list;
     }
 }
 
@@ -239,14 +239,13 @@ TEST(FullbrightList, RefusesWithAPlainReason) {
         {"9-3", "the range \"9-3\" runs backwards"},
     };
     for (const auto& c : cases) {
-        const FullbrightList parsed = parse_fullbright(c.list);
-        EXPECT_EQ(parsed.error, c.error) << "\"" << c.list << "\"";
+        EXPECT_EQ(reason_of(parse_fullbright(c.list)), c.error) << "\"" << c.list << "\"";
     }
 }
 
 TEST(PaletteDatBuild, AppendsTablesAndKeepsTrailingBytes) {
     TableSettings settings = rgb_settings(16);
-    settings.fullbright = parse_fullbright("250-255").colours;
+    settings.fullbright = *parse_fullbright("250-255");
     const std::vector<std::uint8_t> trailing = {9, 8, 7, 6, 5};
     const game::GamePalette colours = grey_ramp();
     const std::vector<std::uint8_t> file = build_palette_dat(colours, settings, trailing);
