@@ -244,6 +244,24 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
         invocation.request = option.info->option == option_help ? Request::general_help : Request::version;
         return invocation;
     }
+    if (is_command_group(first)) {
+        // A group's own commands come second: "swap list".
+        const std::string usage = "usage: paltrove " + std::string(first) + " COMMAND [ARGUMENTS] (paltrove " +
+                                  std::string(first) + " --help lists them)";
+        Invocation invocation;
+        invocation.group = std::string(first);
+        if (words.size() < 2) return UsageError{std::string(first) + " needs a COMMAND", usage};
+        const OptionWord option = find_option(words[1]);
+        if (words[1].starts_with("-") && option.info != nullptr && option.info->option == option_help) {
+            invocation.request = Request::group_help;
+            return invocation;
+        }
+        const CommandInfo* command = command_by_name(std::string(first) + " " + std::string(words[1]));
+        if (command == nullptr)
+            return UsageError{"unknown " + std::string(first) + " command " + quoted(words[1]), usage};
+        Parser parser{*command, {}, {}};
+        return parser.parse(words.subspan(2));
+    }
     const CommandInfo* command = command_by_name(first);
     if (command == nullptr) return UsageError{"unknown command " + quoted(first), program_usage_line()};
     Parser parser{*command, {}, {}};

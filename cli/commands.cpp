@@ -102,6 +102,14 @@ const CommandInfo* command_by_name(std::string_view name) {
     return nullptr;
 }
 
+bool is_command_group(std::string_view word) {
+    for (const CommandInfo& command : commands) {
+        const std::string_view name = command.name;
+        if (name.size() > word.size() && name.starts_with(word) && name[word.size()] == ' ') return true;
+    }
+    return false;
+}
+
 std::span<const OperandInfo> operands_of(const CommandInfo& command) {
     std::size_t count = 0;
     while (count < max_operands && command.operands[count].name != nullptr) ++count;

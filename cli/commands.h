@@ -83,7 +83,7 @@ using Rule = std::string (*)(const Invocation&);
 
 struct CommandInfo {
     CommandId id;
-    const char* name;
+    const char* name;         // "extract", or for a command of a group "swap list"
     OperandInfo operands[max_operands];
     unsigned options;         // the Option bits it takes, besides --help
     unsigned help_sections;   // HelpSection bits
@@ -95,8 +95,12 @@ struct CommandInfo {
 
 std::span<const CommandInfo> command_table();
 
-// The command of this name (exactly as written: commands are lower case).
+// The command of this name (exactly as written: commands are lower case). A command of a group
+// has a name of two words, the group's and its own: "swap list".
 const CommandInfo* command_by_name(std::string_view name);
+
+// Whether `word` names a group of commands, the first word of some command's two.
+bool is_command_group(std::string_view word);
 
 // The operands of a command, in order.
 std::span<const OperandInfo> operands_of(const CommandInfo& command);

@@ -99,6 +99,17 @@ std::string general_help() {
     return text;
 }
 
+std::string group_help(std::string_view group) {
+    std::string text = "usage: paltrove " + std::string(group) + " COMMAND [ARGUMENTS]\n\nCommands:\n";
+    for (const CommandInfo& command : command_table()) {
+        const std::string_view name = command.name;
+        if (!name.starts_with(std::string(group) + " ")) continue;
+        text += "  " + std::string(name.substr(group.size() + 1)) + " " + arguments_usage(command) + "\n      " +
+                command.summary + "\n";
+    }
+    return text + "\nEach command's own help: paltrove " + std::string(group) + " COMMAND --help\n";
+}
+
 std::string command_help(const CommandInfo& command) {
     std::string text = usage_line(command) + "\n\n" + indented(command.description, "") + "\n";
     text += "Options:\n" + option_lines(command.options | option_help);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -12,5 +13,7 @@ inline constexpr char version_text[] = "paltrove 0.1a\n";
 
 std::string general_help();
 std::string command_help(const CommandInfo& command);
+// The commands of a group ("swap") with their usage lines.
+std::string group_help(std::string_view group);
 
 }  // namespace cli

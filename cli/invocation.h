@@ -15,11 +15,12 @@ namespace cli {
 
 struct CommandInfo;
 
-enum class Request : std::uint8_t { run, general_help, command_help, version };
+enum class Request : std::uint8_t { run, general_help, command_help, group_help, version };
 
 struct Invocation {
     Request request = Request::run;
-    const CommandInfo* command = nullptr;  // null for the general help and the version
+    const CommandInfo* command = nullptr;  // null for the general help, a group's help and the version
+    std::string group;                     // the group of commands whose help is asked for ("swap")
     const game::PaletteInfo* palette = nullptr;  // NAME, or SOURCE when it names a palette
     std::string input;                     // IN, SOURCE when it is a file, FILE of tables
     std::string output;                    // -o OUT, or convert's OUT; "-" is standard output

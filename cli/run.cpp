@@ -55,6 +55,7 @@ int run_command_line(int argc, char** argv) {
     switch (invocation.request) {
     case Request::general_help: return print(console, general_help());
     case Request::command_help: return print(console, command_help(*invocation.command));
+    case Request::group_help: return print(console, group_help(invocation.group));
     case Request::version: return print(console, version_text);
     case Request::run: break;
     }
