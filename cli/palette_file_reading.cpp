@@ -13,13 +13,13 @@ Result read_palette_file(const std::string& name, std::optional<formats::Format>
     if (std::string reason = game::read_whole_file(name.c_str(), bytes); !reason.empty())
         return Failure{name, reason};
     if (!format) {
-        const formats::Detection detection = formats::detect_format(bytes, name, format_option);
-        if (!detection.format) return Failure{name, detection.error};
-        format = detection.format;
+        const common::Result<formats::Format> detected = formats::detect_format(bytes, name, format_option);
+        if (!detected) return Failure{name, detected.failure().reason};
+        format = *detected;
     }
-    formats::PaletteRead read = formats::read_palette(*format, bytes);
-    if (!read.ok()) return Failure{name, read.error};
-    colours = read.colours;
+    const formats::PaletteResult read = formats::read_palette(*format, bytes);
+    if (!read) return Failure{name, read.failure().reason};
+    colours = *read;
     return std::nullopt;
 }
 

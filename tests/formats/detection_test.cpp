@@ -52,10 +52,10 @@ TEST(Detection, ByContentAndForBareBytesByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Detection found = detect_format(c.bytes, c.name);
-        EXPECT_EQ(found.format, c.format) << found.error;
+        const common::Result<Format> found = detect_format(c.bytes, c.name);
+        EXPECT_EQ(fixtures::value_of(found), c.format) << fixtures::reason_of(found);
         if (!c.format) {
-            EXPECT_NE(found.error.find(c.error), std::string::npos) << found.error;
+            EXPECT_NE(fixtures::reason_of(found).find(c.error), std::string::npos) << fixtures::reason_of(found);
         }
     }
 }
@@ -63,9 +63,10 @@ TEST(Detection, ByContentAndForBareBytesByName) {
 // convert names IN's format with -i, as its -f is OUT's: the hints say the option they are given.
 TEST(Detection, HintsNameTheOptionTheyAreGiven) {
     const Bytes bare(768, 1);
-    EXPECT_NE(detect_format(bare, "a.pal", "-i").error.find("name its format with -i raw (8-bit) or -i vga"),
+    EXPECT_NE(fixtures::reason_of(detect_format(bare, "a.pal", "-i"))
+                  .find("name its format with -i raw (8-bit) or -i vga"),
               std::string::npos);
-    const std::string unknown = detect_format(bytes_of("hello\n"), "a", "-i").error;
+    const std::string unknown = fixtures::reason_of(detect_format(bytes_of("hello\n"), "a", "-i"));
     EXPECT_NE(unknown.find("name its format with -i)"), std::string::npos) << unknown;
     EXPECT_EQ(unknown.find("-f"), std::string::npos) << unknown;
 }
