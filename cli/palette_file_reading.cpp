@@ -12,13 +12,13 @@ common::Result<game::GamePalette> read_palette_file(const std::string& name, std
     std::vector<std::uint8_t> bytes;
     if (common::Status failure = game::read_whole_file(name.c_str(), bytes)) return *failure;
     if (!format) {
-        const formats::Detection detection = formats::detect_format(bytes, name, format_option);
-        if (!detection.format) return common::failed(name, detection.error);
-        format = detection.format;
+        const common::Result<formats::Format> detected = formats::detect_format(bytes, name, format_option);
+        if (!detected) return detected.failure().about(name);
+        format = *detected;
     }
-    formats::PaletteRead read = formats::read_palette(*format, bytes);
-    if (!read.ok()) return common::failed(name, read.error);
-    return read.colours;
+    const formats::PaletteResult read = formats::read_palette(*format, bytes);
+    if (!read) return read.failure().about(name);
+    return read;
 }
 
 }  // namespace cli

@@ -6,22 +6,23 @@
 
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/signatures.h"
 
 namespace formats::codecs {
 
 namespace {
 
-constexpr std::size_t act_tail_size = 772;
+using signatures::act_with_count_size;
 
 std::string size_error(std::size_t size, const char* what) {
     if (size % 3 == 0 && size < game::palette_bytes) return colour_count_error(size / 3);
     return "is " + std::to_string(size) + " bytes long, not 768 (" + what + ")";
 }
 
-PaletteRead eight_bit_colours(Bytes bytes) {
-    PaletteRead read;
-    for (int i = 0; i < game::palette_bytes; ++i) read.colours.bytes[i] = game::text_to_game(bytes[i]);
-    return read;
+PaletteResult eight_bit_colours(Bytes bytes) {
+    game::GamePalette colours{};
+    for (int i = 0; i < game::palette_bytes; ++i) colours.bytes[i] = game::text_to_game(bytes[i]);
+    return colours;
 }
 
 std::vector<std::uint8_t> eight_bit_bytes(const game::GamePalette& colours) {
@@ -33,12 +34,9 @@ std::vector<std::uint8_t> eight_bit_bytes(const game::GamePalette& colours) {
 
 }  // namespace
 
-PaletteRead read_raw(Bytes bytes) {
-    if (bytes.size() != game::palette_bytes) {
-        PaletteRead read;
-        read.error = size_error(bytes.size(), "256 colours of three 8-bit levels");
-        return read;
-    }
+PaletteResult read_raw(Bytes bytes) {
+    if (bytes.size() != game::palette_bytes)
+        return common::failed(size_error(bytes.size(), "256 colours of three 8-bit levels"));
     return eight_bit_colours(bytes);
 }
 
@@ -46,22 +44,17 @@ std::vector<std::uint8_t> write_raw(const game::GamePalette& colours) { return e
 
 // The count in the tail must be 256, or 0, which some writers leave there for a full table. The
 // transparent colour has no place in the game's palette and is not looked at.
-PaletteRead read_act(Bytes bytes) {
-    PaletteRead read;
-    if (bytes.size() != game::palette_bytes && bytes.size() != act_tail_size) {
-        read.error = bytes.size() % 3 == 0 && bytes.size() < game::palette_bytes
-                         ? colour_count_error(bytes.size() / 3)
-                         : "is " + std::to_string(bytes.size()) +
-                               " bytes long; an Adobe colour table is 768 bytes, or 772 with its "
-                               "colour count";
-        return read;
+PaletteResult read_act(Bytes bytes) {
+    if (bytes.size() != game::palette_bytes && bytes.size() != act_with_count_size) {
+        return common::failed(bytes.size() % 3 == 0 && bytes.size() < game::palette_bytes
+                                  ? colour_count_error(bytes.size() / 3)
+                                  : "is " + std::to_string(bytes.size()) +
+                                        " bytes long; an Adobe colour table is 768 bytes, or 772 with its "
+                                        "colour count");
     }
-    if (bytes.size() == act_tail_size) {
+    if (bytes.size() == act_with_count_size) {
         const std::size_t count = std::size_t{bytes[768]} << 8 | bytes[769];
-        if (count != 0 && count != game::palette_colours) {
-            read.error = colour_count_error(count);
-            return read;
-        }
+        if (count != 0 && count != game::palette_colours) return common::failed(colour_count_error(count));
     }
     return eight_bit_colours(bytes.first(game::palette_bytes));
 }
@@ -70,21 +63,18 @@ PaletteRead read_act(Bytes bytes) {
 std::vector<std::uint8_t> write_act(const game::GamePalette& colours) { return eight_bit_bytes(colours); }
 
 // A byte above 63 cannot be a 6-bit level, so the file is not what vga says it is.
-PaletteRead read_vga(Bytes bytes) {
-    PaletteRead read;
-    if (bytes.size() != game::palette_bytes) {
-        read.error = size_error(bytes.size(), "256 colours of three 6-bit levels");
-        return read;
-    }
+PaletteResult read_vga(Bytes bytes) {
+    if (bytes.size() != game::palette_bytes)
+        return common::failed(size_error(bytes.size(), "256 colours of three 6-bit levels"));
+    game::GamePalette colours{};
     for (int i = 0; i < game::palette_bytes; ++i) {
         if (bytes[i] > 63) {
-            read.error = "byte " + std::to_string(i) + " is " + std::to_string(bytes[i]) +
-                         ", above the 6-bit levels 0 to 63 (an 8-bit palette is read with -f raw)";
-            return read;
+            return common::failed("byte " + std::to_string(i) + " is " + std::to_string(bytes[i]) +
+                                  ", above the 6-bit levels 0 to 63 (an 8-bit palette is read with -f raw)");
         }
-        read.colours.bytes[i] = bytes[i];
+        colours.bytes[i] = bytes[i];
     }
-    return read;
+    return colours;
 }
 
 // Only the low six bits: a game byte above 63 is written as the level every 8-bit format

@@ -10,13 +10,9 @@ std::string line_error(int line, std::string_view what) {
     return "line " + std::to_string(line) + ": " + std::string(what);
 }
 
-PaletteRead ColourList::result() const {
-    PaletteRead read;
-    if (count != game::palette_colours)
-        read.error = colour_count_error(count);
-    else
-        read.colours = colours;
-    return read;
+PaletteResult ColourList::result() const {
+    if (count != game::palette_colours) return common::failed(colour_count_error(count));
+    return colours;
 }
 
 }  // namespace formats

@@ -33,7 +33,7 @@ struct ColourList {
     }
 
     // The palette, or the count error when there are not exactly 256 colours.
-    PaletteRead result() const;
+    PaletteResult result() const;
 };
 
 }  // namespace formats

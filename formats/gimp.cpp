@@ -9,13 +9,12 @@
 #include "common/message_text.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/signatures.h"
 #include "formats/text_lines.h"
 
 namespace formats::codecs {
 
 namespace {
-
-constexpr std::string_view magic = "GIMP Palette";
 
 // One level of a colour line: decimal digits, a minus sign allowed so that a negative level is
 // reported as out of range rather than as something unreadable. Digits past the ninth are
@@ -52,14 +51,11 @@ std::string printable_name(std::string_view name) {
 
 }  // namespace
 
-PaletteRead read_gimp(Bytes bytes) {
+PaletteResult read_gimp(Bytes bytes) {
     LineCursor lines(bytes);
     std::string_view line;
-    if (!lines.next(line) || !trimmed(line).starts_with(magic)) {
-        PaletteRead read;
-        read.error = "not a GIMP palette (its first line is not GIMP Palette)";
-        return read;
-    }
+    if (!lines.next(line) || !trimmed(line).starts_with(signatures::gimp))
+        return common::failed("not a GIMP palette (its first line is not GIMP Palette)");
     ColourList list;
     while (lines.next(line)) {
         const std::string_view entry = trimmed(line);
@@ -71,20 +67,15 @@ PaletteRead read_gimp(Bytes bytes) {
         std::string_view written[3];
         for (int i = 0; i < 3; ++i) {
             if (!take_level(rest, levels[i], written[i])) {
-                PaletteRead read;
-                read.error = line_error(lines.number, common::quoted(entry) +
-                                                          " is not a colour (three levels from 0 "
-                                                          "to 255, then a name or nothing)");
-                return read;
+                return common::failed(line_error(lines.number, common::quoted(entry) +
+                                                                   " is not a colour (three levels from 0 "
+                                                                   "to 255, then a name or nothing)"));
             }
         }
         for (int i = 0; i < 3; ++i) {
-            if (levels[i] < 0 || levels[i] > 255) {
-                PaletteRead read;
-                read.error = line_error(lines.number, std::string(written[i]) +
-                                                          " is not a level from 0 to 255");
-                return read;
-            }
+            if (levels[i] < 0 || levels[i] > 255)
+                return common::failed(
+                    line_error(lines.number, std::string(written[i]) + " is not a level from 0 to 255"));
         }
         list.add(static_cast<int>(levels[0]), static_cast<int>(levels[1]), static_cast<int>(levels[2]));
     }
@@ -92,7 +83,7 @@ PaletteRead read_gimp(Bytes bytes) {
 }
 
 std::vector<std::uint8_t> write_gimp(const game::GamePalette& colours, std::string_view name) {
-    std::string text = "GIMP Palette\nName: " + printable_name(name) + "\nColumns: 16\n#\n";
+    std::string text = std::string(signatures::gimp) + "\nName: " + printable_name(name) + "\nColumns: 16\n#\n";
     for (int i = 0; i < game::palette_colours; ++i) {
         char line[40];
         const int length = std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %d\n",

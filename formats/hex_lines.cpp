@@ -5,76 +5,90 @@
 // (the game's colours are opaque) and, as Paint.NET itself allows, also as bare "rrggbb". Both are
 // read in any case, with blank lines passed over.
 
+#include "formats/hex_lines.h"
+
 #include <string>
 
 #include "common/message_text.h"
-#include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
 
-namespace formats::codecs {
+namespace formats {
 
 namespace {
 
-std::string hex_digits(const game::GamePalette& colours, int i, const char* digits) {
+constexpr std::size_t rrggbb_digits = 6;
+
+bool leads_with(std::string_view text, std::string_view lead) {
+    return !lead.empty() && text.starts_with(lead);
+}
+
+bool all_hex(std::string_view text) {
+    for (char c : text)
+        if (!is_hex_digit(c)) return false;
+    return true;
+}
+
+// Passes over the alpha digits of a colour that has them; false when they are not hex digits.
+bool take_alpha(std::string_view& text, const HexLineShape& shape) {
+    if (shape.alpha_digits == 0 || text.size() != shape.alpha_digits + rrggbb_digits) return true;
+    const bool hex = all_hex(text.substr(0, shape.alpha_digits));
+    text.remove_prefix(shape.alpha_digits);
+    return hex;
+}
+
+// Every colour line, as "lead" and then rrggbb in `digits`, ending in `line_end`.
+std::string colour_lines(const game::GamePalette& colours, const char* lead, const char* digits,
+                         const char* line_end) {
     std::string out;
-    for (int c = 0; c < 3; ++c) {
-        const int level = game::game_to_text(colours.bytes[3 * i + c]);
-        out += digits[level >> 4];
-        out += digits[level & 15];
+    for (int i = 0; i < game::palette_colours; ++i) {
+        out += lead;
+        for (int c = 0; c < 3; ++c) {
+            const int level = game::game_to_text(colours.bytes[3 * i + c]);
+            out += digits[level >> 4];
+            out += digits[level & 15];
+        }
+        out += line_end;
     }
     return out;
 }
 
 }  // namespace
 
-PaletteRead read_hex(Bytes bytes) {
+bool opens_file_of(const HexLineShape& shape, std::string_view line) {
+    if (leads_with(line, shape.comment)) return true;
+    if (leads_with(line, shape.prefix)) line.remove_prefix(shape.prefix.size());
+    return line.size() == shape.alpha_digits + rrggbb_digits && all_hex(line);
+}
+
+PaletteResult read_hex_lines(codecs::Bytes bytes, const HexLineShape& shape) {
     LineCursor lines(bytes);
     ColourList list;
     for (std::string_view line; lines.next(line);) {
         std::string_view text = trimmed(line);
-        if (text.empty()) continue;
+        if (text.empty() || leads_with(text, shape.comment)) continue;
         const std::string_view written = text;
-        if (text.front() == '#') text.remove_prefix(1);
+        if (leads_with(text, shape.prefix)) text.remove_prefix(shape.prefix.size());
         int red, green, blue;
-        if (!parse_rrggbb(text, red, green, blue)) {
-            PaletteRead read;
-            read.error = line_error(lines.number, common::quoted(written) + " is not a colour (rrggbb)");
-            return read;
+        if (!take_alpha(text, shape) || !parse_rrggbb(text, red, green, blue)) {
+            return common::failed(line_error(lines.number, common::quoted(written) + " is not a colour (" +
+                                                               shape.colour + ")"));
         }
         list.add(red, green, blue);
     }
     return list.result();
 }
 
+namespace codecs {
+
+PaletteResult read_hex(Bytes bytes) { return read_hex_lines(bytes, hex_shape); }
+
 std::vector<std::uint8_t> write_hex(const game::GamePalette& colours) {
-    std::string text;
-    for (int i = 0; i < game::palette_colours; ++i) text += hex_digits(colours, i, "0123456789abcdef") + "\n";
+    const std::string text = colour_lines(colours, "", "0123456789abcdef", "\n");
     return {text.begin(), text.end()};
 }
 
-PaletteRead read_paintnet(Bytes bytes) {
-    LineCursor lines(bytes);
-    ColourList list;
-    for (std::string_view line; lines.next(line);) {
-        std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == ';') continue;
-        const std::string_view written = text;
-        bool alpha_is_hex = true;
-        if (text.size() == 8) {
-            alpha_is_hex = is_hex_digit(text[0]) && is_hex_digit(text[1]);
-            text.remove_prefix(2);
-        }
-        int red, green, blue;
-        if (!alpha_is_hex || !parse_rrggbb(text, red, green, blue)) {
-            PaletteRead read;
-            read.error = line_error(lines.number, common::quoted(written) + " is not a colour (aarrggbb)");
-            return read;
-        }
-        list.add(red, green, blue);
-    }
-    return list.result();
-}
+PaletteResult read_paintnet(Bytes bytes) { return read_hex_lines(bytes, paintnet_shape); }
 
 std::vector<std::uint8_t> write_paintnet(const game::GamePalette& colours, std::string_view name) {
     std::string file =
@@ -85,9 +99,10 @@ std::vector<std::uint8_t> write_paintnet(const game::GamePalette& colours, std::
         // Control characters would break the comment line in two.
         file += "; Palette: " + common::without_control_characters(name) + "\r\n";
     }
-    for (int i = 0; i < game::palette_colours; ++i)
-        file += "FF" + hex_digits(colours, i, "0123456789ABCDEF") + "\r\n";
+    file += colour_lines(colours, "FF", "0123456789ABCDEF", "\r\n");
     return {file.begin(), file.end()};
 }
 
-}  // namespace formats::codecs
+}  // namespace codecs
+
+}  // namespace formats

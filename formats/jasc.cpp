@@ -95,19 +95,13 @@ std::string incomplete_error(Bytes bytes) {
 
 }  // namespace
 
-PaletteRead read_jasc(Bytes bytes) {
-    PaletteRead read;
+PaletteResult read_jasc(Bytes bytes) {
     TextReader reader = reader_of(bytes);
     const game::HeaderCheck header = game::check_header(reader);
-    if (header != game::HeaderCheck::passed) {
-        read.error = header_error(header, bytes);
-        return read;
-    }
-    if (!game::read_entries(reader, read.colours)) {
-        read.colours = {};
-        read.error = incomplete_error(bytes);
-    }
-    return read;
+    if (header != game::HeaderCheck::passed) return common::failed(header_error(header, bytes));
+    game::GamePalette colours{};
+    if (!game::read_entries(reader, colours)) return common::failed(incomplete_error(bytes));
+    return colours;
 }
 
 std::vector<std::uint8_t> write_jasc(const game::GamePalette& colours) {

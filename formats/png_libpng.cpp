@@ -145,22 +145,18 @@ bool encode(PngIo& io, const png_color (&colours)[256]) {
 
 }  // namespace
 
-PaletteRead read_png(Bytes bytes) {
-    PaletteRead read;
-    if (!has_signature(bytes.data(), bytes.size())) {
-        read.error = not_png_message;
-        return read;
-    }
+PaletteResult read_png(Bytes bytes) {
+    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
     PngIo io{bytes.data(), bytes.size(), 0, nullptr, {}, false};
     PngPalette palette{};
     switch (decode(io, palette)) {
     case Decoded::palette: break;
-    case Decoded::not_indexed: read.error = not_indexed_message; return read;
-    case Decoded::too_large: read.error = too_large_message; return read;
+    case Decoded::not_indexed: return common::failed(not_indexed_message);
+    case Decoded::too_large: return common::failed(too_large_message);
     case Decoded::corrupt:
-        read.error = io.too_large ? std::string(too_large_message)
-                                  : corrupt_message(io.message[0] != '\0' ? io.message : "libpng cannot read it");
-        return read;
+        return common::failed(io.too_large ? std::string(too_large_message)
+                                           : corrupt_message(io.message[0] != '\0' ? io.message
+                                                                                     : "libpng cannot read it"));
     }
     ColourList list;
     for (int i = 0; i < palette.count; ++i)

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "formats/signatures.h"
 
 namespace formats::png_swatches {
 
@@ -22,13 +25,8 @@ inline std::uint8_t index_at(int x, int y) {
 // buffer and a small file cannot ask for hours of decompression.
 inline constexpr std::uint32_t largest_side = 16384;
 
-inline constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
 inline bool has_signature(const std::uint8_t* bytes, std::size_t size) {
-    if (size < sizeof signature) return false;
-    for (std::size_t i = 0; i < sizeof signature; ++i)
-        if (bytes[i] != signature[i]) return false;
-    return true;
+    return signatures::holds_at(std::span(bytes, size), 0, signatures::png);
 }
 
 inline const char not_png_message[] = "not a PNG image (it does not start with the PNG signature)";

@@ -88,7 +88,7 @@ std::uint32_t big_endian32(const std::uint8_t* at) {
 // chunks' frame is looked at here; what they hold is left to the decoder. Gives why not, or
 // nullptr.
 const char* damage_in_chunks(Bytes bytes) {
-    std::size_t at = sizeof signature;
+    std::size_t at = signatures::png.size();
     for (;;) {
         if (bytes.size() - at < 12) return "the file ends too soon";
         const std::size_t length = big_endian32(bytes.data() + at);
@@ -101,15 +101,11 @@ const char* damage_in_chunks(Bytes bytes) {
     }
 }
 
-PaletteRead failure(std::string error) {
-    PaletteRead read;
-    read.error = std::move(error);
-    return read;
-}
+common::Failure failure(std::string reason) { return common::failed(std::move(reason)); }
 
 }  // namespace
 
-PaletteRead read_png(Bytes bytes) {
+PaletteResult read_png(Bytes bytes) {
     if (!has_signature(bytes.data(), bytes.size())) return failure(not_png_message);
     if (bytes.size() > 0xffffffffu) return failure(corrupt_message("it is too large"));
     if (const char* damage = damage_in_chunks(bytes)) return failure(corrupt_message(damage));

@@ -8,33 +8,30 @@
 #include "common/little_endian.h"
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/signatures.h"
 
 namespace formats::codecs {
 
 namespace {
 
-constexpr std::size_t header_size = 12;  // "RIFF", the form's size, "PAL "
+using signatures::holds_at;
+
+// "RIFF", the form's size, "PAL "
+constexpr std::size_t header_size = signatures::riff_form_at + signatures::riff_palette_form.size();
 constexpr std::size_t chunk_header_size = 8;
+constexpr std::string_view data_id = "data";
 constexpr std::size_t logpalette_header_size = 4;
 constexpr std::uint16_t logpalette_version = 0x0300;
-
-bool has_id(Bytes bytes, std::size_t at, const char (&id)[5]) {
-    for (std::size_t i = 0; i < 4; ++i)
-        if (bytes[at + i] != static_cast<std::uint8_t>(id[i])) return false;
-    return true;
-}
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-PaletteRead failure(std::string error) {
-    PaletteRead read;
-    read.error = std::move(error);
-    return read;
-}
+void put(std::vector<std::uint8_t>& out, std::string_view id) { out.insert(out.end(), id.begin(), id.end()); }
 
-PaletteRead read_logpalette(Bytes data) {
+common::Failure failure(std::string reason) { return common::failed(std::move(reason)); }
+
+PaletteResult read_logpalette(Bytes data) {
     if (data.size() < logpalette_header_size)
         return failure("the RIFF palette's data chunk is too short to hold a colour count");
     // The version is not checked: writers differ, and the layout does not depend on it.
@@ -52,8 +49,9 @@ PaletteRead read_logpalette(Bytes data) {
 
 }  // namespace
 
-PaletteRead read_riff(Bytes bytes) {
-    if (bytes.size() < header_size || !has_id(bytes, 0, "RIFF") || !has_id(bytes, 8, "PAL "))
+PaletteResult read_riff(Bytes bytes) {
+    if (!holds_at(bytes, 0, signatures::riff) ||
+        !holds_at(bytes, signatures::riff_form_at, signatures::riff_palette_form))
         return failure("not a RIFF palette (it does not start with RIFF and PAL)");
     // The form ends where its size says, or at the end of the file if that comes first.
     std::size_t end = bytes.size();
@@ -65,11 +63,11 @@ PaletteRead read_riff(Bytes bytes) {
         const std::size_t size = common::little_endian_32(bytes.data() + at + 4);
         const std::size_t body = at + chunk_header_size;
         if (size > end - body) {
-            return failure(has_id(bytes, at, "data")
+            return failure(holds_at(bytes, at, data_id)
                                ? "the RIFF palette's data chunk runs past the end of the file"
                                : "a chunk of the RIFF palette runs past the end of the file");
         }
-        if (has_id(bytes, at, "data")) return read_logpalette(bytes.subspan(body, size));
+        if (holds_at(bytes, at, data_id)) return read_logpalette(bytes.subspan(body, size));
         // Chunks start on even offsets: an odd-sized one has a pad byte after it.
         at = body + size + (size & 1);
         if (at > end) break;
@@ -81,9 +79,10 @@ std::vector<std::uint8_t> write_riff(const game::GamePalette& colours) {
     constexpr std::uint32_t data_size = logpalette_header_size + 4 * game::palette_colours;
     std::vector<std::uint8_t> out;
     out.reserve(header_size + chunk_header_size + data_size);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put(out, signatures::riff);
     put32(out, 4 + chunk_header_size + data_size);
-    out.insert(out.end(), {'P', 'A', 'L', ' ', 'd', 'a', 't', 'a'});
+    put(out, signatures::riff_palette_form);
+    put(out, data_id);
     put32(out, data_size);
     out.push_back(logpalette_version & 0xff);
     out.push_back(logpalette_version >> 8);

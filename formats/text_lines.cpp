@@ -1,18 +1,16 @@
 #include "formats/text_lines.h"
 
+#include "formats/signatures.h"
+
 namespace formats {
 
-namespace {
-constexpr std::string_view bom = "\xEF\xBB\xBF";
-}
+using signatures::utf8_bom;
 
-bool starts_with_bom(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-}
+bool starts_with_bom(std::span<const std::uint8_t> bytes) { return signatures::holds_at(bytes, 0, utf8_bom); }
 
 LineCursor::LineCursor(std::span<const std::uint8_t> bytes)
     : rest(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {
-    if (rest.starts_with(bom)) rest.remove_prefix(bom.size());
+    if (rest.starts_with(utf8_bom)) rest.remove_prefix(utf8_bom.size());
 }
 
 bool LineCursor::next(std::string_view& line) {

@@ -1,6 +1,6 @@
 // Content detection on any file under one of a few names (the first byte chooses it, as the
-// extension settles a bare 768-byte file): it gives a format or says why not, never both and
-// never neither, and the reader of the format it gives takes the file without harm.
+// extension settles a bare 768-byte file): it gives a format or says why not in words, and the
+// reader of the format it gives takes the file without harm.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  "palette.gpl", "palette.hex", "PALETTE.DAT", ".raw"};
     const std::string_view name = names[data[0] % std::size(names)];
     const std::span<const std::uint8_t> file(data + 1, size - 1);
-    const formats::Detection detected = formats::detect_format(file, name);
-    FUZZ_CHECK(detected.format.has_value() != !detected.error.empty());
-    if (detected.format) formats::read_palette(*detected.format, file);
+    const common::Result<formats::Format> detected = formats::detect_format(file, name);
+    FUZZ_CHECK(detected.ok() || !detected.failure().reason.empty());
+    if (detected) formats::read_palette(*detected, file);
     return 0;
 }

@@ -13,17 +13,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr formats::Format format = formats::Format::FUZZ_FORMAT;
-    const formats::PaletteRead read = formats::read_palette(format, std::span(data, size));
+    const formats::PaletteResult read = formats::read_palette(format, std::span(data, size));
     if (!read.ok()) return 0;
-    for (std::uint8_t level : read.colours.bytes) FUZZ_CHECK(level <= 63);
+    for (std::uint8_t level : read->bytes) FUZZ_CHECK(level <= 63);
 
-    const std::vector<std::uint8_t> written = formats::write_palette(format, read.colours, "fuzz");
+    const std::vector<std::uint8_t> written = formats::write_palette(format, *read, "fuzz");
     FUZZ_CHECK(!written.empty());
     const std::string name = std::string("palette") + formats::format_info(format).extension;
-    const formats::Detection detected = formats::detect_format(written, name);
-    FUZZ_CHECK(detected.format == format);
-    const formats::PaletteRead again = formats::read_palette(format, written);
+    const common::Result<formats::Format> detected = formats::detect_format(written, name);
+    FUZZ_CHECK(detected.ok() && *detected == format);
+    const formats::PaletteResult again = formats::read_palette(format, written);
     FUZZ_CHECK(again.ok());
-    FUZZ_CHECK(std::memcmp(again.colours.bytes, read.colours.bytes, sizeof read.colours.bytes) == 0);
+    FUZZ_CHECK(std::memcmp(again->bytes, read->bytes, sizeof read->bytes) == 0);
     return 0;
 }

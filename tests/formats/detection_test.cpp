@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "format_fixtures.h"
+#include "formats/signatures.h"
 
 using namespace formats;
 using fixtures::Bytes;
@@ -52,10 +54,10 @@ TEST(Detection, ByContentAndForBareBytesByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Detection found = detect_format(c.bytes, c.name);
-        EXPECT_EQ(found.format, c.format) << found.error;
+        const common::Result<Format> found = detect_format(c.bytes, c.name);
+        EXPECT_EQ(fixtures::value_of(found), c.format) << fixtures::reason_of(found);
         if (!c.format) {
-            EXPECT_NE(found.error.find(c.error), std::string::npos) << found.error;
+            EXPECT_NE(fixtures::reason_of(found).find(c.error), std::string::npos) << fixtures::reason_of(found);
         }
     }
 }
@@ -63,9 +65,10 @@ TEST(Detection, ByContentAndForBareBytesByName) {
 // convert names IN's format with -i, as its -f is OUT's: the hints say the option they are given.
 TEST(Detection, HintsNameTheOptionTheyAreGiven) {
     const Bytes bare(768, 1);
-    EXPECT_NE(detect_format(bare, "a.pal", "-i").error.find("name its format with -i raw (8-bit) or -i vga"),
+    EXPECT_NE(fixtures::reason_of(detect_format(bare, "a.pal", "-i"))
+                  .find("name its format with -i raw (8-bit) or -i vga"),
               std::string::npos);
-    const std::string unknown = detect_format(bytes_of("hello\n"), "a", "-i").error;
+    const std::string unknown = fixtures::reason_of(detect_format(bytes_of("hello\n"), "a", "-i"));
     EXPECT_NE(unknown.find("name its format with -i)"), std::string::npos) << unknown;
     EXPECT_EQ(unknown.find("-f"), std::string::npos) << unknown;
 }
@@ -91,4 +94,48 @@ TEST(FormatTable, NamesAndExtensions) {
         {"a.gpl.bak", std::nullopt},    {"C:\\x.y\\a.png", Format::png},
     };
     for (const auto& e : extensions) EXPECT_EQ(format_by_extension(e.name), e.format) << e.name;
+}
+
+// Detection takes the first row whose marks fit, so that no format's files may fit another's
+// marks, with or without a byte order mark before either: otherwise the order of the rows, not
+// the file, would choose between them.
+TEST(FormatTable, NoFileFitsTwoFormatsMarks) {
+    using Marks = std::vector<Signature::Mark>;
+    // Where each row's marks may stand in a file: at the start, and after a byte order mark when
+    // they may be.
+    const auto placements = [](const Signature& signature) {
+        std::vector<Marks> out;
+        if (signature.marks[0].bytes.empty()) return out;
+        Marks at_start, after_bom{{0, signatures::utf8_bom}};
+        for (const Signature::Mark& mark : signature.marks) {
+            if (mark.bytes.empty()) continue;
+            at_start.push_back(mark);
+            after_bom.push_back({mark.offset + signatures::utf8_bom.size(), mark.bytes});
+        }
+        out.push_back(at_start);
+        if (signature.marks_after_bom) out.push_back(after_bom);
+        return out;
+    };
+    // Whether some byte that both give differs, so that no file holds both.
+    const auto disagree = [](const Marks& a, const Marks& b) {
+        for (const Signature::Mark& x : a)
+            for (const Signature::Mark& y : b)
+                for (std::size_t i = 0; i < x.bytes.size(); ++i) {
+                    const std::size_t at = x.offset + i;
+                    if (at >= y.offset && at - y.offset < y.bytes.size() && x.bytes[i] != y.bytes[at - y.offset])
+                        return true;
+                }
+        return false;
+    };
+    int marked = 0;
+    for (const FormatInfo& a : format_table()) {
+        marked += !placements(a.signature).empty();
+        for (const FormatInfo& b : format_table()) {
+            if (&a == &b) continue;
+            for (const Marks& x : placements(a.signature))
+                for (const Marks& y : placements(b.signature))
+                    EXPECT_TRUE(disagree(x, y)) << a.name << " and " << b.name << " may both fit one file";
+        }
+    }
+    EXPECT_EQ(marked, 4);  // jasc, gimp, riff and png
 }

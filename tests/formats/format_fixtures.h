@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 inline std::string text_of(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A reader's or detection's result as the tests compare it: the value, or nothing; the reason it
+// failed, or nothing when it did not.
+template <class T>
+std::optional<T> value_of(const common::Result<T>& result) {
+    return result ? std::optional<T>(*result) : std::nullopt;
+}
+template <class T>
+std::string reason_of(const common::Result<T>& result) {
+    return result ? std::string() : result.failure().reason;
+}
 
 // A palette that holds every level 0 to 63 in every component, at a different colour in each,
 // so that a format that swaps components or colours, or loses a bit, shows it.

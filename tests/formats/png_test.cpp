@@ -70,13 +70,13 @@ TEST(Png, ReadsThePaletteOfAnyIndexedImage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const PaletteRead read = read_palette(Format::png, c.file);
-        ASSERT_TRUE(read.ok()) << read.error;
-        EXPECT_EQ(read.colours.bytes[0], 0);
-        EXPECT_EQ(read.colours.bytes[1], 63);
-        EXPECT_EQ(read.colours.bytes[3 * 200], 50);
-        EXPECT_EQ(read.colours.bytes[3 * 200 + 1], 13);
-        EXPECT_EQ(read.colours.bytes[3 * 200 + 2], 25);
+        const PaletteResult read = read_palette(Format::png, c.file);
+        ASSERT_TRUE(read.ok()) << fixtures::reason_of(read);
+        EXPECT_EQ(read->bytes[0], 0);
+        EXPECT_EQ(read->bytes[1], 63);
+        EXPECT_EQ(read->bytes[3 * 200], 50);
+        EXPECT_EQ(read->bytes[3 * 200 + 1], 13);
+        EXPECT_EQ(read->bytes[3 * 200 + 2], 25);
     }
 }
 
@@ -104,11 +104,12 @@ TEST(Png, RefusesImagesWithoutAWholePalette) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const PaletteRead read = read_palette(Format::png, c.file);
+        const PaletteResult read = read_palette(Format::png, c.file);
         ASSERT_FALSE(read.ok());
         if (c.message.ends_with("("))
-            EXPECT_EQ(read.error.substr(0, c.message.size()), c.message) << read.error;
+            EXPECT_EQ(fixtures::reason_of(read).substr(0, c.message.size()), c.message)
+                << fixtures::reason_of(read);
         else
-            EXPECT_EQ(read.error, c.message);
+            EXPECT_EQ(fixtures::reason_of(read), c.message);
     }
 }

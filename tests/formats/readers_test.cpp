@@ -124,10 +124,10 @@ TEST(Readers, AcceptWhatOtherProgramsWrite) {
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.what);
-        const PaletteRead read = read_palette(c.format, c.bytes);
-        ASSERT_TRUE(read.ok()) << read.error;
-        EXPECT_EQ(colour(read.colours, 0), c.first);
-        EXPECT_EQ(colour(read.colours, 255), c.last);
+        const PaletteResult read = read_palette(c.format, c.bytes);
+        ASSERT_TRUE(read.ok()) << fixtures::reason_of(read);
+        EXPECT_EQ(colour(*read, 0), c.first);
+        EXPECT_EQ(colour(*read, 255), c.last);
     }
 }
 
@@ -211,13 +211,13 @@ TEST(Readers, RefuseWithTheirReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(format_info(c.format).name + std::string(": ") + c.message);
-        const PaletteRead read = read_palette(c.format, c.bytes);
-        EXPECT_EQ(read.error, c.message);
+        const PaletteResult read = read_palette(c.format, c.bytes);
+        EXPECT_EQ(fixtures::reason_of(read), c.message);
     }
 }
 
 // A line quoted in a message shows what is there, however long or unprintable.
 TEST(Readers, QuotedLinesAreCutAndEscaped) {
-    const PaletteRead read = read_palette(Format::hex, bytes_of("\x01" + std::string(40, 'q') + "\n"));
-    EXPECT_EQ(read.error, "line 1: \"\\x01qqqqqqqqqqqqqqqqqqqqqqq...\" is not a colour (rrggbb)");
+    const PaletteResult read = read_palette(Format::hex, bytes_of("\x01" + std::string(40, 'q') + "\n"));
+    EXPECT_EQ(fixtures::reason_of(read), "line 1: \"\\x01qqqqqqqqqqqqqqqqqqqqqqq...\" is not a colour (rrggbb)");
 }

@@ -33,9 +33,9 @@ TEST(RoundTrip, EveryFormatKeepsEveryLevel) {
         SCOPED_TRACE(info.name);
         const Bytes written = write_palette(info.format, colours, "D3DWATER");
         ASSERT_FALSE(written.empty());
-        const PaletteRead read = read_palette(info.format, written);
-        ASSERT_TRUE(read.ok()) << read.error;
-        EXPECT_TRUE(same_colours(read.colours, colours));
+        const PaletteResult read = read_palette(info.format, written);
+        ASSERT_TRUE(read.ok()) << fixtures::reason_of(read);
+        EXPECT_TRUE(same_colours(*read, colours));
     }
 }
 
@@ -50,9 +50,9 @@ TEST(RoundTrip, EveryFormatReadsABoveSixBitByteBackAsItsLowSixBits) {
     }
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
-        const PaletteRead read = read_palette(info.format, write_palette(info.format, colours, "game"));
-        ASSERT_TRUE(read.ok()) << read.error;
-        EXPECT_TRUE(same_colours(read.colours, expected));
+        const PaletteResult read = read_palette(info.format, write_palette(info.format, colours, "game"));
+        ASSERT_TRUE(read.ok()) << fixtures::reason_of(read);
+        EXPECT_TRUE(same_colours(*read, expected));
     }
 }
 
@@ -60,9 +60,9 @@ TEST(RoundTrip, WhatEachFormatWritesIsDetectedAsThatFormat) {
     const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
-        const Detection found = detect_format(write_palette(info.format, colours, "title"),
-                                              std::string("TITLE") + info.extension);
-        EXPECT_EQ(found.format, info.format) << found.error;
+        const common::Result<Format> found = detect_format(write_palette(info.format, colours, "title"),
+                                                           std::string("TITLE") + info.extension);
+        EXPECT_EQ(fixtures::value_of(found), info.format) << fixtures::reason_of(found);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(RoundTrip, EveryProperPrefixOfABinaryFileIsRefused) {
         SCOPED_TRACE(info.name);
         const Bytes written = write_palette(info.format, colours, "");
         for (std::size_t length = 0; length < written.size(); ++length) {
-            const PaletteRead read =
+            const PaletteResult read =
                 read_palette(info.format, std::span<const std::uint8_t>(written.data(), length));
             ASSERT_FALSE(read.ok()) << "a prefix of " << length << " bytes was read";
         }
@@ -101,11 +101,11 @@ TEST(RoundTrip, DamagedFilesAreReadSafely) {
                 }
                 if (damaged.empty()) break;
             }
-            const PaletteRead read = read_palette(info.format, damaged);
+            const PaletteResult read = read_palette(info.format, damaged);
             if (!read.ok()) continue;
-            const PaletteRead again = read_palette(info.format, write_palette(info.format, read.colours, "x"));
-            ASSERT_TRUE(again.ok()) << again.error;
-            EXPECT_TRUE(same_colours(again.colours, read.colours));
+            const PaletteResult again = read_palette(info.format, write_palette(info.format, *read, "x"));
+            ASSERT_TRUE(again.ok()) << fixtures::reason_of(again);
+            EXPECT_TRUE(same_colours(*again, *read));
         }
     }
 }
