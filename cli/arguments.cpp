@@ -104,6 +104,11 @@ struct Parser {
             else if (common::same_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
             else return "unknown match " + quoted(value) + " (oklab or rgb)";
             break;
+        case option_game:
+            invocation.game = game::game_by_name(value);
+            if (invocation.game == nullptr)
+                return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
+            break;
         case option_palette_only: invocation.palette_only = true; break;
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
@@ -120,14 +125,13 @@ struct Parser {
             const std::string_view word = operands[i];
             switch (expected[i].kind) {
             case OperandKind::palette:
-                invocation.palette = game::palette_by_name(word);
-                if (invocation.palette == nullptr)
-                    return "unknown palette " + quoted(word) + " (names: " + game::palette_name_list() + ")";
+                if (!game::is_palette_name(word))
+                    return "unknown palette " + quoted(word) + " (names: " + game::all_palette_names() + ")";
+                invocation.palette = std::string(word);
                 break;
             case OperandKind::source:
                 // A palette's name wins over a file of that name, which ./water still reaches.
-                invocation.palette = game::palette_by_name(word);
-                if (invocation.palette == nullptr) invocation.input = std::string(word);
+                (game::is_palette_name(word) ? invocation.palette : invocation.input) = std::string(word);
                 break;
             case OperandKind::input: invocation.input = std::string(word); break;
             case OperandKind::output: invocation.output = std::string(word); break;

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "common/message_text.h"
 #include "game/palettes.h"
 
 namespace cli {
@@ -17,19 +18,21 @@ const OptionInfo options[] = {
     {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)"},
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
+    {option_game, "game", 0, "NAME", "the game (see paltrove --help); by default the one here"},
     {option_help, "help", 'h', nullptr, "show this help"},
     {option_version, "version", 'V', nullptr, "show the version"},
 };
 
 std::string palette_only_for_game(const Invocation& invocation) {
-    if (invocation.palette_only && invocation.palette->in_lookup()) return "--palette-only is for the game palette only";
+    if (invocation.palette_only && !common::same_ignoring_case(invocation.palette, "game"))
+        return "--palette-only is for the game palette only";
     return {};
 }
 
 std::string options_for_source(const Invocation& invocation) {
-    if (invocation.palette == nullptr && !invocation.game_file.empty())
+    if (invocation.palette.empty() && !invocation.game_file.empty())
         return "--from is for a palette NAME, not a palette file";
-    if (invocation.palette != nullptr && invocation.format) return "-f is for a palette file, not a palette NAME";
+    if (!invocation.palette.empty() && invocation.format) return "-f is for a palette file, not a palette NAME";
     return {};
 }
 
@@ -44,14 +47,14 @@ constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 
 const CommandInfo commands[] = {
-    {CommandId::extract, "extract", {name}, option_output | option_format | option_from,
+    {CommandId::extract, "extract", {name}, option_output | option_format | option_from | option_game,
      section_palettes | section_formats, nullptr,
      "write a game palette to a palette file",
      "Writes the palette NAME from its game file to OUT; by default to the palette's\n"
      "usual name with the format's extension (D3DWATER.PAL, GAME.GPL). The format is\n"
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
-    {CommandId::update, "update", {name, in}, option_format | option_to | option_palette_only,
+    {CommandId::update, "update", {name, in}, option_format | option_to | option_palette_only | option_game,
      section_palettes | section_formats, palette_only_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
@@ -67,7 +70,7 @@ const CommandInfo commands[] = {
      "format -f, else the one OUT's extension names, else jasc. IN's format is -i,\n"
      "else the one its content tells.",
      run_convert},
-    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}}, option_format | option_from,
+    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}}, option_format | option_from | option_game,
      section_palettes | section_formats, options_for_source,
      "show a palette's colours",
      "Shows the palette SOURCE, a palette NAME or a palette file (format -f, else\n"
@@ -75,13 +78,14 @@ const CommandInfo commands[] = {
      "standard output is not a terminal, or NO_COLOR is set, prints one line per\n"
      "colour instead: index, red, green and blue from 0 to 255, and #rrggbb.",
      run_show},
-    {CommandId::list, "list", {}, option_from, 0, nullptr,
+    {CommandId::list, "list", {}, option_from | option_game, 0, nullptr,
      "say where each palette is read from",
      "Says for each palette which file it is read from (a game file, or its copy\n"
      "inside the GRP archive) and whether it is there whole.",
      run_list},
     {CommandId::tables, "tables", {{"FILE", OperandKind::input, true}},
-     option_shades | option_translucency | option_fullbright | option_match, 0, table_options_in_range,
+     option_shades | option_translucency | option_fullbright | option_match | option_game, 0,
+     table_options_in_range,
      "rebuild the shade and translucency tables of PALETTE.DAT",
      "Builds the shade and translucency tables of FILE (default PALETTE.DAT) for its\n"
      "own palette, keeping the palette and whatever follows the tables. Without\n"

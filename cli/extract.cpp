@@ -1,5 +1,6 @@
 // extract NAME [-o OUT] [-f FORMAT] [--from FILE]: a game palette into a palette file.
 #include "cli/commands.h"
+#include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "cli/output_format.h"
 #include "game/named_palette.h"
@@ -7,9 +8,12 @@
 namespace cli {
 
 Status run_extract(const Invocation& invocation, const Console& console) {
-    const game::PaletteInfo& palette = *invocation.palette;
+    const common::Result<GamePalette> chosen = chosen_palette(invocation);
+    if (!chosen) return chosen.failure();
+    const game::PaletteInfo& palette = *chosen->palette;
     // The palette is read whole before anything is written, so a broken game file leaves nothing.
-    const common::Result<game::PalettePlace> place = game::locate_palette(palette, optional_name(invocation.game_file));
+    const common::Result<game::PalettePlace> place =
+        game::locate_palette(*chosen->game, palette, optional_name(invocation.game_file));
     if (!place) return place.failure();
     const common::Result<game::GamePalette> colours = game::read_palette(*place);
     if (!colours) return colours.failure();

@@ -1,11 +1,12 @@
 #include "cli/help.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "game/palettes.h"
+#include "game/games.h"
 #include "formats/formats.h"
 
 namespace cli {
@@ -29,12 +30,29 @@ std::string indented(std::string_view paragraph, std::string_view indent) {
     return text;
 }
 
+// The palettes of Duke Nukem 3D and the games that share its files, then those of the games
+// whose palettes differ.
 std::string palette_section() {
-    std::string text = "Palettes (NAME, in any case):\n";
-    for (const game::PaletteInfo& entry : game::palettes()) {
-        text += "  " + padded(entry.name, 14) + padded(entry.game_file, 13) + padded(entry.title, 28) +
-                entry.default_file_name + "\n";
+    const auto rows = [](std::span<const game::PaletteInfo> palettes) {
+        std::string text;
+        for (const game::PaletteInfo& entry : palettes)
+            text += "  " + padded(entry.name, 14) + padded(entry.game_file, 13) + padded(entry.title, 28) +
+                    entry.default_file_name + "\n";
+        return text;
+    };
+    std::string text = "Palettes (NAME, in any case):\n" + rows(game::duke3d().palettes);
+    for (const game::GameInfo& other : game::games()) {
+        if (other.palettes.data() == game::duke3d().palettes.data() || other.palettes.size() < 2) continue;
+        text += "\n" + std::string(other.title) + "'s palettes (in its directory, or with --game " + other.name +
+                "):\n" + rows(other.palettes);
     }
+    return text;
+}
+
+std::string game_section() {
+    std::string text = "Games (--game NAME; by default the one whose archive is here):\n";
+    for (const game::GameInfo& entry : game::games())
+        text += "  " + padded(entry.name, 10) + padded(entry.title, 18) + entry.archive + "\n";
     return text;
 }
 
@@ -79,12 +97,13 @@ std::string general_help() {
         "Commands:\n";
     for (const CommandInfo& command : command_table())
         text += "  " + std::string(command.name) + " " + arguments_usage(command) + "\n      " + command.summary + "\n";
-    text += "\n" + palette_section() + "\n" + format_section();
+    text += "\n" + palette_section() + "\n" + game_section() + "\n" + format_section();
     text +=
         "\n"
-        "The game file is LOOKUP.DAT or PALETTE.DAT in the current directory, else its\n"
-        "copy inside DUKE3D.GRP there, or the file that --from or --to names (a game\n"
-        "file or a GRP archive). A GRP archive is never written.\n"
+        "The game file is LOOKUP.DAT or PALETTE.DAT (Blood: BLOOD.PAL and its other\n"
+        "files) in the current directory, else its copy inside the game's archive there,\n"
+        "or the file that --from or --to names (a game file or an archive). An archive\n"
+        "is never written.\n"
         "\n";
     // The two options that stand before any command, in the table's words; help, here, also
     // stands after a command.

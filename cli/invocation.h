@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/formats.h"
-#include "game/palettes.h"
+#include "game/games.h"
 #include "tables/colour_space.h"
 #include "tables/tables.h"
 
@@ -21,7 +21,8 @@ struct Invocation {
     Request request = Request::run;
     const CommandInfo* command = nullptr;  // null for the general help, a group's help and the version
     std::string group;                     // the group of commands whose help is asked for ("swap")
-    const game::PaletteInfo* palette = nullptr;  // NAME, or SOURCE when it names a palette
+    std::string palette;                   // NAME, or SOURCE when it names a palette; empty for none
+    const game::GameInfo* game = nullptr;  // --game; null for the game whose files are here
     std::string input;                     // IN, SOURCE when it is a file, FILE of tables
     std::string output;                    // -o OUT, or convert's OUT; "-" is standard output
     std::optional<formats::Format> format;        // -f

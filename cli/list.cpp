@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/console_output.h"
+#include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "common/message_text.h"
 #include "game/files.h"
@@ -35,7 +36,8 @@ Line game_file_state(const std::string& where, const game::GameFile& file) {
     return {where, "whole, with " + std::to_string(layout->shades) + " shade tables and a translucency table", true};
 }
 
-Line examine(const game::PaletteInfo& palette, const common::Result<game::GameFile>& file) {
+Line examine(const game::GameInfo& game, const game::PaletteInfo& palette,
+             const common::Result<game::GameFile>& file) {
     if (!file) return failed_line(file.failure());
     const std::string where = game::describe(*file);
     const common::Result<std::uint64_t> offset = game::palette_offset(palette, *file, game::ShortLookup::refused);
@@ -43,34 +45,53 @@ Line examine(const game::PaletteInfo& palette, const common::Result<game::GameFi
     if (const common::Result<game::GamePalette> colours = game::read_palette(game::PalettePlace{*file, *offset});
         !colours)
         return {where, colours.failure().reason, false};
-    if (!palette.in_lookup()) return game_file_state(where, *file);
+    if (palette.is_game_palette && game.tables == game::TableSource::palette_dat) return game_file_state(where, *file);
     return {where, "whole", true};
+}
+
+// The game's own line: which game, and where its files are read from.
+std::string game_line(const game::GameInfo& game, std::optional<std::string_view> from) {
+    std::string line = std::string(game.title) + " (" + game.name + "): ";
+    if (from) return line + "files from " + std::string(*from) + "\n";
+    const common::Result<game::GameFile> archive = game::locate_game_file(game, game.archive);
+    return line + (archive ? "archive " + archive->path : "no " + std::string(game.archive) + " here, loose files only") +
+           "\n";
+}
+
+// The game file that --from names when it is one game file, not an archive: the one of the
+// game's files its name is (in any case); any other name is taken for LOOKUP.DAT where the game
+// has one, else for the game palette's file. The content cannot tell: a PALETTE.DAT's bytes may
+// fit LOOKUP.DAT's layout too.
+std::string file_named_by(const game::GameInfo& game, std::string_view from) {
+    const std::string leaf = std::filesystem::path(from).filename().string();
+    std::string fallback;
+    for (const game::PaletteInfo& palette : game.palettes) {
+        if (common::same_ignoring_case(leaf, palette.game_file)) return palette.game_file;
+        if (palette.in_lookup() || fallback.empty()) fallback = palette.game_file;
+    }
+    return fallback;
 }
 
 }  // namespace
 
 Status run_list(const Invocation& invocation, const Console& console) {
+    const common::Result<const game::GameInfo*> chosen = chosen_game(invocation);
+    if (!chosen) return chosen.failure();
+    const game::GameInfo& game = **chosen;
     const std::optional<std::string_view> from = optional_name(invocation.game_file);
-    const common::Result<game::GameFile> lookup = game::locate_game_file(game::lookup_file_name, from);
-    const common::Result<game::GameFile> palette_dat = game::locate_game_file(game::palette_dat_file_name, from);
 
-    // --from names an archive, or one game file: then only that file's palettes are in it. Which
-    // of the two it is the name settles (PALETTE.DAT in any case; any other name is taken for a
-    // LOOKUP.DAT), as the content cannot: a PALETTE.DAT's bytes may fit LOOKUP.DAT's layout too.
-    // A file that cannot be read is reported for every palette.
+    // --from names an archive, or one game file: then only that file's palettes are in it. A
+    // file that cannot be read is reported for every palette.
     std::string only;
-    if (from && lookup && !game::taken_as_archive(*from)) {
-        const std::string leaf = std::filesystem::path(*from).filename().string();
-        only = common::same_ignoring_case(leaf, game::palette_dat_file_name) ? game::palette_dat_file_name
-                                                                             : game::lookup_file_name;
-    }
+    if (from && !game::taken_as_archive(*from) && game::locate_game_file(game, game.palettes[0].game_file, from))
+        only = file_named_by(game, *from);
 
     Status first_problem;
-    std::string listing;
-    for (const game::PaletteInfo& palette : game::palettes()) {
+    std::string listing = game_line(game, from);
+    for (const game::PaletteInfo& palette : game.palettes) {
         const bool elsewhere = !only.empty() && only != palette.game_file;
         const Line line = elsewhere ? Line{invocation.game_file, std::string("holds no ") + palette.game_file + " palette", false}
-                                    : examine(palette, palette.in_lookup() ? lookup : palette_dat);
+                                    : examine(game, palette, game::locate_game_file(game, palette.game_file, from));
         char start[32];
         std::snprintf(start, sizeof start, "%-14s", palette.name);
         listing += start + line.where + ": " + line.state + "\n";

@@ -1,6 +1,7 @@
 // show SOURCE [-f FORMAT] [--from FILE]: a palette's colours on the terminal, or as text.
 #include "cli/commands.h"
 #include "cli/console_output.h"
+#include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
 #include "cli/swatches.h"
@@ -11,9 +12,11 @@ namespace cli {
 namespace {
 
 common::Result<game::GamePalette> read_source(const Invocation& invocation) {
-    if (invocation.palette == nullptr) return read_palette_file(invocation.input, invocation.format);
+    if (invocation.palette.empty()) return read_palette_file(invocation.input, invocation.format);
+    const common::Result<GamePalette> chosen = chosen_palette(invocation);
+    if (!chosen) return chosen.failure();
     const common::Result<game::PalettePlace> place =
-        game::locate_palette(*invocation.palette, optional_name(invocation.game_file));
+        game::locate_palette(*chosen->game, *chosen->palette, optional_name(invocation.game_file));
     if (!place) return place.failure();
     return game::read_palette(*place);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "game/files.h"
 #include "game/named_palette.h"
@@ -12,8 +13,10 @@
 namespace cli {
 
 Status run_tables(const Invocation& invocation, const Console&) {
+    const common::Result<const game::GameInfo*> chosen = chosen_game(invocation);
+    if (!chosen) return chosen.failure();
     const common::Result<game::GameFile> file =
-        game::locate_game_file(game::palette_dat_file_name, optional_name(invocation.input));
+        game::locate_game_file(**chosen, game::palette_dat_file_name, optional_name(invocation.input));
     if (!file) return file.failure();
     const common::Result<std::string> target = game::update_target(*file, game::palette_dat_file_name);
     if (!target) return target.failure();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
 #include "game/files.h"
@@ -41,8 +42,8 @@ common::Result<std::string> checked_target(const game::GameFile& file, const cha
     return target;
 }
 
-Status update_lookup(const Invocation& invocation, const game::GameFile& file) {
-    const game::PaletteInfo& palette = *invocation.palette;
+// A palette written over its 768 bytes in place: LOOKUP.DAT's, or a palette file of its own.
+Status update_in_place(const Invocation& invocation, const game::PaletteInfo& palette, const game::GameFile& file) {
     const common::Result<std::string> target = checked_target(file, palette.game_file, invocation);
     if (!target) return target.failure();
     const common::Result<std::uint64_t> offset = game::palette_offset(palette, file, game::ShortLookup::refused);
@@ -86,12 +87,15 @@ Status update_game(const Invocation& invocation, const common::Result<game::Game
 }  // namespace
 
 Status run_update(const Invocation& invocation, const Console&) {
-    const game::PaletteInfo& palette = *invocation.palette;
+    const common::Result<GamePalette> chosen = chosen_palette(invocation);
+    if (!chosen) return chosen.failure();
+    const game::PaletteInfo& palette = *chosen->palette;
     const common::Result<game::GameFile> file =
-        game::locate_game_file(palette.game_file, optional_name(invocation.game_file));
-    if (!palette.in_lookup()) return update_game(invocation, file);
+        game::locate_game_file(*chosen->game, palette.game_file, optional_name(invocation.game_file));
+    if (palette.is_game_palette && chosen->game->tables == game::TableSource::palette_dat)
+        return update_game(invocation, file);
     if (!file) return file.failure();
-    return update_lookup(invocation, *file);
+    return update_in_place(invocation, palette, *file);
 }
 
 }  // namespace cli

@@ -61,17 +61,20 @@ struct CurrentDirectory {
     std::string archive;
 };
 
-CurrentDirectory scan_current_directory(std::string_view loose_name) {
+// A directory that cannot be read is a failure, never taken for one without the file.
+Result<CurrentDirectory> scan_current_directory(std::string_view loose_name, std::string_view archive_name) {
     CurrentDirectory found;
     std::error_code error;
-    for (fs::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
+    fs::directory_iterator entry(".", error);
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
         const std::string leaf = entry->path().filename().string();
         const auto keep_first = [&leaf](std::string_view name, std::string& match) {
             if (common::same_ignoring_case(leaf, name) && (match.empty() || leaf < match)) match = leaf;
         };
         keep_first(loose_name, found.loose);
-        keep_first(game_archive_name, found.archive);
+        keep_first(archive_name, found.archive);
     }
+    if (error) return failed(".", error.message());
     return found;
 }
 
@@ -103,7 +106,7 @@ std::string describe(const GameFile& file) {
     return file.in_archive() ? file.member + " in " + file.path : file.path;
 }
 
-Result<GameFile> locate_game_file(std::string_view name, std::optional<std::string_view> from) {
+Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name, std::optional<std::string_view> from) {
     if (from) {
         const std::string path(*from);
         Result<GameFile> loose = loose_file(path);
@@ -121,10 +124,11 @@ Result<GameFile> locate_game_file(std::string_view name, std::optional<std::stri
 
     const std::string loose_name(name);
     if (may_exist(loose_name.c_str())) return loose_file(loose_name);
-    const CurrentDirectory here = scan_current_directory(loose_name);
-    if (!here.loose.empty()) return loose_file(here.loose);
-    if (here.archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
-    Result<GameFile> member = archive_member(here.archive, name);
+    const Result<CurrentDirectory> here = scan_current_directory(loose_name, game.archive);
+    if (!here) return here.failure();
+    if (!here->loose.empty()) return loose_file(here->loose);
+    if (here->archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
+    Result<GameFile> member = archive_member(here->archive, name);
     if (!member && member.failure().absent) {
         common::Failure missing = member.failure();
         missing.reason += ", and there is no loose " + loose_name;

@@ -14,6 +14,7 @@
 
 #include "common/failure.h"
 #include "game/files.h"
+#include "game/games.h"
 
 namespace game {
 
@@ -30,19 +31,20 @@ struct GameFile {
 // "LOOKUP.DAT" for a loose file, "LOOKUP.DAT in DUKE3D.GRP" for a member: for messages.
 std::string describe(const GameFile& file);
 
-// Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT").
+// Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT") of `game`.
 // Without `from`: the loose file of that name in the current directory when anything of that
 // name is there (even something that will not open, which is then reported where it is opened,
 // as before); else a loose file whose name matches it ignoring case, under the name it has (so
 // that it is what is read and written, not a second file beside it); else its member in the
-// current directory's DUKE3D.GRP (matched ignoring case); absent when none is there.
+// current directory's archive of the game (DUKE3D.GRP, matched ignoring case); absent when none is there.
 // With `from`: that file, as taken_as_archive says: an archive holding the member, or the game
 // file itself.
 // Of a file only its first 12 bytes are read to tell, and of an archive only its header and
 // directory. A failure names the file it is about and says what is wrong ("No such file or
 // directory", "holds no LOOKUP.DAT", "is not a GRP archive: ..."); it is `absent` when there is
 // no such file or no such member.
-common::Result<GameFile> locate_game_file(std::string_view name, std::optional<std::string_view> from = std::nullopt);
+common::Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name,
+                                          std::optional<std::string_view> from = std::nullopt);
 
 // Whether a name ends in .grp, in any case.
 bool named_as_archive(std::string_view path);

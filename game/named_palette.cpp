@@ -20,9 +20,9 @@ common::Result<std::uint64_t> palette_offset(const PaletteInfo& palette, const G
     return layout.failure().about(describe(file));
 }
 
-common::Result<PalettePlace> locate_palette(const PaletteInfo& palette, std::optional<std::string_view> from,
-                                            ShortLookup rule) {
-    common::Result<GameFile> file = locate_game_file(palette.game_file, from);
+common::Result<PalettePlace> locate_palette(const GameInfo& game, const PaletteInfo& palette,
+                                            std::optional<std::string_view> from, ShortLookup rule) {
+    common::Result<GameFile> file = locate_game_file(game, palette.game_file, from);
     if (!file) return file.failure();
     const common::Result<std::uint64_t> offset = palette_offset(palette, *file, rule);
     if (!offset) return offset.failure();

@@ -12,6 +12,7 @@
 #include "common/failure.h"
 #include "game/game_file.h"
 #include "game/game_palette.h"
+#include "game/games.h"
 #include "game/palettes.h"
 
 namespace game {
@@ -33,7 +34,8 @@ struct PalettePlace {
 
 // Finds the palette's game file (locate_game_file, with `from` for --from and --to) and the
 // palette's place in it.
-common::Result<PalettePlace> locate_palette(const PaletteInfo& palette, std::optional<std::string_view> from,
+common::Result<PalettePlace> locate_palette(const GameInfo& game, const PaletteInfo& palette,
+                                            std::optional<std::string_view> from,
                                             ShortLookup rule = ShortLookup::refused);
 
 // The palette's 768 bytes, read in one go; a failure when the file ends before they do.

@@ -6,15 +6,15 @@
 
 namespace game {
 
-const PaletteInfo* palette_by_name(std::string_view name) {
-    for (const PaletteInfo& palette : palette_table)
+const PaletteInfo* palette_by_name(std::span<const PaletteInfo> palettes, std::string_view name) {
+    for (const PaletteInfo& palette : palettes)
         if (common::same_ignoring_case(palette.name, name)) return &palette;
     return nullptr;
 }
 
-std::string palette_name_list() {
+std::string palette_name_list(std::span<const PaletteInfo> palettes) {
     std::string list;
-    for (const PaletteInfo& palette : palette_table) {
+    for (const PaletteInfo& palette : palettes) {
         if (!list.empty()) list += ", ";
         list += palette.name;
     }
@@ -26,14 +26,6 @@ std::string default_output_name(const PaletteInfo& palette, std::string_view ext
     std::string name(usual.substr(0, usual.rfind('.')));
     for (char c : extension) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
-}
-
-bool names_game_data_file(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    for (const char* name : game_data_files)
-        if (common::same_ignoring_case(leaf, name)) return true;
-    return false;
 }
 
 }  // namespace game

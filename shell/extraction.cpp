@@ -7,6 +7,7 @@
 #include "game/palette_text.h"
 #include "screen/dialogs.h"
 #include "shell/file_name_prompt.h"
+#include "shell/game_here.h"
 #include "shell/messages.h"
 #include "shell/operations.h"
 
@@ -55,7 +56,7 @@ int extract(const game::PaletteInfo& palette, const char* missing, const char* s
     // The game file as every operation finds it: a loose file in any case, else the archive's
     // member. A LOOKUP.DAT too short for its layout is read at the palette's fixed offset.
     const common::Result<game::PalettePlace> place =
-        game::locate_palette(palette, std::nullopt, game::ShortLookup::fixed_offset);
+        game::locate_palette(game_here(), palette, std::nullopt, game::ShortLookup::fixed_offset);
     if (!place) return fail(missing);
     // The whole palette is read before the output file exists, so that a game file that is too
     // short leaves nothing behind.

@@ -8,6 +8,7 @@
 #include "game/palette_text.h"
 #include "screen/dialogs.h"
 #include "shell/file_name_prompt.h"
+#include "shell/game_here.h"
 #include "shell/messages.h"
 #include "shell/operations.h"
 
@@ -47,7 +48,7 @@ int update_lookup_palette(int index) {
     // name; else the archive's member, of which the update makes the loose file (the archive's
     // copy with the new palette), which the game prefers to its archive. A loose file that cannot
     // be written is reported before the palette file is looked at.
-    const common::Result<game::GameFile> file = game::locate_game_file(palette.game_file);
+    const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
     if (!file) return finish(messages::lookup_locked, 1);
     const common::Result<std::string> target = game::update_target(*file, palette.game_file);
     if (!target) return finish(messages::lookup_write_failed, 1);
@@ -70,7 +71,7 @@ int update_game_palette() {
 
     // A loose PALETTE.DAT in any case is updated under its own name; without one a new file is
     // made, holding the palette alone, as the table tool expects.
-    const common::Result<game::GameFile> file = game::locate_game_file(palette.game_file);
+    const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
     const std::string target = file && !file->in_archive() ? file->path : std::string(palette.game_file);
     game::GamePaletteTarget opened = game::open_game_palette_for_update(target.c_str());
     if (!opened.handle.is_open()) return finish(messages::palette_dat_locked, 1);

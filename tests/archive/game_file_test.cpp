@@ -85,7 +85,7 @@ TEST_F(GameFiles, WhereAGameFileIsFound) {
         for (const auto& entry : std::filesystem::directory_iterator(directory.path))
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
-        const Lookup lookup = lookup_of(locate_game_file(c.name, c.from));
+        const Lookup lookup = lookup_of(locate_game_file(game::duke3d(), c.name, c.from));
         EXPECT_EQ(lookup.location, c.location) << c.what;
         if (c.location == Location::found) {
             EXPECT_EQ(lookup.file.path, c.file.path) << c.what;
@@ -123,7 +123,7 @@ TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
     for (const auto& c : cases) {
         write_file(c.from, c.bytes);
         EXPECT_EQ(game::taken_as_archive(c.from), c.taken_as_archive) << c.from;
-        const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT", c.from));
+        const Lookup lookup = lookup_of(locate_game_file(game::duke3d(), "LOOKUP.DAT", c.from));
         EXPECT_EQ(lookup.location, c.location) << c.from;
         if (lookup.found()) {
             EXPECT_EQ(lookup.file.path, c.from);
@@ -169,7 +169,7 @@ TEST_F(GameFiles, ALooseFileInAnotherCaseIsTheOneUsed) {
             std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.files) write_file(name, bytes);
         if (c.location == Location::error) std::filesystem::create_directory(c.path);
-        const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT"));
+        const Lookup lookup = lookup_of(locate_game_file(game::duke3d(), "LOOKUP.DAT"));
         EXPECT_EQ(lookup.location, c.location) << c.what;
         const std::string path = lookup.found() ? lookup.file.path : lookup.where;
 #ifdef _WIN32
@@ -212,7 +212,7 @@ TEST_F(GameFiles, TellingAnArchiveReadsOnlyItsHeaderAndDirectory) {
     };
     for (const auto& c : cases) {
         const std::uint64_t before = bytes_read_so_far();
-        const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT", c.from));
+        const Lookup lookup = lookup_of(locate_game_file(game::duke3d(), "LOOKUP.DAT", c.from));
         const std::uint64_t read = bytes_read_so_far() - before - asking;
         ASSERT_TRUE(lookup.found()) << c.from << ": " << lookup.reason;
         EXPECT_EQ(lookup.file.in_archive(), c.in_archive) << c.from;
@@ -227,18 +227,18 @@ TEST_F(GameFiles, SomethingThatIsNotAFileInTheWay) {
     // A directory of the loose name is what is there: it is reported, the archive is not read.
     write_file("DUKE3D.GRP", game_grp);
     std::filesystem::create_directory("LOOKUP.DAT");
-    const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT"));
+    const Lookup lookup = lookup_of(locate_game_file(game::duke3d(), "LOOKUP.DAT"));
     EXPECT_EQ(lookup.location, Location::error);
     EXPECT_EQ(lookup.where, "LOOKUP.DAT");
     EXPECT_EQ(lookup.reason, "is a directory");
-    const Lookup from = lookup_of(locate_game_file("LOOKUP.DAT", "LOOKUP.DAT"));
+    const Lookup from = lookup_of(locate_game_file(game::duke3d(), "LOOKUP.DAT", "LOOKUP.DAT"));
     EXPECT_EQ(from.location, Location::error);
     EXPECT_EQ(from.reason, "is a directory");
 }
 
 TEST_F(GameFiles, ArchiveNamedInAnotherCase) {
     write_file("duke3d.grp", game_grp);
-    const Lookup lookup = lookup_of(locate_game_file("LOOKUP.DAT"));
+    const Lookup lookup = lookup_of(locate_game_file(game::duke3d(), "LOOKUP.DAT"));
     ASSERT_TRUE(lookup.found()) << lookup.reason;
     EXPECT_EQ(lookup.file.member, "lookup.dat");
     EXPECT_EQ(game::describe(lookup.file), "lookup.dat in " + lookup.file.path);
@@ -247,8 +247,8 @@ TEST_F(GameFiles, ArchiveNamedInAnotherCase) {
 TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
     write_file("DUKE3D.GRP", game_grp);
     write_file("PALETTE.DAT", palette_member);
-    const GameFile member = *locate_game_file("LOOKUP.DAT");
-    const GameFile loose = *locate_game_file("PALETTE.DAT");
+    const GameFile member = *locate_game_file(game::duke3d(), "LOOKUP.DAT");
+    const GameFile loose = *locate_game_file(game::duke3d(), "PALETTE.DAT");
 
     std::vector<std::uint8_t> bytes(768);
     EXPECT_EQ(reason_of(game::read_game_bytes(member, 7962, bytes)), "");
@@ -273,7 +273,7 @@ TEST_F(GameFiles, BytesOfAMemberAndOfALooseFile) {
 TEST_F(GameFiles, ALooseFileAndAMemberOverTheLimitAreRefusedAlike) {
     write_file("DUKE3D.GRP", game_grp);
     write_file("PALETTE.DAT", palette_member);
-    const GameFile files[] = {*locate_game_file("PALETTE.DAT"), {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}};
+    const GameFile files[] = {*locate_game_file(game::duke3d(), "PALETTE.DAT"), {"DUKE3D.GRP", "PALETTE.DAT", lookup_start + 10266, 800}};
     for (const GameFile& file : files) {
         std::vector<std::uint8_t> whole;
         EXPECT_EQ(reason_of(game::read_whole_game_file(file, whole, 799)), "is larger than 799 bytes, too large for a game file")
@@ -286,7 +286,7 @@ TEST_F(GameFiles, ALooseFileAndAMemberOverTheLimitAreRefusedAlike) {
 
 TEST_F(GameFiles, LooseCopyOfAMember) {
     write_file("DUKE3D.GRP", game_grp);
-    const GameFile member = *locate_game_file("LOOKUP.DAT");
+    const GameFile member = *locate_game_file(game::duke3d(), "LOOKUP.DAT");
     const std::string colours = pattern(768, 9);
     const std::vector<std::uint8_t> replacement(colours.begin(), colours.end());
 
@@ -306,7 +306,7 @@ TEST_F(GameFiles, LooseCopyOfAMember) {
 TEST_F(GameFiles, AnArchiveIsNeverWritten) {
     write_file("DUKE3D.GRP", game_grp);
     std::filesystem::create_hard_link("DUKE3D.GRP", "OTHER.NAM");
-    const GameFile member = *locate_game_file("LOOKUP.DAT");
+    const GameFile member = *locate_game_file(game::duke3d(), "LOOKUP.DAT");
     const std::vector<std::uint8_t> replacement(768, 1);
     for (const char* target : {"DUKE3D.GRP", "./DUKE3D.GRP", "OTHER.NAM"}) {
         EXPECT_EQ(reason_of(game::write_loose_copy(member, target, 0, replacement)),

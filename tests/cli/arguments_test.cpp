@@ -23,8 +23,7 @@ TEST(Arguments, AnOptionsValueMayBeAttachedSeparateOrADash) {
           std::vector<std::string_view>{"extract", "-fgimp", "water", "-o-"},
           std::vector<std::string_view>{"extract", "-f", "GIMP", "-o", "-", "water"}}) {
         const cli::Invocation invocation = parsed(words);
-        ASSERT_NE(invocation.palette, nullptr);
-        EXPECT_STREQ(invocation.palette->name, "water");
+        EXPECT_EQ(invocation.palette, "water");
         EXPECT_EQ(invocation.format, formats::Format::gimp);
         EXPECT_EQ(invocation.output, "-");
     }
@@ -39,9 +38,9 @@ TEST(Arguments, DoubleDashEndsTheOptionsAndAValueMayStartWithADash) {
 }
 
 TEST(Arguments, ShowTakesANameBeforeAFileOfThatName) {
-    EXPECT_NE(parsed({"show", "Logo"}).palette, nullptr);
+    EXPECT_EQ(parsed({"show", "Logo"}).palette, "Logo");
     const cli::Invocation file = parsed({"show", "./logo"});
-    EXPECT_EQ(file.palette, nullptr);
+    EXPECT_TRUE(file.palette.empty());
     EXPECT_EQ(file.input, "./logo");
 }
 

@@ -33,7 +33,7 @@ TEST_F(Commands, HelpListsEveryCommandNameAndFormatAndVersionIsOneLine) {
     }
     const ProcessResult extract_help = paltrove({"extract", "--help"});
     EXPECT_EQ(extract_help.exit_status, 0);
-    EXPECT_TRUE(extract_help.out.starts_with("usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]\n"));
+    EXPECT_TRUE(extract_help.out.starts_with("usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE] [--game NAME]\n"));
     EXPECT_NE(extract_help.out.find("--output OUT"), std::string::npos);
     // A command's help is shown even where its arguments are incomplete, and writes nothing.
     EXPECT_EQ(paltrove({"update", "-h"}).exit_status, 0);

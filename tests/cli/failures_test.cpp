@@ -169,7 +169,7 @@ const UsageCase usage_cases[] = {
     {{"unpack"}, "paltrove: unknown command \"unpack\"", "usage: paltrove [COMMAND"},
     {{"--colour"}, "paltrove: unknown option \"--colour\"", "usage: paltrove [COMMAND"},
     {{"extract"}, "paltrove: extract needs NAME", "usage: paltrove extract NAME"},
-    {{"extract", "lava"}, "paltrove: unknown palette \"lava\" (names: water, night-vision, title, logo, ending, game)",
+    {{"extract", "lava"}, "paltrove: unknown palette \"lava\" (names: water, night-vision, title, logo, ending, game, beast, sewer, invulnerable)",
      "usage: paltrove extract NAME"},
     {{"extract", "water", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: ", "usage: paltrove extract"},
     {{"extract", "water", "-o"}, "paltrove: -o needs OUT", "usage: paltrove extract"},

@@ -35,7 +35,7 @@ TEST_F(RoundTrip, EveryPaletteInEveryFormatComesBackByteForByte) {
             SCOPED_TRACE(std::string(info.name) + " " + palette.name);
             write_file(at("LOOKUP.DAT"), lookup);
             write_file(at("PALETTE.DAT"), game);
-            const std::string out = std::string(palette.name) + info.extension;
+            const std::string out = std::string("my-") + palette.name + info.extension;
             EXPECT_QUIET_SUCCESS(paltrove(extract_arguments(palette.name, out, info)));
             // Read back by its content (or, for a bare 768-byte file, its name).
             std::vector<std::string> update = {"update", palette.name, out};
@@ -55,7 +55,7 @@ TEST_F(RoundTrip, UpdateWritesExactlyTheOtherPalettesBytes) {
     for (const formats::FormatInfo& info : formats::format_table()) {
         SCOPED_TRACE(info.name);
         write_file(at("LOOKUP.DAT"), lookup);
-        const std::string out = std::string("water") + info.extension;
+        const std::string out = std::string("edited-water") + info.extension;
         EXPECT_QUIET_SUCCESS(paltrove(extract_arguments("water", out, info)));
         EXPECT_QUIET_SUCCESS(paltrove({"update", "Night-Vision", out, "-f", info.name}));
         std::string expected = lookup;

@@ -1,0 +1,101 @@
+#include "game/games.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "common/message_text.h"
+
+namespace game {
+
+namespace {
+
+using common::same_ignoring_case;
+
+// The files by which a directory without an archive is known to be Blood's.
+constexpr std::array<const char*, 2> blood_loose_files{"BLOOD.PAL", normal_plu_name};
+
+std::string_view leaf_of(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const GameInfo* game_by_name(std::string_view name) {
+    for (const GameInfo& game : game_table)
+        if (same_ignoring_case(game.name, name)) return &game;
+    return nullptr;
+}
+
+std::string game_name_list() {
+    std::string list;
+    for (const GameInfo& game : game_table) list += (list.empty() ? "" : ", ") + std::string(game.name);
+    return list;
+}
+
+bool is_palette_name(std::string_view name) {
+    for (const GameInfo& game : game_table)
+        if (palette_by_name(game.palettes, name) != nullptr) return true;
+    return false;
+}
+
+std::string all_palette_names() {
+    std::vector<std::string_view> names;
+    for (const GameInfo& game : game_table)
+        for (const PaletteInfo& palette : game.palettes) {
+            bool listed = false;
+            for (std::string_view name : names) listed = listed || name == palette.name;
+            if (!listed) names.emplace_back(palette.name);
+        }
+    std::string list;
+    for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+common::Result<const GameInfo*> find_game(std::optional<std::string_view> named) {
+    if (named) {
+        if (const GameInfo* game = game_by_name(*named)) return game;
+        return common::failed(std::string(*named), "is no game this program knows (games: " + game_name_list() + ")");
+    }
+    std::vector<const GameInfo*> with_archive;
+    bool blood_files = false;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(".", error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const std::string leaf = entry->path().filename().string();
+        for (const GameInfo& game : game_table)
+            if (same_ignoring_case(leaf, game.archive)) with_archive.push_back(&game);
+        for (const char* file : blood_loose_files) blood_files = blood_files || same_ignoring_case(leaf, file);
+    }
+    if (error) return common::failed(".", error.message());
+    if (with_archive.size() > 1)
+        return common::failed(".", std::string("holds the archives of two games (") + with_archive[0]->archive +
+                                       " and " + with_archive[1]->archive + "); say which with --game " +
+                                       with_archive[0]->name + " or --game " + with_archive[1]->name);
+    if (with_archive.size() == 1) return with_archive[0];
+    if (blood_files) return game_by_name("blood");
+    return &duke3d();
+}
+
+common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std::string_view name) {
+    if (const PaletteInfo* palette = palette_by_name(game.palettes, name)) return palette;
+    return common::failed(std::string(name), std::string(game.title) + " has no palette of that name (its palettes: " +
+                                                 palette_name_list(game.palettes) + ")");
+}
+
+bool names_game_data_file(std::string_view path) {
+    const std::string_view leaf = leaf_of(path);
+    const auto is = [leaf](std::string_view name) { return same_ignoring_case(leaf, name); };
+    if (is(lookup_file_name) || is(palette_dat_file_name) || is(translucency_tlu_name)) return true;
+    for (const char* plu : blood_plu_files)
+        if (is(plu)) return true;
+    for (const GameInfo& game : game_table) {
+        if (is(game.archive)) return true;
+        for (const PaletteInfo& palette : game.palettes)
+            if (is(palette.game_file)) return true;
+    }
+    return false;
+}
+
+}  // namespace game
