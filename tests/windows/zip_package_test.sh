@@ -23,7 +23,7 @@ zip=$work/out/$folder.zip
 # The files in it, directories left out (an archive may list them or not).
 listed=$(cd "$work" && cmake -E tar tf "$zip" | grep -v '/$' | sort)
 expected=$(printf '%s\n' "$folder/PALTROVE.TXT" "$folder/README.md" "$folder/paltrove.exe" | sort)
-[ "$listed" = "$expected" ] || fail "the zip holds [$(echo $listed)], not [$(echo $expected)]"
+[ "$listed" = "$expected" ] || fail "the zip holds [$(tr "\n" " " <<<"$listed")], not [$(tr "\n" " " <<<"$expected")]"
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
