@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "paltrove_version.h"
+
 namespace cli {
 
 struct CommandInfo;
 
-inline constexpr char version_text[] = "paltrove 0.1a\n";
+inline constexpr char version_text[] = "paltrove " PALTROVE_VERSION "\n";
 
 std::string general_help();
 std::string command_help(const CommandInfo& command);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "paltrove_version.h"
 #include "shell/operations.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
@@ -9,7 +10,7 @@
 
 namespace shell {
 
-const char title_line[] = "Paltrove  v0.1a";
+const char title_line[] = "Paltrove  v" PALTROVE_VERSION;
 const char attribution_line[] = "Palette converter for Duke Nukem 3D and other Build games";
 
 namespace {

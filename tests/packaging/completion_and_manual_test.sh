@@ -63,6 +63,9 @@ rm -f "${TMPDIR:-/tmp}/paltrove-man-warnings.$$"
 for word in "${commands[@]}" "${names[@]}" "${formats[@]}"; do
     grep -qw -- "$word" <<<"$page" || fail "the manual page does not mention $word"
 done
+# Its title line carries the version the program prints.
+version=$("$program" --version)
+grep -qF "Paltrove ${version#paltrove }" <<<"$page" || fail "the manual page does not show the version of \"$version\""
 for variable in ESCDELAY NO_COLOR COLORTERM; do
     grep -qw "$variable" <<<"$page" || fail "the manual page does not mention $variable"
 done
