@@ -13,8 +13,13 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 help=$("$program" --help)
 # The words that start the indented lines of a section of --help, up to the next blank line.
 section() { awk -v title="$1" '$0 == title { on = 1; next } on && /^$/ { exit } on && /^  [a-z]/ { print $1 }' <<<"$help"; }
-mapfile -t commands < <(section "Commands:")
-mapfile -t names < <(section "Palettes (NAME, in any case):")
+# The palettes of every game: the first section's and those of each game whose palettes differ.
+other_games_palettes() {
+    awk '/^[A-Z].*'"'"'s palettes \(/ { on = 1; next } on && /^$/ { on = 0 } on && /^  [a-z]/ { print $1 }' <<<"$help"
+}
+# A group of commands ("swap list", "swap show") is one word of the command line.
+mapfile -t commands < <(section "Commands:" | sort -u)
+mapfile -t names < <({ section "Palettes (NAME, in any case):"; other_games_palettes; } | sort -u)
 mapfile -t formats < <(section "Formats (-f FORMAT):")
 [ "${#commands[@]}" -gt 0 ] && [ "${#names[@]}" -gt 0 ] && [ "${#formats[@]}" -gt 0 ] ||
     { echo "FAIL: --help lists no commands, names or formats:"; echo "$help"; exit 1; }
