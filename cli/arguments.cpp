@@ -200,10 +200,10 @@ std::string arguments_usage(const CommandInfo& command) {
     return usage;
 }
 
-std::string usage_line(const CommandInfo& command) {
+std::string folded_usage(std::string_view lead, const CommandInfo& command) {
     constexpr std::size_t width = 80;
-    const std::string line = std::string("usage: paltrove ") + command.name + " " + arguments_usage(command);
-    const std::size_t indent = std::string_view("usage: paltrove ").size() + std::string_view(command.name).size() + 1;
+    const std::string line = std::string(lead) + command.name + " " + arguments_usage(command);
+    const std::size_t indent = lead.size() + std::string_view(command.name).size() + 1;
     std::string text;
     std::size_t column = 0;
     std::size_t start = 0;
@@ -222,6 +222,8 @@ std::string usage_line(const CommandInfo& command) {
     }
     return text;
 }
+
+std::string usage_line(const CommandInfo& command) { return folded_usage("usage: paltrove ", command); }
 
 std::string usage_hint(const CommandInfo& command) {
     constexpr std::size_t width = 80;

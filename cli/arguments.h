@@ -25,6 +25,10 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words);
 // A command's operands and options as its usage shows them: "NAME [-o OUT] [-f FORMAT] [--from FILE]".
 std::string arguments_usage(const CommandInfo& command);
 
+// `lead` and the command's name and arguments_usage, folded before an option that would pass
+// column 80 and continued under the first argument.
+std::string folded_usage(std::string_view lead, const CommandInfo& command);
+
 // "usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]", folded before an option that
 // would pass column 80 and continued under the first argument, as the usage of tables is longer
 // than a terminal line. Shown at the top of the command's help.

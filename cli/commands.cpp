@@ -18,7 +18,7 @@ const OptionInfo options[] = {
     {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)"},
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
-    {option_game, "game", 0, "NAME", "the game (see paltrove --help); by default the one here"},
+    {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here"},
     {option_help, "help", 'h', nullptr, "show this help"},
     {option_version, "version", 'V', nullptr, "show the version"},
 };

@@ -96,7 +96,7 @@ std::string general_help() {
         "\n"
         "Commands:\n";
     for (const CommandInfo& command : command_table())
-        text += "  " + std::string(command.name) + " " + arguments_usage(command) + "\n      " + command.summary + "\n";
+        text += folded_usage("  ", command) + "\n      " + command.summary + "\n";
     text += "\n" + palette_section() + "\n" + game_section() + "\n" + format_section();
     text +=
         "\n"
