@@ -32,7 +32,8 @@ std::vector<SwapRange> changed_ranges(SwapTableView table);
 std::string describe_range(const SwapRange& range);
 
 // "changes 32 colours: 192-223 -> 112-143", "changes 1 colour: 5 -> 7", "changes no colours".
-// After `most_ranges` ranges the rest are counted: "..., 40-41 -> 7 and 12 more ranges".
+// After `most_ranges` ranges (at least one) the rest are counted: "..., 40-41 -> 7 and 12 more
+// ranges".
 inline constexpr std::size_t listed_ranges = 12;
 std::string describe_changes(SwapTableView table, std::size_t most_ranges = listed_ranges);
 

@@ -110,7 +110,9 @@ common::Result<double> parse_hue_degrees(std::string_view text) {
     // from_chars takes no leading '+'; a number of degrees may have one.
     const std::string_view number = !text.empty() && text.front() == '+' ? text.substr(1) : text;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), degrees);
-    if (number.empty() || error != std::errc{} || end != number.data() + number.size() || !std::isfinite(degrees))
+    const bool signed_twice = number.size() < text.size() && !number.empty() && number.front() == '-';
+    if (number.empty() || signed_twice || error != std::errc{} || end != number.data() + number.size() ||
+        !std::isfinite(degrees))
         return common::failed(common::quoted(text) + " is not a number of degrees");
     return degrees;
 }

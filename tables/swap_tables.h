@@ -62,6 +62,9 @@ struct HueTurn {
     ColourRange on;
 };
 
+// The steps below take ranges and maps as the readers above give them (indexes 0 to 255, first
+// at most last).
+
 // Entries map.first to map.last become what the map's rule gives them, whatever they were;
 // entry 255 stays 255.
 void apply_colour_map(SwapTable& table, const game::SwapRange& map);

@@ -168,7 +168,7 @@ TEST(SwapTables, ReadsRangesAndDegrees) {
     } degrees[] = {
         {"120", 120, true}, {"-45.5", -45.5, true}, {"+30", 30, true}, {"720", 720, true},
         {"", 0, false},     {"ten", 0, false},      {"12deg", 0, false}, {"inf", 0, false}, {"nan", 0, false},
-        {"+", 0, false},
+        {"+", 0, false},    {"+-5", 0, false},
     };
     for (const auto& c : degrees) {
         const common::Result<double> parsed = parse_hue_degrees(c.text);
