@@ -20,6 +20,7 @@
 #include "game/game_palette.h"
 #include "game/palette_dat.h"
 #include "game/palette_text.h"
+#include "game/swap_table.h"
 
 namespace {
 
@@ -192,12 +193,48 @@ Bytes lookup_dat(int tables, unsigned generator_seed) {
     return file;
 }
 
+// A swap table that sends `first`-`last` onto `to_first`-`to_last` by the rule of a map and
+// leaves the other colours where they are.
+Bytes swap_table(int first, int last, int to_first, int to_last) {
+    Bytes table(256);
+    const game::SwapRange range{first, last, to_first, first == last ? to_first : to_last};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(i >= first && i <= last ? game::range_entry(range, i) : i);
+    return table;
+}
+
+// A LOOKUP.DAT of the records given (number, table), its five palettes and `trailing` bytes.
+Bytes lookup_of(const std::vector<std::pair<int, Bytes>>& records, std::size_t trailing, unsigned generator_seed) {
+    Bytes file{static_cast<std::uint8_t>(records.size())};
+    for (const auto& [number, table] : records) {
+        file.push_back(static_cast<std::uint8_t>(number));
+        file.insert(file.end(), table.begin(), table.end());
+    }
+    const Bytes rest = game_bytes(5 * 768 + trailing, generator_seed);
+    file.insert(file.end(), rest.begin(), rest.end());
+    return file;
+}
+
 void archive_seeds() {
     const Bytes lookup = lookup_dat(25, 8);
     seed("lookup_layout_fuzz", "lookup-25-tables", lookup);
     seed("lookup_layout_fuzz", "lookup-3-tables", lookup_dat(3, 9));
     seed("lookup_layout_fuzz", "lookup-0-tables", lookup_dat(0, 10));
     seed("lookup_layout_fuzz", "lookup-cut-short", Bytes(lookup.begin(), lookup.begin() + 9000));
+    // Records as the swap commands make them: maps of ranges, a number twice, a table whose entry
+    // 255 is not 255, bytes after the palettes, and a file whose first byte can count no more.
+    std::vector<std::pair<int, Bytes>> records;
+    for (int number = 1; number <= 25; ++number)
+        records.emplace_back(number, swap_table(192, 223, 112 + number, number % 2 ? 143 : 100 + number));
+    seed("lookup_layout_fuzz", "lookup-25-maps", lookup_of(records, 0, 15));
+    records.emplace_back(21, swap_table(0, 255, 254, 0));
+    records.emplace_back(3, swap_table(16, 31, 40, 40));
+    records.emplace_back(26, swap_table(255, 255, 17, 17));
+    seed("lookup_layout_fuzz", "lookup-duplicates-trailing", lookup_of(records, 100, 16));
+    std::vector<std::pair<int, Bytes>> full;
+    for (int number = 1; number <= 255; ++number) full.emplace_back(number, swap_table(number, 255, 0, number % 7));
+    seed("lookup_layout_fuzz", "lookup-255-tables", lookup_of(full, 3, 17));
 
     const Bytes palette_dat(game_bytes(768, 11));
     seed("grp_directory_fuzz", "game-files",
