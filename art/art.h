@@ -101,7 +101,8 @@ common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFi
 // and nothing else.
 common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile);
 
-// A tile from its `width` x `height` bytes as the file stores them, column by column.
+// A tile from its `width` x `height` bytes as the file stores them, column by column; fewer
+// bytes than that give the tile without pixels.
 Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> columns);
 
 // The name of tile file `index`: "TILES000.ART", "TILES001.ART", ...
