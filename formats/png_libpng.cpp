@@ -10,6 +10,7 @@
 
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/png_indexed.h"
 #include "formats/png_swatches.h"
 
 namespace formats::codecs {
@@ -62,7 +63,7 @@ void on_write(png_structp png, png_bytep bytes, png_size_t length) {
 
 void on_flush(png_structp) {}
 
-enum class Decoded : std::uint8_t { palette, not_indexed, too_large, corrupt };
+enum class Decoded : std::uint8_t { palette, not_indexed, too_large, corrupt, no_memory };
 
 struct PngPalette {
     png_color colours[256];
@@ -116,7 +117,18 @@ Decoded decode(PngIo& io, PngPalette& result) {
     return Decoded::palette;
 }
 
-bool encode(PngIo& io, const png_color (&colours)[256]) {
+// An image to encode: 8-bit palette indexes, a row at a time from `row`, which gives row y (in
+// a buffer of its own or in the image itself).
+struct EncodeSource {
+    png_uint_32 width;
+    png_uint_32 height;
+    const png_color* colours;  // 256 of them
+    int transparent;           // the index that a tRNS chunk makes transparent, or -1 for none
+    const png_byte* (*row)(void* context, png_uint_32 y);
+    void* context;
+};
+
+bool encode(PngIo& io, const EncodeSource& source) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -124,23 +136,142 @@ bool encode(PngIo& io, const png_color (&colours)[256]) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    png_byte row[image_side];
+    // Colour i's alpha for tRNS: opaque up to the transparent index, which is the last entry.
+    png_byte alpha[256];
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, &io, on_write, on_flush);
-    png_set_IHDR(png, info, image_side, image_side, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, source.width, source.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < image_side; ++y) {
-        for (int x = 0; x < image_side; ++x) row[x] = index_at(x, y);
-        png_write_row(png, row);
+    png_set_PLTE(png, info, source.colours, 256);
+    if (source.transparent >= 0) {
+        std::memset(alpha, 255, sizeof alpha);
+        alpha[source.transparent] = 0;
+        png_set_tRNS(png, info, alpha, source.transparent + 1, nullptr);
     }
+    png_write_info(png, info);
+    for (png_uint_32 y = 0; y < source.height; ++y) png_write_row(png, source.row(source.context, y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// The rows of the swatch image, made one at a time.
+struct SwatchRows {
+    png_byte row[image_side];
+};
+
+const png_byte* swatch_row(void* context, png_uint_32 y) {
+    auto* rows = static_cast<SwatchRows*>(context);
+    for (int x = 0; x < image_side; ++x) rows->row[x] = index_at(x, static_cast<int>(y));
+    return rows->row;
+}
+
+const png_byte* image_row(void* context, png_uint_32 y) {
+    const auto* image = static_cast<const IndexedImage*>(context);
+    return image->pixels.data() + std::size_t{y} * image->width;
+}
+
+// What an indexed image's decoding finds besides its pixels.
+struct ImageFacts {
+    png_uint_32 width;
+    png_uint_32 height;
+    png_color colours[256];
+    int count;
+    png_byte alpha[256];
+    int alpha_count;
+};
+
+// Room for the pixels, or false when there is no memory for them; no exception may pass through
+// libpng's frames.
+bool make_room(std::vector<std::uint8_t>& pixels, std::size_t size) noexcept {
+    try {
+        pixels.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Deflate packs at most 1032 bytes into one, so image data that would unpack to more than this
+// many times the whole file cannot be whole: the image is refused before room is made for it.
+constexpr std::uint64_t largest_unpacking = 1032;
+
+// Reads an indexed image whole: its facts, then its rows into `pixels`, one byte a pixel.
+Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pixels) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning);
+    if (png == nullptr) return Decoded::corrupt;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Decoded::corrupt;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::corrupt;
+    }
+    png_set_read_fn(png, &io, on_read);
+    png_set_user_limits(png, largest_side, largest_side);
+    png_set_chunk_malloc_max(png, 8 << 20);
+    png_set_chunk_cache_max(png, 128);
+
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::not_indexed;
+    }
+    png_colorp colours = nullptr;
+    facts.count = 0;
+    if (png_get_PLTE(png, info, &colours, &facts.count) == 0 || facts.count < 0 || facts.count > 256) facts.count = 0;
+    if (facts.count > 0) std::memcpy(facts.colours, colours, sizeof(png_color) * static_cast<std::size_t>(facts.count));
+    png_bytep alpha = nullptr;
+    facts.alpha_count = 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS) == 0 ||
+        png_get_tRNS(png, info, &alpha, &facts.alpha_count, nullptr) == 0 || facts.alpha_count < 0)
+        facts.alpha_count = 0;
+    if (facts.alpha_count > 256) facts.alpha_count = 256;
+    if (facts.alpha_count > 0) std::memcpy(facts.alpha, alpha, static_cast<std::size_t>(facts.alpha_count));
+    facts.width = png_get_image_width(png, info);
+    facts.height = png_get_image_height(png, info);
+    if (std::uint64_t{facts.height} * (png_get_rowbytes(png, info) + 1) > largest_unpacking * io.input_size) {
+        std::strncpy(io.message, "its image data is too short for its size", sizeof io.message - 1);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::corrupt;
+    }
+
+    // Pixels of fewer than 8 bits are unpacked to a byte each; interlaced images are put
+    // together in place, pass after pass.
+    png_set_packing(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != facts.width) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::too_large;
+    }
+    if (!make_room(pixels, std::size_t{facts.width} * facts.height)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::no_memory;
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < facts.height; ++y)
+            png_read_row(png, pixels.data() + std::size_t{y} * facts.width, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Decoded::palette;
+}
+
+// The message of a refusal, as read_png words it.
+std::string refusal(Decoded decoded, const PngIo& io) {
+    switch (decoded) {
+    case Decoded::not_indexed: return not_indexed_message;
+    case Decoded::too_large: return too_large_message;
+    case Decoded::no_memory: return "cannot be read: there is no memory for its pixels";
+    default:
+        return io.too_large ? std::string(too_large_message)
+                            : corrupt_message(io.message[0] != '\0' ? io.message : "libpng cannot read it");
+    }
 }
 
 }  // namespace
@@ -149,15 +280,8 @@ PaletteResult read_png(Bytes bytes) {
     if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
     PngIo io{bytes.data(), bytes.size(), 0, nullptr, {}, false};
     PngPalette palette{};
-    switch (decode(io, palette)) {
-    case Decoded::palette: break;
-    case Decoded::not_indexed: return common::failed(not_indexed_message);
-    case Decoded::too_large: return common::failed(too_large_message);
-    case Decoded::corrupt:
-        return common::failed(io.too_large ? std::string(too_large_message)
-                                           : corrupt_message(io.message[0] != '\0' ? io.message
-                                                                                     : "libpng cannot read it"));
-    }
+    if (const Decoded decoded = decode(io, palette); decoded != Decoded::palette)
+        return common::failed(refusal(decoded, io));
     ColourList list;
     for (int i = 0; i < palette.count; ++i)
         list.add(palette.colours[i].red, palette.colours[i].green, palette.colours[i].blue);
@@ -173,8 +297,51 @@ std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
     }
     std::vector<std::uint8_t> out;
     PngIo io{nullptr, 0, 0, &out, {}, false};
-    if (!encode(io, plte)) out.clear();
+    SwatchRows rows;
+    if (!encode(io, {image_side, image_side, plte, -1, swatch_row, &rows})) out.clear();
     return out;
 }
 
 }  // namespace formats::codecs
+
+namespace formats {
+
+using namespace png_swatches;
+using codecs::Decoded;
+
+std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image) {
+    if (image.width == 0 || image.height == 0 || image.width > 0x7fffffffu || image.height > 0x7fffffffu ||
+        image.pixels.size() != std::uint64_t{image.width} * image.height)
+        return {};
+    png_color plte[256];
+    for (int i = 0; i < 256; ++i) {
+        plte[i].red = image.palette[3 * static_cast<std::size_t>(i)];
+        plte[i].green = image.palette[3 * static_cast<std::size_t>(i) + 1];
+        plte[i].blue = image.palette[3 * static_cast<std::size_t>(i) + 2];
+    }
+    std::vector<std::uint8_t> out;
+    codecs::PngIo io{nullptr, 0, 0, &out, {}, false};
+    const int transparent = image.transparent ? *image.transparent : -1;
+    if (!codecs::encode(io, {image.width, image.height, plte, transparent, codecs::image_row,
+                             const_cast<IndexedImage*>(&image)}))
+        out.clear();
+    return out;
+}
+
+common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes) {
+    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
+    codecs::PngIo io{bytes.data(), bytes.size(), 0, nullptr, {}, false};
+    codecs::ImageFacts facts{};
+    IndexedPng image;
+    const Decoded decoded = codecs::decode_image(io, facts, image.pixels);
+    if (decoded != Decoded::palette) return common::failed(codecs::refusal(decoded, io));
+    image.width = facts.width;
+    image.height = facts.height;
+    for (int i = 0; i < facts.count; ++i) {
+        image.palette.insert(image.palette.end(), {facts.colours[i].red, facts.colours[i].green, facts.colours[i].blue});
+        image.alpha.push_back(i < facts.alpha_count ? facts.alpha[i] : 255);
+    }
+    return image;
+}
+
+}  // namespace formats

@@ -1,6 +1,7 @@
 // PNG through the Windows Imaging Component, for the Windows build, where there is no libpng to
 // link. It writes the same swatch image with the same palette and reads the palette of any
-// indexed PNG, as the libpng codec does; only the compressed bytes of the image may differ.
+// indexed PNG, as the libpng codec does, and the same indexed images of any size; only the
+// compressed bytes of the images may differ.
 
 #include <windows.h>
 #include <wincodec.h>
@@ -10,6 +11,7 @@
 
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/png_indexed.h"
 #include "formats/png_swatches.h"
 
 namespace formats::codecs {
@@ -103,6 +105,73 @@ const char* damage_in_chunks(Bytes bytes) {
 
 common::Failure failure(std::string reason) { return common::failed(std::move(reason)); }
 
+// The first frame of a PNG decoder opened on `bytes`, and what opened it.
+struct Frame {
+    Com<IWICStream> stream;
+    Com<IWICBitmapDecoder> decoder;
+    Com<IWICBitmapFrameDecode> frame;
+    WICPixelFormatGUID format{};
+    UINT width = 0;
+    UINT height = 0;
+};
+
+HRESULT open_frame(IWICImagingFactory* factory, Bytes bytes, Frame& opened) {
+    HRESULT result = factory->CreateStream(opened.stream.out());
+    if (SUCCEEDED(result))
+        result = opened.stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    if (SUCCEEDED(result)) result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, opened.decoder.out());
+    if (SUCCEEDED(result)) result = opened.decoder->Initialize(opened.stream.p, WICDecodeMetadataCacheOnDemand);
+    if (SUCCEEDED(result)) result = opened.decoder->GetFrame(0, opened.frame.out());
+    if (SUCCEEDED(result)) result = opened.frame->GetPixelFormat(&opened.format);
+    if (SUCCEEDED(result)) result = opened.frame->GetSize(&opened.width, &opened.height);
+    return result;
+}
+
+// The PNG file of a width x height image of 8-bit indexes, `pixels` row by row, in the colours
+// `entries` (alpha 0 in one of them makes the encoder write a tRNS chunk). Empty when the
+// encoder fails.
+std::vector<std::uint8_t> encode_indexed(UINT width, UINT height, const WICColor (&entries)[256], const BYTE* pixels) {
+    ComSession com;
+    Com<IWICImagingFactory> factory;
+    if (!create_factory(factory)) return {};
+
+    Com<IStream> stream;
+    HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, stream.out());
+    Com<IWICBitmapEncoder> encoder;
+    if (SUCCEEDED(result)) result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out());
+    if (SUCCEEDED(result)) result = encoder->Initialize(stream.p, WICBitmapEncoderNoCache);
+    Com<IWICBitmapFrameEncode> frame;
+    Com<IPropertyBag2> options;
+    if (SUCCEEDED(result)) result = encoder->CreateNewFrame(frame.out(), options.out());
+    if (SUCCEEDED(result)) result = frame->Initialize(options.p);
+    if (SUCCEEDED(result)) result = frame->SetSize(width, height);
+    WICPixelFormatGUID format = GUID_WICPixelFormat8bppIndexed;
+    if (SUCCEEDED(result)) result = frame->SetPixelFormat(&format);
+    // The encoder may offer a format of its own instead; only the indexed one will do.
+    if (SUCCEEDED(result) && !IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed)) result = E_FAIL;
+    Com<IWICPalette> plte;
+    if (SUCCEEDED(result)) result = factory->CreatePalette(plte.out());
+    if (SUCCEEDED(result)) result = plte->InitializeCustom(const_cast<WICColor*>(entries), 256);
+    if (SUCCEEDED(result)) result = frame->SetPalette(plte.p);
+    if (SUCCEEDED(result))
+        result = frame->WritePixels(height, width, width * height, const_cast<BYTE*>(pixels));
+    if (SUCCEEDED(result)) result = frame->Commit();
+    if (SUCCEEDED(result)) result = encoder->Commit();
+
+    STATSTG stat{};
+    if (SUCCEEDED(result)) result = stream->Stat(&stat, STATFLAG_NONAME);
+    HGLOBAL memory = nullptr;
+    if (SUCCEEDED(result)) result = GetHGlobalFromStream(stream.p, &memory);
+    if (FAILED(result)) return {};
+    const auto size = static_cast<std::size_t>(stat.cbSize.QuadPart);
+    const void* locked = GlobalLock(memory);
+    if (locked == nullptr) return {};
+    const auto* first = static_cast<const std::uint8_t*>(locked);
+    std::vector<std::uint8_t> out(first, first + size);
+    GlobalUnlock(memory);
+    return out;
+}
+
 }  // namespace
 
 PaletteResult read_png(Bytes bytes) {
@@ -113,22 +182,14 @@ PaletteResult read_png(Bytes bytes) {
     Com<IWICImagingFactory> factory;
     if (!create_factory(factory)) return failure("cannot be read: the Windows Imaging Component is not available");
 
-    Com<IWICStream> stream;
-    HRESULT result = factory->CreateStream(stream.out());
-    if (SUCCEEDED(result))
-        result = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-    Com<IWICBitmapDecoder> decoder;
-    if (SUCCEEDED(result)) result = factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.out());
-    if (SUCCEEDED(result)) result = decoder->Initialize(stream.p, WICDecodeMetadataCacheOnDemand);
-    Com<IWICBitmapFrameDecode> frame;
-    if (SUCCEEDED(result)) result = decoder->GetFrame(0, frame.out());
-    WICPixelFormatGUID format{};
-    if (SUCCEEDED(result)) result = frame->GetPixelFormat(&format);
-    UINT width = 0, height = 0;
-    if (SUCCEEDED(result)) result = frame->GetSize(&width, &height);
+    Frame opened;
+    HRESULT result = open_frame(factory.p, bytes, opened);
     if (FAILED(result)) return failure(wic_failure("read", result));
+    IWICBitmapFrameDecode* const frame = opened.frame.p;
+    const UINT width = opened.width;
+    const UINT height = opened.height;
 
-    const unsigned bits = indexed_bits(format);
+    const unsigned bits = indexed_bits(opened.format);
     if (bits == 0) return failure(not_indexed_message);
     if (width > largest_side || height > largest_side) return failure(too_large_message);
 
@@ -160,10 +221,6 @@ PaletteResult read_png(Bytes bytes) {
 }
 
 std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
-    ComSession com;
-    Com<IWICImagingFactory> factory;
-    if (!create_factory(factory)) return {};
-
     WICColor entries[256];
     for (int i = 0; i < 256; ++i) {
         entries[i] = 0xff000000u | static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i])) << 16 |
@@ -173,41 +230,85 @@ std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
     std::vector<BYTE> pixels(image_side * image_side);
     for (int y = 0; y < image_side; ++y)
         for (int x = 0; x < image_side; ++x) pixels[y * image_side + x] = index_at(x, y);
-
-    Com<IStream> stream;
-    HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, stream.out());
-    Com<IWICBitmapEncoder> encoder;
-    if (SUCCEEDED(result)) result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out());
-    if (SUCCEEDED(result)) result = encoder->Initialize(stream.p, WICBitmapEncoderNoCache);
-    Com<IWICBitmapFrameEncode> frame;
-    Com<IPropertyBag2> options;
-    if (SUCCEEDED(result)) result = encoder->CreateNewFrame(frame.out(), options.out());
-    if (SUCCEEDED(result)) result = frame->Initialize(options.p);
-    if (SUCCEEDED(result)) result = frame->SetSize(image_side, image_side);
-    WICPixelFormatGUID format = GUID_WICPixelFormat8bppIndexed;
-    if (SUCCEEDED(result)) result = frame->SetPixelFormat(&format);
-    // The encoder may offer a format of its own instead; only the indexed one will do.
-    if (SUCCEEDED(result) && !IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed)) result = E_FAIL;
-    Com<IWICPalette> plte;
-    if (SUCCEEDED(result)) result = factory->CreatePalette(plte.out());
-    if (SUCCEEDED(result)) result = plte->InitializeCustom(entries, 256);
-    if (SUCCEEDED(result)) result = frame->SetPalette(plte.p);
-    if (SUCCEEDED(result)) result = frame->WritePixels(image_side, image_side, static_cast<UINT>(pixels.size()), pixels.data());
-    if (SUCCEEDED(result)) result = frame->Commit();
-    if (SUCCEEDED(result)) result = encoder->Commit();
-
-    STATSTG stat{};
-    if (SUCCEEDED(result)) result = stream->Stat(&stat, STATFLAG_NONAME);
-    HGLOBAL memory = nullptr;
-    if (SUCCEEDED(result)) result = GetHGlobalFromStream(stream.p, &memory);
-    if (FAILED(result)) return {};
-    const auto size = static_cast<std::size_t>(stat.cbSize.QuadPart);
-    const void* locked = GlobalLock(memory);
-    if (locked == nullptr) return {};
-    const auto* first = static_cast<const std::uint8_t*>(locked);
-    std::vector<std::uint8_t> out(first, first + size);
-    GlobalUnlock(memory);
-    return out;
+    return encode_indexed(image_side, image_side, entries, pixels.data());
 }
 
 }  // namespace formats::codecs
+
+namespace formats {
+
+using namespace png_swatches;
+
+std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image) {
+    // The encoder takes the pixels' size as a 32-bit count.
+    if (image.width == 0 || image.height == 0 || image.width > 0x7fffffffu || image.height > 0x7fffffffu ||
+        std::uint64_t{image.width} * image.height > 0xffffffffu ||
+        image.pixels.size() != std::uint64_t{image.width} * image.height)
+        return {};
+    WICColor entries[256];
+    for (std::size_t i = 0; i < 256; ++i) {
+        const WICColor alpha = image.transparent && *image.transparent == i ? 0 : 0xff000000u;
+        entries[i] = alpha | static_cast<WICColor>(image.palette[3 * i]) << 16 |
+                     static_cast<WICColor>(image.palette[3 * i + 1]) << 8 | static_cast<WICColor>(image.palette[3 * i + 2]);
+    }
+    return codecs::encode_indexed(image.width, image.height, entries, image.pixels.data());
+}
+
+common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes) {
+    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
+    if (bytes.size() > 0xffffffffu) return common::failed(corrupt_message("it is too large"));
+    if (const char* damage = codecs::damage_in_chunks(bytes)) return common::failed(corrupt_message(damage));
+    codecs::ComSession com;
+    codecs::Com<IWICImagingFactory> factory;
+    if (!codecs::create_factory(factory))
+        return common::failed("cannot be read: the Windows Imaging Component is not available");
+
+    codecs::Frame opened;
+    HRESULT result = codecs::open_frame(factory.p, bytes, opened);
+    if (FAILED(result)) return common::failed(codecs::wic_failure("read", result));
+    const unsigned bits = codecs::indexed_bits(opened.format);
+    if (bits == 0) return common::failed(not_indexed_message);
+    if (opened.width > largest_side || opened.height > largest_side) return common::failed(too_large_message);
+    // Deflate packs at most 1032 bytes into one, so image data that would unpack to more than
+    // this many times the whole file cannot be whole: it is refused before room is made for it.
+    const UINT stride = (opened.width * bits + 7) / 8;
+    if (std::uint64_t{opened.height} * (stride + 1) > 1032 * std::uint64_t{bytes.size()})
+        return common::failed(corrupt_message("its image data is too short for its size"));
+
+    codecs::Com<IWICPalette> colours;
+    result = factory->CreatePalette(colours.out());
+    if (SUCCEEDED(result)) result = opened.frame->CopyPalette(colours.p);
+    UINT count = 0;
+    if (SUCCEEDED(result)) result = colours->GetColorCount(&count);
+    WICColor entries[256];
+    UINT copied = 0;
+    if (SUCCEEDED(result) && count <= 256) result = colours->GetColors(count, entries, &copied);
+    if (FAILED(result)) return common::failed(codecs::wic_failure("read the palette of", result));
+
+    IndexedPng image;
+    image.width = opened.width;
+    image.height = opened.height;
+    image.pixels.resize(std::size_t{opened.width} * opened.height);
+    BYTE row[largest_side];
+    const unsigned mask = (1u << bits) - 1;
+    for (UINT y = 0; y < opened.height; ++y) {
+        const WICRect line{0, static_cast<INT>(y), static_cast<INT>(opened.width), 1};
+        result = opened.frame->CopyPixels(&line, stride, stride, row);
+        if (FAILED(result)) return common::failed(codecs::wic_failure("decode", result));
+        // Pixels of fewer than 8 bits are packed from the highest bits of each byte down.
+        for (UINT x = 0; x < opened.width; ++x) {
+            const UINT bit = x * bits;
+            image.pixels[std::size_t{y} * opened.width + x] =
+                static_cast<std::uint8_t>(row[bit / 8] >> (8 - bits - bit % 8) & mask);
+        }
+    }
+    for (UINT i = 0; i < copied; ++i) {
+        image.palette.insert(image.palette.end(), {static_cast<std::uint8_t>(entries[i] >> 16 & 0xff),
+                                                   static_cast<std::uint8_t>(entries[i] >> 8 & 0xff),
+                                                   static_cast<std::uint8_t>(entries[i] & 0xff)});
+        image.alpha.push_back(static_cast<std::uint8_t>(entries[i] >> 24));
+    }
+    return image;
+}
+
+}  // namespace formats

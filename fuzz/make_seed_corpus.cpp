@@ -1,8 +1,9 @@
 // Writes the fuzz targets' seed corpus: a directory per target under the directory given, each
 // file one input, all made here the way the tests make their fixtures (levels from a seeded
 // generator, files built by the program's own writers, GRP archives and LOOKUP.DAT layouts built
-// byte by byte, the terminals' key sequences of the key decoder's tables, the command lines of
-// the command-line tests). No game data.
+// byte by byte, RFF archives and tile files by the tests' own writers, the terminals' key
+// sequences of the key decoder's tables, the command lines of the command-line tests). No game
+// data.
 //
 //   make_seed_corpus DIRECTORY
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "game/palette_dat.h"
 #include "game/palette_text.h"
 #include "game/swap_table.h"
+#include "support/art_writer.h"
+#include "support/rff_writer.h"
 
 namespace {
 
@@ -246,6 +249,38 @@ void archive_seeds() {
     seed("grp_directory_fuzz", "member-cut-short", cut);
 }
 
+std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// RFF archives of each version, with and without encrypted heads, one member stored outside.
+void rff_seeds() {
+    const std::string palette = text_of(game_bytes(768, 15));
+    const std::string plu = text_of(game_bytes(300, 16));
+    for (const std::uint16_t version : {0x0200, 0x0300, 0x0301}) {
+        for (const std::uint8_t flags : {0x00, 0x10}) {
+            rff_writer::Member outside{"WATER", "PAL", "", 0x02};
+            outside.stated_size = 768;
+            const std::string rff = rff_writer::make_rff(
+                version, {{"BLOOD", "PAL", palette, flags, 1}, {"NORMAL", "PLU", plu, flags, 2},
+                          {"SHORT", "DAT", "tiny", flags, 3}, {"ABCDEFGH", "XYZ", "", flags}, outside});
+            char name_text[32];
+            std::snprintf(name_text, sizeof name_text, "rff-%04x-flags-%02x", static_cast<unsigned>(version),
+                          static_cast<unsigned>(flags));
+            const std::string name = name_text;
+            seed("rff_directory_fuzz", name, rff);
+            if (flags == 0x10) seed("rff_directory_fuzz", name + "-cut-short", rff.substr(0, rff.size() - 20));
+        }
+    }
+    seed("rff_directory_fuzz", "rff-empty", rff_writer::make_rff(0x0301, {}));
+}
+
+// Tile files: empty tiles among others, a file that starts past tile 0, one cut short.
+void art_seeds() {
+    seed("art_tiles_fuzz", "four-tiles", art_writer::make_art(0, {{8, 4, 0x12345678}, {0, 0}, {3, 5}, {1, 1}}, 4));
+    seed("art_tiles_fuzz", "from-256", art_writer::make_art(256, {{16, 16}, {2, 3}, {0, 7}}));
+    seed("art_tiles_fuzz", "one-large", art_writer::make_art(9, {{64, 64}}));
+    seed("art_tiles_fuzz", "cut-short", art_writer::make_art(0, {{5, 5}, {6, 6}}).substr(0, 50));
+}
+
 // Command lines as the command-line tests give them, the words separated by NUL bytes.
 void argument_seeds() {
     const std::string_view lines[] = {
@@ -277,6 +312,8 @@ int main(int argc, char** argv) {
     palette_dat_seeds();
     format_seeds();
     archive_seeds();
+    rff_seeds();
+    art_seeds();
     argument_seeds();
     return failures == 0 ? 0 : 1;
 }

@@ -1,11 +1,15 @@
 // PNG palettes: the swatch image written, and the palette read from indexed PNGs as paint
-// programs make them, however damaged.
+// programs make them, however damaged; indexed images of any size written with a transparent
+// colour and read back whole.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "format_fixtures.h"
+#include "formats/png_indexed.h"
 #include "png_fixture.h"
 
 using namespace formats;
@@ -111,5 +115,143 @@ TEST(Png, RefusesImagesWithoutAWholePalette) {
                 << fixtures::reason_of(read);
         else
             EXPECT_EQ(fixtures::reason_of(read), c.message);
+    }
+}
+
+namespace {
+
+// A palette in which every colour differs from its neighbours in every component.
+std::array<std::uint8_t, 768> tile_palette() {
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>(i);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    return palette;
+}
+
+}  // namespace
+
+TEST(Png, IndexedImagesOfAnySizeReadBackWithTheirPaletteAndTransparency) {
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+        std::optional<std::uint8_t> transparent;
+    } cases[] = {
+        {1, 1, std::nullopt}, {5, 3, 255}, {300, 2, 0}, {7, 9, 128}, {2, 300, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Bytes pixels;
+        for (std::uint32_t y = 0; y < c.height; ++y)
+            for (std::uint32_t x = 0; x < c.width; ++x) pixels.push_back(static_cast<std::uint8_t>(x * 31 + y * 7 + 250));
+        const formats::IndexedImage image{c.width, c.height, pixels, tile_palette(), c.transparent};
+        const Bytes written = formats::write_indexed_png(image);
+        ASSERT_FALSE(written.empty());
+
+        const Bytes header = chunk_data(written, "IHDR");
+        ASSERT_EQ(header.size(), 13u);
+        EXPECT_EQ(header[8], 8);  // bits a pixel
+        EXPECT_EQ(header[9], 3);  // indexed colour
+        const Bytes trns = chunk_data(written, "tRNS");
+        if (c.transparent) {
+            ASSERT_GT(trns.size(), *c.transparent);
+            for (std::size_t i = 0; i < trns.size(); ++i) EXPECT_EQ(trns[i], i == *c.transparent ? 0 : 255) << i;
+        } else {
+            EXPECT_TRUE(trns.empty());
+        }
+
+        const common::Result<formats::IndexedPng> read = formats::read_indexed_png(written);
+        ASSERT_TRUE(read.ok()) << read.failure().reason;
+        EXPECT_EQ(read->width, c.width);
+        EXPECT_EQ(read->height, c.height);
+        EXPECT_EQ(read->pixels, pixels);
+        EXPECT_EQ(read->palette, Bytes(image.palette.begin(), image.palette.end()));
+        ASSERT_EQ(read->alpha.size(), 256u);
+        for (std::size_t i = 0; i < 256; ++i)
+            EXPECT_EQ(read->alpha[i], c.transparent && i == *c.transparent ? 0 : 255) << i;
+    }
+}
+
+TEST(Png, NoIndexedImageIsWrittenWithoutPixelsOrWithTheWrongNumber) {
+    const Bytes pixels(6, 1);
+    const struct { const char* what; std::uint32_t width; std::uint32_t height; std::size_t pixels; } cases[] = {
+        {"no columns", 0, 6, 0}, {"no rows", 6, 0, 0}, {"too few pixels", 3, 3, 6}, {"too many", 1, 5, 6},
+        {"wider than a PNG may be", 0x80000000u, 1, 6},
+    };
+    for (const auto& c : cases) {
+        const formats::IndexedImage image{c.width, c.height, std::span(pixels).first(c.pixels), tile_palette(), {}};
+        EXPECT_TRUE(formats::write_indexed_png(image).empty()) << c.what;
+    }
+}
+
+TEST(Png, TheSwatchImageReadBackWhole) {
+    const game::GamePalette colours = fixtures::every_level_palette();
+    const common::Result<formats::IndexedPng> read = formats::read_indexed_png(write_palette(Format::png, colours, ""));
+    ASSERT_TRUE(read.ok()) << read.failure().reason;
+    ASSERT_EQ(read->width, 256u);
+    ASSERT_EQ(read->height, 256u);
+    ASSERT_EQ(read->pixels.size(), 256u * 256u);
+    for (unsigned y = 0; y < 256; ++y)
+        for (unsigned x = 0; x < 256; ++x)
+            ASSERT_EQ(read->pixels[y * 256 + x], y / 16 * 16 + x / 16) << x << ", " << y;
+    ASSERT_EQ(read->palette.size(), 768u);
+    for (std::size_t i = 0; i < 768; ++i) EXPECT_EQ(read->palette[i], colours.bytes[i] * 4) << i;
+    EXPECT_EQ(read->alpha, Bytes(256, 255));
+}
+
+TEST(Png, IndexedImagesOfFewerBitsAndShortTransparencyReadAsBytes) {
+    // 3 x 2 pixels of 4 bits, rows 1 2 3 and 15 0 9, a palette of 16 colours and transparency for
+    // the first two of them only.
+    const Bytes rows{0, 0x12, 0x30, 0, 0xF0, 0x90};
+    const Bytes file = png::joined({png::signature, png::ihdr(3, 2, 4, 3), png::plte(16),
+                                    png::chunk("tRNS", {0, 128}), png::chunk("IDAT", png::stored_zlib(rows)),
+                                    png::chunk("IEND", {})});
+    const common::Result<formats::IndexedPng> read = formats::read_indexed_png(file);
+    ASSERT_TRUE(read.ok()) << read.failure().reason;
+    EXPECT_EQ(read->width, 3u);
+    EXPECT_EQ(read->height, 2u);
+    EXPECT_EQ(read->pixels, (Bytes{1, 2, 3, 15, 0, 9}));
+    ASSERT_EQ(read->palette.size(), 48u);
+    EXPECT_EQ(Bytes(read->palette.begin() + 3 * 15, read->palette.end()), (Bytes{15, 240, 7}));
+    Bytes alpha(16, 255);
+    alpha[0] = 0;
+    alpha[1] = 128;
+    EXPECT_EQ(read->alpha, alpha);
+}
+
+TEST(Png, IndexedImagesThatCannotBeReadWhole) {
+    const Bytes written = formats::write_indexed_png({40, 30, Bytes(1200, 7), tile_palette(), 255});
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string message;  // the whole message, or its start when it ends in "("
+    } cases[] = {
+        {"not a PNG", fixtures::bytes_of("GIF89a"), "not a PNG image (it does not start with the PNG signature)"},
+        {"truecolour", png::image(4, 2, 8, 2, 12, {}),
+         "is a PNG image without a palette of its own (not an indexed-colour image)"},
+        {"cut inside the header", Bytes(written.begin(), written.begin() + 20), "is a damaged PNG image ("},
+        {"cut inside the image", Bytes(written.begin(), written.end() - 20), "is a damaged PNG image ("},
+        {"too wide", png::image(20000, 1, 8, 3, 20000, png::plte(256)),
+         "is a PNG image larger than 16384 pixels across or down"},
+        {"more pixels than its data could hold",
+         png::joined({png::signature, png::ihdr(16384, 16384, 8, 3), png::plte(256),
+                      png::chunk("IDAT", png::stored_zlib({0})), png::chunk("IEND", {})}),
+#ifdef _WIN32
+         // The Windows Imaging Component may refuse it itself, as it opens the image.
+         "is a damaged PNG image ("},
+#else
+         "is a damaged PNG image (its image data is too short for its size)"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const common::Result<formats::IndexedPng> read = formats::read_indexed_png(c.file);
+        ASSERT_FALSE(read.ok());
+        if (c.message.ends_with("("))
+            EXPECT_EQ(read.failure().reason.substr(0, c.message.size()), c.message) << read.failure().reason;
+        else
+            EXPECT_EQ(read.failure().reason, c.message);
     }
 }

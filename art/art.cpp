@@ -1,0 +1,192 @@
+#include "art/art.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "archive/file_position.h"
+#include "common/byte_count.h"
+#include "common/little_endian.h"
+
+namespace art {
+
+namespace {
+
+using common::byte_count;
+using common::little_endian_16;
+using common::little_endian_32;
+
+// "1 tile", "256 tiles".
+std::string tiles_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " tile" : " tiles"); }
+
+// What the header says, once it has been checked against the file's size.
+struct Header {
+    std::uint32_t stated_count;
+    std::uint32_t first_tile;
+    std::uint32_t last_tile;
+    std::uint64_t tiles;        // last - first + 1, which may be 2^32
+    std::uint64_t tables_end;   // where the tables end and the first tile's pixels start
+};
+
+// Checks the header (the file's first bytes, at least 16 unless the file is shorter) against the
+// file's size. Gives the reason the file is refused, or an empty string.
+std::string check_header(std::span<const std::uint8_t> bytes, std::uint64_t file_size, Header& header) {
+    if (bytes.size() < header_bytes || file_size < header_bytes)
+        return "is not a whole tile file: it ends inside its 16-byte header (it has " + byte_count(file_size) + ")";
+    const std::uint32_t version = little_endian_32(bytes.data());
+    if (version != known_version)
+        return "is not a Build tile file: its version is " + std::to_string(version) + ", not 1";
+    header.stated_count = little_endian_32(bytes.data() + 4);
+    header.first_tile = little_endian_32(bytes.data() + 8);
+    header.last_tile = little_endian_32(bytes.data() + 12);
+    if (header.first_tile > header.last_tile)
+        return "is not a valid tile file: its first tile, " + std::to_string(header.first_tile) +
+               ", comes after its last, " + std::to_string(header.last_tile);
+    header.tiles = std::uint64_t{header.last_tile} - header.first_tile + 1;
+    header.tables_end = header_bytes + table_bytes_per_tile * header.tiles;
+    // Checked before anything is read or allocated for the tables.
+    if (header.tables_end > file_size)
+        return "is not a whole tile file: the tables of its " + tiles_text(header.tiles) + " (" +
+               std::to_string(header.first_tile) + " to " + std::to_string(header.last_tile) +
+               ") run past the end of the file (they need " + byte_count(header.tables_end) + ", the file has " +
+               byte_count(file_size) + ")";
+    return {};
+}
+
+// The file from its checked header and its tables (the widths, the heights, the animation words),
+// or why its tiles' pixels do not fit the file.
+common::Result<ArtFile> make_file(const Header& header, std::span<const std::uint8_t> tables, std::uint64_t file_size) {
+    const auto count = static_cast<std::size_t>(header.tiles);
+    const std::uint8_t* widths = tables.data();
+    const std::uint8_t* heights = widths + 2 * count;
+    const std::uint8_t* animations = heights + 2 * count;
+
+    // Each tile is below 2^32 bytes and there are at most 2^32 tiles: the sum cannot overflow.
+    std::uint64_t end = header.tables_end;
+    std::size_t first_past_end = count;
+    std::uint64_t first_past_end_at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t at = end;
+        end += std::uint64_t{little_endian_16(widths + 2 * i)} * little_endian_16(heights + 2 * i);
+        if (end > file_size && first_past_end == count) {
+            first_past_end = i;
+            first_past_end_at = at;
+        }
+    }
+    if (first_past_end < count)
+        return common::failed("is not a whole tile file: its tiles need " + byte_count(end) + ", the file has " +
+                              byte_count(file_size) + " (tile " +
+                              std::to_string(header.first_tile + first_past_end) + ", " +
+                              std::to_string(little_endian_16(widths + 2 * first_past_end)) + " x " +
+                              std::to_string(little_endian_16(heights + 2 * first_past_end)) + " pixels at " +
+                              std::to_string(first_past_end_at) + ", is the first to run past the end)");
+
+    ArtFile file{header.first_tile, header.last_tile, header.stated_count, {}, file_size};
+    file.tiles.reserve(count);
+    std::uint64_t offset = header.tables_end;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TileEntry entry{little_endian_16(widths + 2 * i), little_endian_16(heights + 2 * i),
+                              little_endian_32(animations + 4 * i), offset};
+        offset += entry.pixel_bytes();
+        file.tiles.push_back(entry);
+    }
+    return file;
+}
+
+common::Status check_held(const ArtFile& art, std::uint32_t tile) {
+    if (art.holds(tile)) return {};
+    return common::failed("holds no tile " + std::to_string(tile) + " (it holds tiles " +
+                          std::to_string(art.first_tile) + " to " + std::to_string(art.last_tile) + ")");
+}
+
+// Reads exactly `bytes.size()` bytes; the reason in plain words, naming `what`, when it cannot.
+common::Status read_exactly(std::FILE* file, std::span<std::uint8_t> bytes, const std::string& what) {
+    errno = 0;
+    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) return {};
+    if (std::ferror(file) && errno != 0) return common::failed(common::system_reason(errno));
+    return common::failed("ended while " + what + " was read");
+}
+
+}  // namespace
+
+TileRange tile_range(const ArtFile& file) {
+    TileRange range{file.first_tile, file.last_tile, 0};
+    for (const TileEntry& entry : file.tiles)
+        if (!entry.empty()) ++range.not_empty;
+    return range;
+}
+
+common::Result<ArtFile> parse_art_tables(std::span<const std::uint8_t> bytes, std::uint64_t file_size) {
+    Header header{};
+    if (std::string error = check_header(bytes, file_size, header); !error.empty())
+        return common::failed(std::move(error));
+    if (bytes.size() < header.tables_end) return common::failed("ended while its tables were read");
+    return make_file(header, bytes.subspan(header_bytes, static_cast<std::size_t>(header.tables_end - header_bytes)),
+                     file_size);
+}
+
+common::Result<ArtFile> read_art_tables(std::FILE* file, std::uint64_t base, std::uint64_t size) {
+    std::uint64_t whole = 0;
+    if (!archive::file_size(file, whole)) return common::failed(common::last_system_reason());
+    if (base > whole || size > whole - base)
+        return common::failed("is not a whole tile file: it should be " + byte_count(size) + " from " +
+                              std::to_string(base) + ", but the file ends at " + std::to_string(whole));
+    if (!archive::seek_to(file, base)) return common::failed(common::last_system_reason());
+
+    std::uint8_t start[header_bytes];
+    const auto header_read = static_cast<std::size_t>(std::min<std::uint64_t>(size, header_bytes));
+    if (common::Status error = read_exactly(file, std::span(start, header_read), "its header")) return *error;
+    Header header{};
+    if (std::string error = check_header(std::span<const std::uint8_t>(start, header_read), size, header);
+        !error.empty())
+        return common::failed(std::move(error));
+
+    // The tables were found to end inside the tile file, so the file holds what is allocated here.
+    std::vector<std::uint8_t> tables(static_cast<std::size_t>(header.tables_end - header_bytes));
+    if (common::Status error = read_exactly(file, tables, "its tables")) return *error;
+    return make_file(header, tables, size);
+}
+
+Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> columns) {
+    Tile tile{width, height, {}};
+    if (columns.size() < std::size_t{width} * height || width == 0 || height == 0) return tile;
+    tile.pixels.resize(std::size_t{width} * height);
+    for (std::size_t x = 0; x < width; ++x)
+        for (std::size_t y = 0; y < height; ++y) tile.pixels[y * width + x] = columns[x * height + y];
+    return tile;
+}
+
+common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
+    if (common::Status error = check_held(art, tile)) return *error;
+    const TileEntry& entry = art.entry(tile);
+    if (entry.offset > bytes.size() || entry.pixel_bytes() > bytes.size() - entry.offset)
+        return common::failed("ended while tile " + std::to_string(tile) + " was read");
+    return tile_from_columns(entry.width, entry.height,
+                             bytes.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.pixel_bytes())));
+}
+
+common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile) {
+    if (common::Status error = check_held(art, tile)) return *error;
+    const TileEntry& entry = art.entry(tile);
+    if (entry.empty()) return Tile{entry.width, entry.height, {}};
+    if (!archive::seek_to(file, base + entry.offset)) return common::failed(common::last_system_reason());
+    // The tables were checked against the file's size, so these bytes are in the file.
+    std::vector<std::uint8_t> columns(static_cast<std::size_t>(entry.pixel_bytes()));
+    if (common::Status error = read_exactly(file, columns, "tile " + std::to_string(tile))) return *error;
+    return tile_from_columns(entry.width, entry.height, columns);
+}
+
+std::string tile_file_name(unsigned index) {
+    char name[24];
+    std::snprintf(name, sizeof name, "TILES%03u.ART", index);
+    return name;
+}
+
+std::optional<std::size_t> file_holding(std::span<const ArtFile> files, std::uint32_t tile) {
+    for (std::size_t i = files.size(); i-- > 0;)
+        if (files[i].holds(tile)) return i;
+    return std::nullopt;
+}
+
+}  // namespace art
