@@ -8,6 +8,8 @@
 
 #include "archive/file_position.h"
 #include "archive/grp.h"
+#include "archive/member.h"
+#include "archive/rff.h"
 #include "common/byte_count.h"
 #include "common/message_text.h"
 #include "game/files.h"
@@ -38,13 +40,22 @@ Result<GameFile> loose_file(const std::string& path) {
     return GameFile{path, {}, 0, size};
 }
 
-// The member `name` of the archive `path`. A file that is no archive is refused by the reader
-// ("is not a GRP archive: it does not start with KenSilverman").
-Result<GameFile> archive_member(const std::string& path, std::string_view name) {
+// The member `name` of the archive `path`, read as an archive of `kind`, whose reader refuses a
+// file that is not one ("is not a GRP archive: it does not start with KenSilverman").
+Result<GameFile> archive_member(const std::string& path, std::string_view name, ArchiveKind kind) {
     // Unbuffered, so that only the header and the directory are read, each in one go.
-    FileHandle grp(open_unbuffered(path.c_str(), "rb"));
-    if (!grp.is_open()) return failed(path, common::last_system_reason());
-    archive::GrpRead read = archive::read_grp_directory(grp.file);
+    FileHandle file(open_unbuffered(path.c_str(), "rb"));
+    if (!file.is_open()) return failed(path, common::last_system_reason());
+    if (kind == ArchiveKind::rff) {
+        const common::Result<archive::RffDirectory> directory = archive::read_rff_directory(file.file);
+        if (!directory) return directory.failure().about(path);
+        const archive::RffMember* member = archive::find_rff_member(*directory, name);
+        if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
+        const common::Result<archive::ArchiveMember> readable = archive::archive_member(*member);
+        if (!readable) return readable.failure().about(path);
+        return GameFile{path, readable->name, readable->offset, readable->size, readable->encrypted_head};
+    }
+    archive::GrpRead read = archive::read_grp_directory(file.file);
     if (!read.ok()) return failed(path, read.error);
     const archive::GrpMember* member = archive::find_grp_member(read.directory, name);
     if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
@@ -78,28 +89,39 @@ Result<CurrentDirectory> scan_current_directory(std::string_view loose_name, std
     return found;
 }
 
-// Whether the file starts with the GRP signature, reading those 12 bytes and nothing more.
-Result<bool> starts_with_signature(const std::string& path) {
+// The kind of archive whose signature the file starts with, if any, reading those bytes and
+// nothing more.
+Result<std::optional<ArchiveKind>> signature_of(const std::string& path) {
     FileHandle file(open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
     std::uint8_t start[archive::grp_signature_bytes];
     const std::size_t got = std::fread(start, 1, sizeof start, file.file);
     if (std::ferror(file.file)) return failed(path, common::last_system_reason());
-    return archive::has_grp_signature(std::span<const std::uint8_t>(start, got));
+    const std::span<const std::uint8_t> bytes(start, got);
+    if (archive::has_grp_signature(bytes)) return std::optional(ArchiveKind::grp);
+    if (archive::has_rff_signature(bytes)) return std::optional(ArchiveKind::rff);
+    return std::optional<ArchiveKind>();
+}
+
+// The kind of archive a name says, by its extension.
+ArchiveKind kind_named(std::string_view path) {
+    return common::same_ignoring_case(path.substr(path.size() - 4), ".rff") ? ArchiveKind::rff : ArchiveKind::grp;
 }
 
 }  // namespace
 
 bool named_as_archive(std::string_view path) {
-    constexpr std::string_view extension = ".grp";
-    return path.size() >= extension.size() &&
-           common::same_ignoring_case(path.substr(path.size() - extension.size()), extension);
+    for (const std::string_view extension : {std::string_view(".grp"), std::string_view(".rff")})
+        if (path.size() >= extension.size() &&
+            common::same_ignoring_case(path.substr(path.size() - extension.size()), extension))
+            return true;
+    return false;
 }
 
 bool taken_as_archive(std::string_view from) {
     if (named_as_archive(from)) return true;
-    const Result<bool> signed_as_archive = starts_with_signature(std::string(from));
-    return signed_as_archive && *signed_as_archive;
+    const Result<std::optional<ArchiveKind>> signed_as = signature_of(std::string(from));
+    return signed_as && signed_as->has_value();
 }
 
 std::string describe(const GameFile& file) {
@@ -116,10 +138,10 @@ Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name, s
         }
         // A name that says GRP is read as an archive, whose reader refuses one without the
         // signature: a damaged archive is never taken for the game file and written into.
-        if (named_as_archive(path)) return archive_member(path, name);
-        const Result<bool> signed_as_archive = starts_with_signature(path);
-        if (!signed_as_archive) return signed_as_archive.failure();
-        return *signed_as_archive ? archive_member(path, name) : loose;
+        if (named_as_archive(path)) return archive_member(path, name, kind_named(path));
+        const Result<std::optional<ArchiveKind>> signed_as = signature_of(path);
+        if (!signed_as) return signed_as.failure();
+        return signed_as->has_value() ? archive_member(path, name, **signed_as) : loose;
     }
 
     const std::string loose_name(name);
@@ -128,7 +150,7 @@ Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name, s
     if (!here) return here.failure();
     if (!here->loose.empty()) return loose_file(here->loose);
     if (here->archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
-    Result<GameFile> member = archive_member(here->archive, name);
+    Result<GameFile> member = archive_member(here->archive, name, game.archive_kind);
     if (!member && member.failure().absent) {
         common::Failure missing = member.failure();
         missing.reason += ", and there is no loose " + loose_name;
@@ -150,6 +172,7 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
     if (std::fread(bytes.data(), 1, bytes.size(), source.file) != bytes.size())
         return failed(where, std::ferror(source.file) ? common::last_system_reason("could not be read")
                                                       : "ended while it was read");
+    archive::decrypt_member_bytes(bytes, offset, file.encrypted_head);
     return std::nullopt;
 }
 

@@ -24,6 +24,7 @@ struct GameFile {
     std::string member;    // the member's name as the archive's directory spells it; empty for a loose file
     std::uint64_t start;   // 0 for a loose file
     std::uint64_t size;
+    std::uint32_t encrypted_head = 0;  // how many of its first bytes its archive keeps encrypted (RFF)
 
     bool in_archive() const { return !member.empty(); }
 };
@@ -46,13 +47,13 @@ std::string describe(const GameFile& file);
 common::Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name,
                                           std::optional<std::string_view> from = std::nullopt);
 
-// Whether a name ends in .grp, in any case.
+// Whether a name ends in .grp or .rff, in any case.
 bool named_as_archive(std::string_view path);
 
 // Whether the file that --from or --to names is taken as an archive rather than as the game file
 // itself: always when named_as_archive (which locate_game_file then refuses unless it starts with
-// the GRP signature, so that a damaged archive is never written into as a game file), else when
-// it starts with the signature. Reads at most those 12 bytes; false when they cannot be read.
+// its signature, so that a damaged archive is never written into as a game file), else when it
+// starts with the GRP or the RFF signature. Reads at most 12 bytes; false when they cannot be read.
 bool taken_as_archive(std::string_view from);
 
 // Reads `bytes.size()` bytes from `offset` in the game file. Fails, naming the game file, when
