@@ -8,7 +8,7 @@
 namespace cli {
 
 common::Result<game::GamePalette> read_palette_file(const std::string& name, std::optional<formats::Format> format,
-                                                    std::string_view format_option) {
+                                                    game::Levels levels, std::string_view format_option) {
     std::vector<std::uint8_t> bytes;
     if (common::Status failure = game::read_whole_file(name.c_str(), bytes)) return *failure;
     if (!format) {
@@ -16,7 +16,7 @@ common::Result<game::GamePalette> read_palette_file(const std::string& name, std
         if (!detected) return detected.failure().about(name);
         format = *detected;
     }
-    const formats::PaletteResult read = formats::read_palette(*format, bytes);
+    const formats::PaletteResult read = formats::read_palette(*format, bytes, levels);
     if (!read) return read.failure().about(name);
     return read;
 }

@@ -12,10 +12,11 @@
 
 namespace cli {
 
-// Reads the palette file `name` in `format`, or in the format its content tells. A file whose
-// format cannot be told is refused with a hint that names `format_option`, the option that
-// gives IN's format to this command.
+// Reads the palette file `name` in `format`, or in the format its content tells, into colours of
+// the game's `levels`. A file whose format cannot be told is refused with a hint that names
+// `format_option`, the option that gives IN's format to this command.
 common::Result<game::GamePalette> read_palette_file(const std::string& name, std::optional<formats::Format> format,
+                                                    game::Levels levels = game::Levels::six_bit,
                                                     std::string_view format_option = "-f");
 
 }  // namespace cli

@@ -11,25 +11,38 @@ namespace cli {
 
 namespace {
 
-common::Result<game::GamePalette> read_source(const Invocation& invocation) {
-    if (invocation.palette.empty()) return read_palette_file(invocation.input, invocation.format);
+// The colours to show and the levels they are in: a palette NAME's game's, a file's as 6-bit
+// levels, as convert reads them.
+struct Shown {
+    game::GamePalette colours;
+    game::Levels levels;
+};
+
+common::Result<Shown> read_source(const Invocation& invocation) {
+    if (invocation.palette.empty()) {
+        const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.format);
+        if (!colours) return colours.failure();
+        return Shown{*colours, game::Levels::six_bit};
+    }
     const common::Result<GamePalette> chosen = chosen_palette(invocation);
     if (!chosen) return chosen.failure();
     const common::Result<game::PalettePlace> place =
         game::locate_palette(*chosen->game, *chosen->palette, optional_name(invocation.game_file));
     if (!place) return place.failure();
-    return game::read_palette(*place);
+    const common::Result<game::GamePalette> colours = game::read_palette(*place);
+    if (!colours) return colours.failure();
+    return Shown{*colours, chosen->palette->levels};
 }
 
 }  // namespace
 
 Status run_show(const Invocation& invocation, const Console& console) {
-    const common::Result<game::GamePalette> colours = read_source(invocation);
-    if (!colours) return colours.failure();
+    const common::Result<Shown> shown = read_source(invocation);
+    if (!shown) return shown.failure();
     const ShowStyle style = !console.out_is_terminal || !console.colour_allowed ? ShowStyle::plain
                             : console.true_colour                               ? ShowStyle::true_colour
                                                                                 : ShowStyle::xterm_256;
-    return write_to_console(console, render_palette(*colours, style));
+    return write_to_console(console, render_palette(shown->colours, style, shown->levels));
 }
 
 }  // namespace cli

@@ -14,10 +14,9 @@ struct Rgb {
     int red, green, blue;
 };
 
-// A colour's three 8-bit levels, converted as every 8-bit palette format converts them.
+// A colour's three 8-bit levels, of colours already in 8-bit levels.
 Rgb levels_of(const game::GamePalette& colours, int index) {
-    return {game::game_to_text(colours.bytes[3 * index]), game::game_to_text(colours.bytes[3 * index + 1]),
-            game::game_to_text(colours.bytes[3 * index + 2])};
+    return {colours.bytes[3 * index], colours.bytes[3 * index + 1], colours.bytes[3 * index + 2]};
 }
 
 Rgb xterm_colour(int index) {
@@ -92,12 +91,16 @@ int nearest_xterm_colour(int red, int green, int blue) {
     return best;
 }
 
-std::string render_palette(const game::GamePalette& colours, ShowStyle style) {
+std::string render_palette(const game::GamePalette& colours, ShowStyle style, game::Levels levels) {
+    // In 8-bit levels, converted as every 8-bit palette format converts them.
+    game::GamePalette shown;
+    for (int i = 0; i < game::palette_bytes; ++i)
+        shown.bytes[i] = static_cast<std::uint8_t>(game::level_to_text(colours.bytes[i], levels));
     std::string text;
     if (style == ShowStyle::plain)
-        append_plain(text, colours);
+        append_plain(text, shown);
     else
-        append_grid(text, colours, style);
+        append_grid(text, shown, style);
     return text;
 }
 

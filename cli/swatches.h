@@ -14,8 +14,10 @@ enum class ShowStyle : std::uint8_t {
     true_colour,  // swatches in 24-bit colour
 };
 
-// The whole output. The grid is 68 columns wide: a row index and 16 swatches of 4 columns.
-std::string render_palette(const game::GamePalette& colours, ShowStyle style);
+// The whole output, for colours of the game's `levels`. The grid is 68 columns wide: a row index
+// and 16 swatches of 4 columns.
+std::string render_palette(const game::GamePalette& colours, ShowStyle style,
+                           game::Levels levels = game::Levels::six_bit);
 
 // The xterm colour (16 to 255: the 6 x 6 x 6 cube and the grey ramp; 0 to 15 are the
 // terminal's own and vary) nearest to an 8-bit colour, as the table builder judges nearness.

@@ -48,7 +48,8 @@ Status update_in_place(const Invocation& invocation, const game::PaletteInfo& pa
     if (!target) return target.failure();
     const common::Result<std::uint64_t> offset = game::palette_offset(palette, file, game::ShortLookup::refused);
     if (!offset) return offset.failure();
-    const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.format);
+    const common::Result<game::GamePalette> colours =
+        read_palette_file(invocation.input, invocation.format, palette.levels);
     if (!colours) return colours.failure();
     return game::write_palette(game::PalettePlace{file, *offset}, *target, *colours);
 }

@@ -2,6 +2,7 @@
 // 8-bit levels, vga the game's own 6-bit ones. An Adobe colour table may carry four more bytes:
 // how many colours it holds and which one is transparent, both big-endian.
 
+#include <algorithm>
 #include <string>
 
 #include "formats/codecs.h"
@@ -19,32 +20,29 @@ std::string size_error(std::size_t size, const char* what) {
     return "is " + std::to_string(size) + " bytes long, not 768 (" + what + ")";
 }
 
-PaletteResult eight_bit_colours(Bytes bytes) {
-    game::GamePalette colours{};
-    for (int i = 0; i < game::palette_bytes; ++i) colours.bytes[i] = game::text_to_game(bytes[i]);
+FileColoursResult eight_bit_colours(Bytes bytes) {
+    FileColours colours{};
+    std::copy(bytes.begin(), bytes.begin() + game::palette_bytes, colours.bytes);
     return colours;
 }
 
-std::vector<std::uint8_t> eight_bit_bytes(const game::GamePalette& colours) {
-    std::vector<std::uint8_t> bytes(game::palette_bytes);
-    for (int i = 0; i < game::palette_bytes; ++i)
-        bytes[i] = static_cast<std::uint8_t>(game::game_to_text(colours.bytes[i]));
-    return bytes;
+std::vector<std::uint8_t> eight_bit_bytes(const FileColours& colours) {
+    return std::vector<std::uint8_t>(colours.bytes, colours.bytes + game::palette_bytes);
 }
 
 }  // namespace
 
-PaletteResult read_raw(Bytes bytes) {
+FileColoursResult read_raw(Bytes bytes) {
     if (bytes.size() != game::palette_bytes)
         return common::failed(size_error(bytes.size(), "256 colours of three 8-bit levels"));
     return eight_bit_colours(bytes);
 }
 
-std::vector<std::uint8_t> write_raw(const game::GamePalette& colours) { return eight_bit_bytes(colours); }
+std::vector<std::uint8_t> write_raw(const FileColours& colours) { return eight_bit_bytes(colours); }
 
 // The count in the tail must be 256, or 0, which some writers leave there for a full table. The
 // transparent colour has no place in the game's palette and is not looked at.
-PaletteResult read_act(Bytes bytes) {
+FileColoursResult read_act(Bytes bytes) {
     if (bytes.size() != game::palette_bytes && bytes.size() != act_with_count_size) {
         return common::failed(bytes.size() % 3 == 0 && bytes.size() < game::palette_bytes
                                   ? colour_count_error(bytes.size() / 3)
@@ -60,29 +58,29 @@ PaletteResult read_act(Bytes bytes) {
 }
 
 // Exactly 768 bytes: one reader refuses the form with the count.
-std::vector<std::uint8_t> write_act(const game::GamePalette& colours) { return eight_bit_bytes(colours); }
+std::vector<std::uint8_t> write_act(const FileColours& colours) { return eight_bit_bytes(colours); }
 
 // A byte above 63 cannot be a 6-bit level, so the file is not what vga says it is.
-PaletteResult read_vga(Bytes bytes) {
+FileColoursResult read_vga(Bytes bytes) {
     if (bytes.size() != game::palette_bytes)
         return common::failed(size_error(bytes.size(), "256 colours of three 6-bit levels"));
-    game::GamePalette colours{};
+    FileColours colours{};
     for (int i = 0; i < game::palette_bytes; ++i) {
         if (bytes[i] > 63) {
             return common::failed("byte " + std::to_string(i) + " is " + std::to_string(bytes[i]) +
                                   ", above the 6-bit levels 0 to 63 (an 8-bit palette is read with -f raw)");
         }
-        colours.bytes[i] = bytes[i];
+        colours.bytes[i] = static_cast<std::uint8_t>(bytes[i] * 4);
     }
     return colours;
 }
 
-// Only the low six bits: a game byte above 63 is written as the level every 8-bit format
-// carries for it (its x 4 wraps at 256, so it reads back as byte mod 64), and so what vga writes,
-// its own reader takes.
-std::vector<std::uint8_t> write_vga(const game::GamePalette& colours) {
+// The 8-bit level's top six bits. A 6-bit game byte above 63 comes here as its x 4, which wraps
+// at 256, so vga writes it as byte mod 64, the level every 8-bit format carries for it, and so
+// what vga writes, its own reader takes.
+std::vector<std::uint8_t> write_vga(const FileColours& colours) {
     std::vector<std::uint8_t> bytes(game::palette_bytes);
-    for (int i = 0; i < game::palette_bytes; ++i) bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] & 63);
+    for (int i = 0; i < game::palette_bytes; ++i) bytes[i] = static_cast<std::uint8_t>(colours.bytes[i] / 4);
     return bytes;
 }
 

@@ -10,7 +10,7 @@ std::string line_error(int line, std::string_view what) {
     return "line " + std::to_string(line) + ": " + std::string(what);
 }
 
-PaletteResult ColourList::result() const {
+FileColoursResult ColourList::result() const {
     if (count != game::palette_colours) return common::failed(colour_count_error(count));
     return colours;
 }

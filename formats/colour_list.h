@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "formats/formats.h"
-#include "game/palette_text.h"
 
 namespace formats {
 
@@ -17,23 +16,23 @@ std::string colour_count_error(std::size_t count);
 // "line 12: " followed by `what`.
 std::string line_error(int line, std::string_view what);
 
-// The colours of a file in the order it gives them, each from three 8-bit levels. Only the first
+// The colours of a file in the order it gives them, each three 8-bit levels, kept as they are. Only the first
 // 256 are kept; the others are only counted, so that the message can say how many there are.
 struct ColourList {
-    game::GamePalette colours{};
+    FileColours colours{};
     std::size_t count = 0;
 
     void add(int red, int green, int blue) {
         if (count < game::palette_colours) {
-            colours.bytes[3 * count] = game::text_to_game(red);
-            colours.bytes[3 * count + 1] = game::text_to_game(green);
-            colours.bytes[3 * count + 2] = game::text_to_game(blue);
+            colours.bytes[3 * count] = static_cast<std::uint8_t>(red);
+            colours.bytes[3 * count + 1] = static_cast<std::uint8_t>(green);
+            colours.bytes[3 * count + 2] = static_cast<std::uint8_t>(blue);
         }
         ++count;
     }
 
-    // The palette, or the count error when there are not exactly 256 colours.
-    PaletteResult result() const;
+    // The colours, or the count error when there are not exactly 256 colours.
+    FileColoursResult result() const;
 };
 
 }  // namespace formats

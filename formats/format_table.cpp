@@ -8,14 +8,15 @@
 #include "formats/formats.h"
 #include "formats/hex_lines.h"
 #include "formats/signatures.h"
+#include "game/palette_text.h"
 
 namespace formats {
 
 namespace {
 
 // The writer of a format that carries no palette name.
-template <std::vector<std::uint8_t> (*write)(const game::GamePalette&)>
-std::vector<std::uint8_t> nameless(const game::GamePalette& colours, std::string_view) {
+template <std::vector<std::uint8_t> (*write)(const FileColours&)>
+std::vector<std::uint8_t> nameless(const FileColours& colours, std::string_view) {
     return write(colours);
 }
 
@@ -128,17 +129,24 @@ std::optional<Format> format_by_extension(std::string_view file_name) {
     return found;
 }
 
-PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes) {
+PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes, game::Levels levels) {
     const FormatInfo* row = row_of(format);
     if (row == nullptr) return common::failed("is in no format this program knows");
-    return row->read(bytes);
+    const FileColoursResult read = row->read(bytes);
+    if (!read) return read.failure();
+    game::GamePalette colours;
+    for (int i = 0; i < game::palette_bytes; ++i) colours.bytes[i] = game::text_to_level(read->bytes[i], levels);
+    return colours;
 }
 
-std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours,
-                                        std::string_view palette_name) {
+std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours, std::string_view palette_name,
+                                        game::Levels levels) {
     const FormatInfo* row = row_of(format);
     if (row == nullptr) return {};
-    return row->write(colours, palette_name);
+    FileColours file;
+    for (int i = 0; i < game::palette_bytes; ++i)
+        file.bytes[i] = static_cast<std::uint8_t>(game::level_to_text(colours.bytes[i], levels));
+    return row->write(file, palette_name);
 }
 
 }  // namespace formats

@@ -1,9 +1,11 @@
 // The palette file formats that paint programs read and write, each both ways, on whole files
-// held in memory. Every format carries the game's 256 colours; 8-bit formats convert levels as the
-// palette text file does (game level x 4 out, 8-bit level div 4 in), so that a palette written and
-// read back is the same bytes in every format. A game byte above 63 (a game file may hold one)
-// comes back as its low six bits in every format: x 4 wraps at 256 in the 8-bit ones, and vga
-// writes only those six bits, which its reader takes.
+// held in memory. Every format carries the game's 256 colours. The readers and writers work on
+// the 8-bit levels a file holds (vga's 6-bit ones x 4), and one place converts them to the game's
+// own levels: a 6-bit game's as the palette text file does (game level x 4 out, 8-bit level div 4
+// in), an 8-bit game's (Blood's) as they are. So a palette written and read back is the same bytes
+// in every format. A 6-bit game byte above 63 (a game file may hold one) comes back as its low
+// six bits in every format: x 4 wraps at 256 in the 8-bit ones, and vga writes only those six
+// bits, which its reader takes.
 //
 // Each format is one row of the format table (formats/format_table.cpp) that carries all there is
 // to know of it; reading, writing, detection, -f and --help all go by the rows. A new format is
@@ -30,11 +32,17 @@ enum class Format : std::uint8_t { jasc, gimp, act, riff, raw, vga, hex, paintne
 // no file: the caller knows it.
 using PaletteResult = common::Result<game::GamePalette>;
 
+// 256 colours of three 8-bit levels each, as a palette file holds them.
+struct FileColours {
+    std::uint8_t bytes[game::palette_bytes];
+};
+using FileColoursResult = common::Result<FileColours>;
+
 // Reads the whole file in `bytes`, never looking outside it.
-using Reader = PaletteResult (*)(std::span<const std::uint8_t> bytes);
+using Reader = FileColoursResult (*)(std::span<const std::uint8_t> bytes);
 // The whole file. `palette_name` is the name written into formats that carry one; the others
 // pass it over.
-using Writer = std::vector<std::uint8_t> (*)(const game::GamePalette& colours, std::string_view palette_name);
+using Writer = std::vector<std::uint8_t> (*)(const FileColours& colours, std::string_view palette_name);
 
 struct HexLineShape;  // formats/hex_lines.h
 
@@ -97,7 +105,9 @@ std::optional<Format> format_by_extension(std::string_view file_name);
 // - png: the palette of any indexed-colour PNG, whose image must be whole.
 // The text formats other than jasc pass over a UTF-8 byte order mark and blank lines, and read
 // CR LF and LF alike; a bad line is reported with its number.
-PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes);
+// The colours come back in the game's `levels`.
+PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes,
+                           game::Levels levels = game::Levels::six_bit);
 
 // The format of a file from its content, by the rows' signatures; for a bare 768-byte file, which
 // may be raw or vga, from its name's extension (.raw raw, .act act, .dat and .vga vga). Without a
@@ -109,7 +119,8 @@ common::Result<Format> detect_format(std::span<const std::uint8_t> bytes, std::s
 
 // The whole file, by its format's row. Empty only when the PNG encoder fails, which leaves
 // nothing to write.
-std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours,
-                                        std::string_view palette_name);
+// `colours` are in the game's `levels`.
+std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours, std::string_view palette_name,
+                                        game::Levels levels = game::Levels::six_bit);
 
 }  // namespace formats

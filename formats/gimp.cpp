@@ -51,7 +51,7 @@ std::string printable_name(std::string_view name) {
 
 }  // namespace
 
-PaletteResult read_gimp(Bytes bytes) {
+FileColoursResult read_gimp(Bytes bytes) {
     LineCursor lines(bytes);
     std::string_view line;
     if (!lines.next(line) || !trimmed(line).starts_with(signatures::gimp))
@@ -82,14 +82,14 @@ PaletteResult read_gimp(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_gimp(const game::GamePalette& colours, std::string_view name) {
+std::vector<std::uint8_t> write_gimp(const FileColours& colours, std::string_view name) {
     std::string text = std::string(signatures::gimp) + "\nName: " + printable_name(name) + "\nColumns: 16\n#\n";
     for (int i = 0; i < game::palette_colours; ++i) {
         char line[40];
         const int length = std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %d\n",
-                                         game::game_to_text(colours.bytes[3 * i]),
-                                         game::game_to_text(colours.bytes[3 * i + 1]),
-                                         game::game_to_text(colours.bytes[3 * i + 2]), i);
+                                         colours.bytes[3 * i],
+                                         colours.bytes[3 * i + 1],
+                                         colours.bytes[3 * i + 2], i);
         text.append(line, static_cast<std::size_t>(length));
     }
     return {text.begin(), text.end()};

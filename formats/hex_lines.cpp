@@ -38,13 +38,13 @@ bool take_alpha(std::string_view& text, const HexLineShape& shape) {
 }
 
 // Every colour line, as "lead" and then rrggbb in `digits`, ending in `line_end`.
-std::string colour_lines(const game::GamePalette& colours, const char* lead, const char* digits,
+std::string colour_lines(const FileColours& colours, const char* lead, const char* digits,
                          const char* line_end) {
     std::string out;
     for (int i = 0; i < game::palette_colours; ++i) {
         out += lead;
         for (int c = 0; c < 3; ++c) {
-            const int level = game::game_to_text(colours.bytes[3 * i + c]);
+            const int level = colours.bytes[3 * i + c];
             out += digits[level >> 4];
             out += digits[level & 15];
         }
@@ -61,7 +61,7 @@ bool opens_file_of(const HexLineShape& shape, std::string_view line) {
     return line.size() == shape.alpha_digits + rrggbb_digits && all_hex(line);
 }
 
-PaletteResult read_hex_lines(codecs::Bytes bytes, const HexLineShape& shape) {
+FileColoursResult read_hex_lines(codecs::Bytes bytes, const HexLineShape& shape) {
     LineCursor lines(bytes);
     ColourList list;
     for (std::string_view line; lines.next(line);) {
@@ -81,16 +81,16 @@ PaletteResult read_hex_lines(codecs::Bytes bytes, const HexLineShape& shape) {
 
 namespace codecs {
 
-PaletteResult read_hex(Bytes bytes) { return read_hex_lines(bytes, hex_shape); }
+FileColoursResult read_hex(Bytes bytes) { return read_hex_lines(bytes, hex_shape); }
 
-std::vector<std::uint8_t> write_hex(const game::GamePalette& colours) {
+std::vector<std::uint8_t> write_hex(const FileColours& colours) {
     const std::string text = colour_lines(colours, "", "0123456789abcdef", "\n");
     return {text.begin(), text.end()};
 }
 
-PaletteResult read_paintnet(Bytes bytes) { return read_hex_lines(bytes, paintnet_shape); }
+FileColoursResult read_paintnet(Bytes bytes) { return read_hex_lines(bytes, paintnet_shape); }
 
-std::vector<std::uint8_t> write_paintnet(const game::GamePalette& colours, std::string_view name) {
+std::vector<std::uint8_t> write_paintnet(const FileColours& colours, std::string_view name) {
     std::string file =
         "; paint.net Palette File\r\n"
         "; Lines that start with a semicolon are comments.\r\n"

@@ -28,6 +28,6 @@ inline constexpr HexLineShape paintnet_shape{";", "", 2, "aarrggbb"};
 bool opens_file_of(const HexLineShape& shape, std::string_view line);
 
 // The colours of a file of this shape, any case, blank lines and comments passed over.
-PaletteResult read_hex_lines(codecs::Bytes bytes, const HexLineShape& shape);
+FileColoursResult read_hex_lines(codecs::Bytes bytes, const HexLineShape& shape);
 
 }  // namespace formats

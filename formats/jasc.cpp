@@ -3,6 +3,7 @@
 // the words of the refusals are the command line's own: where the interactive program shows one
 // message box for a kind of failure, these say what was found and where.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -95,18 +96,23 @@ std::string incomplete_error(Bytes bytes) {
 
 }  // namespace
 
-PaletteResult read_jasc(Bytes bytes) {
+FileColoursResult read_jasc(Bytes bytes) {
     TextReader reader = reader_of(bytes);
     const game::HeaderCheck header = game::check_header(reader);
     if (header != game::HeaderCheck::passed) return common::failed(header_error(header, bytes));
-    game::GamePalette colours{};
-    if (!game::read_entries(reader, colours)) return common::failed(incomplete_error(bytes));
+    // The numbers as they stand, in 8-bit levels; the format table takes them to the game's.
+    game::GamePalette levels{};
+    if (!game::read_entries(reader, levels, game::Levels::eight_bit)) return common::failed(incomplete_error(bytes));
+    FileColours colours;
+    std::copy(std::begin(levels.bytes), std::end(levels.bytes), colours.bytes);
     return colours;
 }
 
-std::vector<std::uint8_t> write_jasc(const game::GamePalette& colours) {
+std::vector<std::uint8_t> write_jasc(const FileColours& colours) {
+    game::GamePalette levels;
+    std::copy(std::begin(colours.bytes), std::end(colours.bytes), levels.bytes);
     game::PaletteText text;
-    game::format_palette_text(colours, text);
+    game::format_palette_text(levels, text, game::Levels::eight_bit);
     return {text.bytes, text.bytes + text.length};
 }
 

@@ -276,7 +276,7 @@ std::string refusal(Decoded decoded, const PngIo& io) {
 
 }  // namespace
 
-PaletteResult read_png(Bytes bytes) {
+FileColoursResult read_png(Bytes bytes) {
     if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
     PngIo io{bytes.data(), bytes.size(), 0, nullptr, {}, false};
     PngPalette palette{};
@@ -288,12 +288,12 @@ PaletteResult read_png(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
+std::vector<std::uint8_t> write_png(const FileColours& colours) {
     png_color plte[256];
     for (int i = 0; i < 256; ++i) {
-        plte[i].red = static_cast<png_byte>(game::game_to_text(colours.bytes[3 * i]));
-        plte[i].green = static_cast<png_byte>(game::game_to_text(colours.bytes[3 * i + 1]));
-        plte[i].blue = static_cast<png_byte>(game::game_to_text(colours.bytes[3 * i + 2]));
+        plte[i].red = static_cast<png_byte>(colours.bytes[3 * i]);
+        plte[i].green = static_cast<png_byte>(colours.bytes[3 * i + 1]);
+        plte[i].blue = static_cast<png_byte>(colours.bytes[3 * i + 2]);
     }
     std::vector<std::uint8_t> out;
     PngIo io{nullptr, 0, 0, &out, {}, false};

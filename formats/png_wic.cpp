@@ -174,7 +174,7 @@ std::vector<std::uint8_t> encode_indexed(UINT width, UINT height, const WICColor
 
 }  // namespace
 
-PaletteResult read_png(Bytes bytes) {
+FileColoursResult read_png(Bytes bytes) {
     if (!has_signature(bytes.data(), bytes.size())) return failure(not_png_message);
     if (bytes.size() > 0xffffffffu) return failure(corrupt_message("it is too large"));
     if (const char* damage = damage_in_chunks(bytes)) return failure(corrupt_message(damage));
@@ -220,12 +220,12 @@ PaletteResult read_png(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_png(const game::GamePalette& colours) {
+std::vector<std::uint8_t> write_png(const FileColours& colours) {
     WICColor entries[256];
     for (int i = 0; i < 256; ++i) {
-        entries[i] = 0xff000000u | static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i])) << 16 |
-                     static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i + 1])) << 8 |
-                     static_cast<WICColor>(game::game_to_text(colours.bytes[3 * i + 2]));
+        entries[i] = 0xff000000u | static_cast<WICColor>(colours.bytes[3 * i]) << 16 |
+                     static_cast<WICColor>(colours.bytes[3 * i + 1]) << 8 |
+                     static_cast<WICColor>(colours.bytes[3 * i + 2]);
     }
     std::vector<BYTE> pixels(image_side * image_side);
     for (int y = 0; y < image_side; ++y)

@@ -31,7 +31,7 @@ void put(std::vector<std::uint8_t>& out, std::string_view id) { out.insert(out.e
 
 common::Failure failure(std::string reason) { return common::failed(std::move(reason)); }
 
-PaletteResult read_logpalette(Bytes data) {
+FileColoursResult read_logpalette(Bytes data) {
     if (data.size() < logpalette_header_size)
         return failure("the RIFF palette's data chunk is too short to hold a colour count");
     // The version is not checked: writers differ, and the layout does not depend on it.
@@ -49,7 +49,7 @@ PaletteResult read_logpalette(Bytes data) {
 
 }  // namespace
 
-PaletteResult read_riff(Bytes bytes) {
+FileColoursResult read_riff(Bytes bytes) {
     if (!holds_at(bytes, 0, signatures::riff) ||
         !holds_at(bytes, signatures::riff_form_at, signatures::riff_palette_form))
         return failure("not a RIFF palette (it does not start with RIFF and PAL)");
@@ -75,7 +75,7 @@ PaletteResult read_riff(Bytes bytes) {
     return failure("the RIFF palette has no data chunk");
 }
 
-std::vector<std::uint8_t> write_riff(const game::GamePalette& colours) {
+std::vector<std::uint8_t> write_riff(const FileColours& colours) {
     constexpr std::uint32_t data_size = logpalette_header_size + 4 * game::palette_colours;
     std::vector<std::uint8_t> out;
     out.reserve(header_size + chunk_header_size + data_size);
@@ -90,7 +90,7 @@ std::vector<std::uint8_t> write_riff(const game::GamePalette& colours) {
     out.push_back(game::palette_colours >> 8);
     for (int i = 0; i < game::palette_colours; ++i) {
         for (int c = 0; c < 3; ++c)
-            out.push_back(static_cast<std::uint8_t>(game::game_to_text(colours.bytes[3 * i + c])));
+            out.push_back(static_cast<std::uint8_t>(colours.bytes[3 * i + c]));
         out.push_back(0);  // flags: an ordinary colour
     }
     return out;

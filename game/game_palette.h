@@ -6,6 +6,10 @@
 
 namespace game {
 
+// How a game keeps its colour levels: 0 to 63 (the VGA's DAC, as the Duke engine's files hold
+// them) or 0 to 255 (Blood's). A GamePalette holds the levels of its game as they are.
+enum class Levels : std::uint8_t { six_bit, eight_bit };
+
 inline constexpr int palette_colours = 256;
 inline constexpr int palette_bytes = palette_colours * 3;
 

@@ -51,19 +51,19 @@ void write_header(PaletteText& text) {
     append(text, header, sizeof header - 1);
 }
 
-void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    append_number(text, game_to_text(red));
+void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Levels levels) {
+    append_number(text, level_to_text(red, levels));
     append(text, " ", 1);
-    append_number(text, game_to_text(green));
+    append_number(text, level_to_text(green, levels));
     append(text, " ", 1);
-    append_number(text, game_to_text(blue));
+    append_number(text, level_to_text(blue, levels));
     append(text, "\r\n", 2);
 }
 
-void format_palette_text(const GamePalette& colours, PaletteText& text) {
+void format_palette_text(const GamePalette& colours, PaletteText& text, Levels levels) {
     write_header(text);
     for (int i = 0; i < palette_colours; ++i)
-        write_entry(text, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]);
+        write_entry(text, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2], levels);
 }
 
 TextReader text_reader(std::FILE* file) { return TextReader{file, nullptr, {}, 0, 0, false}; }
@@ -163,14 +163,14 @@ bool read_entry(TextReader& reader, EntryReader& slots) {
     return true;
 }
 
-bool read_entries(TextReader& reader, GamePalette& colours) {
+bool read_entries(TextReader& reader, GamePalette& colours, Levels levels) {
     EntryReader slots{0, 0, 0};
     bool complete = true;
     for (int i = 0; i < palette_colours; ++i) {
         if (!read_entry(reader, slots)) complete = false;
-        colours.bytes[3 * i] = text_to_game(slots.red);
-        colours.bytes[3 * i + 1] = text_to_game(slots.green);
-        colours.bytes[3 * i + 2] = text_to_game(slots.blue);
+        colours.bytes[3 * i] = text_to_level(slots.red, levels);
+        colours.bytes[3 * i + 1] = text_to_level(slots.green, levels);
+        colours.bytes[3 * i + 2] = text_to_level(slots.blue, levels);
     }
     return complete;
 }

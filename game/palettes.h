@@ -11,14 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "game/game_palette.h"
+
 namespace game {
 
 inline constexpr char lookup_file_name[] = "LOOKUP.DAT";
 inline constexpr char palette_dat_file_name[] = "PALETTE.DAT";
-
-// How a palette's colour levels are kept: 0 to 63 (the VGA's DAC, as the Duke engine's files
-// hold them) or 0 to 255 (Blood's).
-enum class Levels : std::uint8_t { six_bit, eight_bit };
 
 struct PaletteInfo {
     const char* name;               // on the command line: "water", "night-vision", ..., "game"
