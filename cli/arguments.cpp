@@ -110,6 +110,7 @@ struct Parser {
                 return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
             break;
         case option_palette_only: invocation.palette_only = true; break;
+        case option_swaps: invocation.rebuild_swaps = true; break;
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
         case option_version: break;

@@ -19,6 +19,7 @@ const OptionInfo options[] = {
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here"},
+    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files through the new NORMAL.PLU"},
     {option_help, "help", 'h', nullptr, "show this help"},
     {option_version, "version", 'V', nullptr, "show the version"},
 };
@@ -84,13 +85,15 @@ const CommandInfo commands[] = {
      "inside the GRP archive) and whether it is there whole.",
      run_list},
     {CommandId::tables, "tables", {{"FILE", OperandKind::input, true}},
-     option_shades | option_translucency | option_fullbright | option_match | option_game, 0,
+     option_shades | option_translucency | option_fullbright | option_match | option_game | option_swaps, 0,
      table_options_in_range,
      "rebuild the shade and translucency tables of PALETTE.DAT",
      "Builds the shade and translucency tables of FILE (default PALETTE.DAT) for its\n"
      "own palette, keeping the palette and whatever follows the tables. Without\n"
      "--fullbright, the colours the old tables keep at every shade stay fullbright.\n"
-     "A file found only inside the GRP archive becomes a new loose file.",
+     "A file found only inside the GRP archive becomes a new loose file. In Blood,\n"
+     "NORMAL.PLU and TRANS.TLU are rebuilt for BLOOD.PAL (FILE: the file or archive\n"
+     "it is read from), as loose files; --swaps rebuilds the other PLU files too.",
      run_tables},
 };
 

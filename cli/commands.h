@@ -42,8 +42,9 @@ enum Option : unsigned {
     option_fullbright = 1u << 8,
     option_match = 1u << 9,
     option_game = 1u << 10,
-    option_help = 1u << 11,     // every command takes it
-    option_version = 1u << 12,  // only before a command
+    option_swaps = 1u << 11,
+    option_help = 1u << 12,     // every command takes it
+    option_version = 1u << 13,  // only before a command
 };
 
 struct OptionInfo {

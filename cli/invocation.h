@@ -29,6 +29,7 @@ struct Invocation {
     std::optional<formats::Format> input_format;  // -i (convert)
     std::string game_file;                 // --from or --to; empty for the current directory's
     bool palette_only = false;
+    bool rebuild_swaps = false;            // tables --swaps
     std::optional<int> shades;
     std::optional<int> translucency_percent;
     std::optional<tables::Fullbright> fullbright;

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/game_choice.h"
+#include "cli/plu_tables.h"
 #include "cli/output_files.h"
 #include "game/files.h"
 #include "game/named_palette.h"
@@ -12,9 +13,26 @@
 
 namespace cli {
 
+namespace {
+
+// Blood's: NORMAL.PLU and TRANS.TLU for BLOOD.PAL.
+Status rebuild_blood_tables(const game::GameInfo& game, const Invocation& invocation) {
+    const game::PaletteInfo& palette = game.palettes[0];
+    const common::Result<game::PalettePlace> place =
+        game::locate_palette(game, palette, optional_name(invocation.input));
+    if (!place) return place.failure();
+    const common::Result<game::GamePalette> colours = game::read_palette(*place);
+    if (!colours) return colours.failure();
+    return rebuild_plu_tables(game, *colours, invocation, optional_name(invocation.input));
+}
+
+}  // namespace
+
 Status run_tables(const Invocation& invocation, const Console&) {
     const common::Result<const game::GameInfo*> chosen = chosen_game(invocation);
     if (!chosen) return chosen.failure();
+    if ((*chosen)->tables == game::TableSource::plu_files) return rebuild_blood_tables(**chosen, invocation);
+    if (invocation.rebuild_swaps) return Failure{game::palette_dat_file_name, "--swaps is for Blood's PLU files"};
     const common::Result<game::GameFile> file =
         game::locate_game_file(**chosen, game::palette_dat_file_name, optional_name(invocation.input));
     if (!file) return file.failure();

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/game_choice.h"
+#include "cli/plu_tables.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
 #include "game/files.h"
@@ -85,6 +86,20 @@ Status update_game(const Invocation& invocation, const common::Result<game::Game
     return game::write_file_atomically(target.c_str(), tables::build_palette_dat(*colours, settings, layout.trailing));
 }
 
+// Blood's game palette, and its tables rebuilt for it in the same step.
+Status update_with_plu_tables(const Invocation& invocation, const game::GameInfo& game, const game::GameFile& file) {
+    const game::PaletteInfo& palette = *game::palette_by_name(game.palettes, "game");
+    const common::Result<std::string> target = checked_target(file, palette.game_file, invocation);
+    if (!target) return target.failure();
+    const common::Result<game::GamePalette> colours =
+        read_palette_file(invocation.input, invocation.format, palette.levels);
+    if (!colours) return colours.failure();
+    // The tables first: a palette whose tables cannot be written is not put in.
+    if (Status failure = rebuild_plu_tables(game, *colours, invocation, optional_name(invocation.game_file)))
+        return failure;
+    return game::write_palette(game::PalettePlace{file, 0}, *target, *colours);
+}
+
 }  // namespace
 
 Status run_update(const Invocation& invocation, const Console&) {
@@ -96,6 +111,7 @@ Status run_update(const Invocation& invocation, const Console&) {
     if (palette.is_game_palette && chosen->game->tables == game::TableSource::palette_dat)
         return update_game(invocation, file);
     if (!file) return file.failure();
+    if (palette.is_game_palette && !invocation.palette_only) return update_with_plu_tables(invocation, *chosen->game, *file);
     return update_in_place(invocation, palette, *file);
 }
 

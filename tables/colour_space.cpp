@@ -36,7 +36,9 @@ double srgb_to_linear(double value) {
     return std::pow((value + 0.055) / 1.055, 2.4);
 }
 
-double level_to_linear(double level) { return srgb_to_linear(level / 63.0); }
+double full_level(game::Levels levels) { return levels == game::Levels::six_bit ? 63.0 : 255.0; }
+
+double level_to_linear(double level, game::Levels levels) { return srgb_to_linear(level / full_level(levels)); }
 
 // OKLab as Björn Ottosson defined it: linear sRGB to a cone response (LMS), its cube root, then
 // the lightness and the two opponent axes.
@@ -54,8 +56,8 @@ Point oklab_from_linear(double red, double green, double blue) {
     }};
 }
 
-double channel_of_level(Match match, double level) {
-    return match == Match::rgb ? level : level_to_linear(level);
+double channel_of_level(Match match, double level, game::Levels levels) {
+    return match == Match::rgb ? level : level_to_linear(level, levels);
 }
 
 Point point_of_channels(Match match, double red, double green, double blue) {
@@ -63,15 +65,16 @@ Point point_of_channels(Match match, double red, double green, double blue) {
     return oklab_from_linear(red, green, blue);
 }
 
-Point point_of_levels(Match match, double red, double green, double blue) {
-    return point_of_channels(match, channel_of_level(match, red), channel_of_level(match, green),
-                             channel_of_level(match, blue));
+Point point_of_levels(Match match, double red, double green, double blue, game::Levels levels) {
+    return point_of_channels(match, channel_of_level(match, red, levels), channel_of_level(match, green, levels),
+                             channel_of_level(match, blue, levels));
 }
 
-PalettePoints palette_points(Match match, const game::GamePalette& colours) {
+PalettePoints palette_points(Match match, const game::GamePalette& colours, game::Levels levels) {
     PalettePoints points;
     for (int i = 0; i < game::palette_colours; ++i)
-        points[i] = point_of_levels(match, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2]);
+        points[i] =
+            point_of_levels(match, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2], levels);
     return points;
 }
 

@@ -308,10 +308,10 @@ int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours,
     return best;
 }
 
-NearestSearch prepare_search(Match match, const game::GamePalette& colours) {
+NearestSearch prepare_search(Match match, const game::GamePalette& colours, game::Levels levels) {
     NearestSearch search;
     search.weights = weights_of(match);
-    search.colours = palette_points(match, colours);
+    search.colours = palette_points(match, colours, levels);
     search.axis = widest_axis(search.weights, search.colours);
     std::array<int, palette_colours> order;
     std::iota(order.begin(), order.end(), 0);

@@ -52,7 +52,8 @@ struct NearestSearch {
     std::array<double, game::palette_colours> keys;         // colours' `axis` coordinates, ascending
     std::array<std::uint8_t, game::palette_colours> order;  // index of the colour at each key
 };
-NearestSearch prepare_search(Match match, const game::GamePalette& colours);
+NearestSearch prepare_search(Match match, const game::GamePalette& colours,
+                             game::Levels levels = game::Levels::six_bit);
 
 // The nearest index to `query`, filling in the cell it falls in when that is new. `guess` (an
 // index, or -1 for none) only makes the search of a colour outside the grid quicker when it is

@@ -47,14 +47,14 @@ std::array<std::uint8_t, palette_colours> first_duplicates(const GamePalette& co
 
 std::vector<std::uint8_t> shades_by_brute_force(const GamePalette& colours, const TableSettings& settings) {
     const Weights weights = weights_of(settings.match);
-    const PalettePoints points = palette_points(settings.match, colours);
+    const PalettePoints points = palette_points(settings.match, colours, settings.levels);
     std::vector<std::uint8_t> tables(static_cast<std::size_t>(settings.shades) * palette_colours);
     for (int shade = 0; shade < settings.shades; ++shade) {
         const double factor = shade_factor(shade, settings.shades);
         for (int index = 0; index < palette_colours; ++index) {
             const Point query = point_of_levels(settings.match, shaded_level(level_of(colours, index, 0), factor),
                                                 shaded_level(level_of(colours, index, 1), factor),
-                                                shaded_level(level_of(colours, index, 2), factor));
+                                                shaded_level(level_of(colours, index, 2), factor), settings.levels);
             const int found = nearest_by_brute_force(weights, points, query);
             tables[static_cast<std::size_t>(shade) * palette_colours + index] =
                 static_cast<std::uint8_t>(settings.fullbright[index] ? index : found);
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> shades_by_brute_force(const GamePalette& colours, cons
 
 std::vector<std::uint8_t> translucency_by_brute_force(const GamePalette& colours, const TableSettings& settings) {
     const Weights weights = weights_of(settings.match);
-    const PalettePoints points = palette_points(settings.match, colours);
+    const PalettePoints points = palette_points(settings.match, colours, settings.levels);
     const double t = settings.translucency_percent / 100.0;
     std::vector<std::uint8_t> table(game::translucency_table_bytes);
     for (int over = 0; over < palette_colours; ++over) {
@@ -73,7 +73,8 @@ std::vector<std::uint8_t> translucency_by_brute_force(const GamePalette& colours
             const Point query =
                 point_of_levels(settings.match, blended_level(t, level_of(colours, over, 0), level_of(colours, under, 0)),
                                 blended_level(t, level_of(colours, over, 1), level_of(colours, under, 1)),
-                                blended_level(t, level_of(colours, over, 2), level_of(colours, under, 2)));
+                                blended_level(t, level_of(colours, over, 2), level_of(colours, under, 2)),
+                                settings.levels);
             table[static_cast<std::size_t>(over) * palette_colours + under] =
                 static_cast<std::uint8_t>(nearest_by_brute_force(weights, points, query));
         }
@@ -99,7 +100,7 @@ std::vector<std::uint8_t> shades_fast(const GamePalette& colours, const TableSet
     for (int shade = 0; shade < settings.shades; ++shade) {
         const double factor = shade_factor(shade, settings.shades);
         for (int level = 0; level < levels; ++level)
-            channel[level] = channel_of_level(settings.match, shaded_level(level, factor));
+            channel[level] = channel_of_level(settings.match, shaded_level(level, factor), settings.levels);
         for (int index = 0; index < palette_colours; ++index) {
             if (first[index] != index) {
                 found[index] = found[first[index]];
@@ -128,7 +129,7 @@ std::vector<std::uint8_t> translucency_fast(const GamePalette& colours, const Ta
     const auto channel_row = [&](int over) { return channel.data() + static_cast<std::size_t>(over) * levels; };
     for (int over = 0; over < levels; ++over)
         for (int under = 0; under < levels; ++under)
-            channel_row(over)[under] = channel_of_level(settings.match, blended_level(t, over, under));
+            channel_row(over)[under] = channel_of_level(settings.match, blended_level(t, over, under), settings.levels);
     std::vector<std::uint8_t> table(game::translucency_table_bytes);
     for (int over = 0; over < palette_colours; ++over) {
         const double* const red = channel_row(level_of(colours, over, 0));
@@ -215,21 +216,21 @@ common::Result<Fullbright> parse_fullbright(std::string_view list) {
 Tables build_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
     if (search == Search::brute_force)
         return Tables{shades_by_brute_force(colours, settings), translucency_by_brute_force(colours, settings)};
-    NearestSearch prepared = prepare_search(settings.match, colours);
+    NearestSearch prepared = prepare_search(settings.match, colours, settings.levels);
     const auto first = first_duplicates(colours);
     return Tables{shades_fast(colours, settings, prepared, first), translucency_fast(colours, settings, prepared, first)};
 }
 
 std::vector<std::uint8_t> build_shade_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
     if (search == Search::brute_force) return shades_by_brute_force(colours, settings);
-    NearestSearch prepared = prepare_search(settings.match, colours);
+    NearestSearch prepared = prepare_search(settings.match, colours, settings.levels);
     return shades_fast(colours, settings, prepared, first_duplicates(colours));
 }
 
 std::vector<std::uint8_t> build_translucency_table(const GamePalette& colours, const TableSettings& settings,
                                                    Search search) {
     if (search == Search::brute_force) return translucency_by_brute_force(colours, settings);
-    NearestSearch prepared = prepare_search(settings.match, colours);
+    NearestSearch prepared = prepare_search(settings.match, colours, settings.levels);
     return translucency_fast(colours, settings, prepared, first_duplicates(colours));
 }
 

@@ -34,6 +34,7 @@ struct TableSettings {
     int translucency_percent = default_translucency_percent;  // 0 to 100
     Fullbright fullbright;                                    // indices kept at every shade
     Match match = Match::oklab;
+    game::Levels levels = game::Levels::six_bit;              // the palette's levels
 };
 
 // What is wrong with the settings in plain words ("the number of shades must be from 1 to 256,
