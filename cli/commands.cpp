@@ -19,7 +19,7 @@ const OptionInfo options[] = {
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here"},
-    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files through the new NORMAL.PLU"},
+    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too"},
     {option_help, "help", 'h', nullptr, "show this help"},
     {option_version, "version", 'V', nullptr, "show the version"},
 };

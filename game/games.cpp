@@ -58,17 +58,21 @@ common::Result<const GameInfo*> find_game(std::optional<std::string_view> named)
         if (const GameInfo* game = game_by_name(*named)) return game;
         return common::failed(std::string(*named), "is no game this program knows (games: " + game_name_list() + ")");
     }
-    std::vector<const GameInfo*> with_archive;
+    std::array<bool, game_table.size()> archive_here{};
     bool blood_files = false;
     std::error_code error;
     std::filesystem::directory_iterator entry(".", error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
         const std::string leaf = entry->path().filename().string();
-        for (const GameInfo& game : game_table)
-            if (same_ignoring_case(leaf, game.archive)) with_archive.push_back(&game);
+        for (std::size_t i = 0; i < game_table.size(); ++i)
+            archive_here[i] = archive_here[i] || same_ignoring_case(leaf, game_table[i].archive);
         for (const char* file : blood_loose_files) blood_files = blood_files || same_ignoring_case(leaf, file);
     }
     if (error) return common::failed(".", error.message());
+    // In the table's order, so that the same directory always gets the same answer.
+    std::vector<const GameInfo*> with_archive;
+    for (std::size_t i = 0; i < game_table.size(); ++i)
+        if (archive_here[i]) with_archive.push_back(&game_table[i]);
     if (with_archive.size() > 1)
         return common::failed(".", std::string("holds the archives of two games (") + with_archive[0]->archive +
                                        " and " + with_archive[1]->archive + "); say which with --game " +
