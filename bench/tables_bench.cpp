@@ -69,10 +69,23 @@ void time_build(const game::GamePalette& colours, const tables::TableSettings& s
     timing.bytes.insert(timing.bytes.end(), built.translucency.begin(), built.translucency.end());
 }
 
+// Blood's: the ramps in 8-bit levels (the 6-bit ones x 4, and 3 more in the lightest), built as
+// NORMAL.PLU's 64 shades and TRANS.TLU.
+game::GamePalette eight_bit_ramp_palette() {
+    game::GamePalette colours = ramp_palette();
+    for (std::uint8_t& byte : colours.bytes) byte = static_cast<std::uint8_t>(byte * 4 + byte / 21);
+    return colours;
+}
+
 // One palette with one match; true when the fast build met the bar with the same bytes.
-bool measure(const char* name, const game::GamePalette& colours, tables::Match match) {
+bool measure(const char* name, const game::GamePalette& colours, tables::Match match,
+             game::Levels levels = game::Levels::six_bit) {
     tables::TableSettings settings;  // 32 shades, 33 % translucency, no fullbright colours
     settings.match = match;
+    if (levels == game::Levels::eight_bit) {
+        settings.levels = levels;
+        settings.shades = 64;
+    }
     // The two alternate, so that a change in the machine's load falls on both alike.
     Timing brute;
     Timing fast;
@@ -96,12 +109,14 @@ bool measure(const char* name, const game::GamePalette& colours, tables::Match m
 
 int main() {
     std::printf("All tables of a 32-shade palette (8,192 shade entries and 65,536 translucency entries),\n"
+                "and of Blood's (8-bit levels: NORMAL.PLU's 64 shades, 16,384 entries, and TRANS.TLU),\n"
                 "min / median of %d builds; bar: fast <= %.2f x brute force (medians), same bytes.\n\n",
                 runs, bar);
     bool all_met = true;
     for (const tables::Match match : {tables::Match::oklab, tables::Match::rgb}) {
         all_met = measure("ramps", ramp_palette(), match) && all_met;
         all_met = measure("random", random_palette(), match) && all_met;
+        all_met = measure("blood", eight_bit_ramp_palette(), match, game::Levels::eight_bit) && all_met;
     }
     std::printf("\n%s\n", all_met ? "every build meets the bar" : "some build misses the bar");
     return all_met ? 0 : 1;
