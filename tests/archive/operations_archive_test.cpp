@@ -206,3 +206,28 @@ TEST_F(ArchiveOnly, UpdatingTheGamePaletteIsAsWithoutAnArchive) {
     EXPECT_EQ(read_file("PALETTE.DAT"), colours);
     EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
 }
+
+// The interactive program finds the files inside whichever of the Duke engine's games' archive
+// the directory holds, and its update makes the loose file beside it.
+TEST_F(OperationTest, EachDukeEngineGamesArchiveIsReadAlike) {
+    const std::string title = lookup_member.substr(6426 + 768 * 2, 768);
+    for (const char* archive : {"REDNECK.GRP", "nam.grp", "WW2GI.GRP"}) {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove_all(entry.path());
+        write_file(archive, game_grp);
+        headless::reset();
+        headless::push_keys({enter, ' '});
+        EXPECT_EQ(extract_lookup_palette(2), 0) << archive;
+        EXPECT_EQ(read_file("D3DTITLE.PAL"), jasc_text_of(title)) << archive;
+
+        // The title screen's colours into the water palette: a new loose LOOKUP.DAT.
+        headless::reset();
+        type_name("D3DTITLE.PAL");
+        headless::push_keys({' '});
+        EXPECT_EQ(update_lookup_palette(0), 0) << archive;
+        std::string expected = lookup_member;
+        expected.replace(6426, 768, title);
+        EXPECT_TRUE(read_file("LOOKUP.DAT") == expected) << archive;
+        EXPECT_EQ(read_file(archive), game_grp) << archive;
+    }
+}
