@@ -17,11 +17,7 @@ using common::byte_count;
 using common::little_endian_32;
 
 
-GrpRead failure(std::string error) {
-    GrpRead read;
-    read.error = std::move(error);
-    return read;
-}
+GrpRead failure(std::string error) { return common::failed(std::move(error)); }
 
 // Reads exactly `bytes.size()` bytes; the reason in plain words when it cannot.
 std::string read_exactly(std::FILE* file, std::span<std::uint8_t> bytes) {
@@ -91,22 +87,22 @@ GrpRead parse_grp_directory(std::span<const std::uint8_t> bytes, std::uint64_t a
         return failure(std::move(error));
     if (bytes.size() < directory_end) return failure("ended while its directory was read");
 
-    GrpRead read;
-    read.directory.archive_size = archive_size;
+    GrpDirectory directory;
+    directory.archive_size = archive_size;
     std::uint64_t offset = directory_end;
     const auto entries = bytes.subspan(grp_header_bytes, static_cast<std::size_t>(directory_end) - grp_header_bytes);
-    if (std::string error = add_members(entries, read.directory, offset); !error.empty())
+    if (std::string error = add_members(entries, directory, offset); !error.empty())
         return failure(std::move(error));
-    return read;
+    return directory;
 }
 
 GrpRead read_grp_directory(std::FILE* file) {
     std::uint64_t archive_size = 0;
-    if (!file_size(file, archive_size) || !seek_to(file, 0)) return failure(std::strerror(errno));
+    if (!file_size(file, archive_size) || !seek_to(file, 0)) return failure(common::last_system_reason());
 
     std::uint8_t header[grp_header_bytes];
     const std::size_t got = std::fread(header, 1, sizeof header, file);
-    if (got < sizeof header && std::ferror(file)) return failure(std::strerror(errno));
+    if (got < sizeof header && std::ferror(file)) return failure(common::last_system_reason());
     const std::span<const std::uint8_t> start(header, got);
     std::uint64_t directory_end = 0;
     if (std::string error = check_header(start, archive_size, directory_end); !error.empty())
@@ -114,19 +110,19 @@ GrpRead read_grp_directory(std::FILE* file) {
 
     // The directory is known to end inside the file, but its count is not yet trusted: it is
     // read a piece at a time, and the first member outside the file ends the reading.
-    GrpRead read;
-    read.directory.archive_size = archive_size;
+    GrpDirectory directory;
+    directory.archive_size = archive_size;
     std::uint64_t offset = directory_end;
     std::uint64_t unread = directory_end - grp_header_bytes;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(unread, grp_directory_chunk_bytes)));
     while (unread > 0) {
         const auto piece = std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(unread, chunk.size())));
         if (std::string error = read_exactly(file, piece); !error.empty()) return failure(std::move(error));
-        if (std::string error = add_members(piece, read.directory, offset); !error.empty())
+        if (std::string error = add_members(piece, directory, offset); !error.empty())
             return failure(std::move(error));
         unread -= piece.size();
     }
-    return read;
+    return directory;
 }
 
 const GrpMember* find_grp_member(const GrpDirectory& directory, std::string_view name) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace archive {
 
 inline constexpr char grp_signature[] = "KenSilverman";  // the first 12 bytes, without a NUL
@@ -43,12 +45,9 @@ struct GrpDirectory {
 
 // The directory, or what is wrong with the archive in plain words ("is not a GRP archive: it
 // does not start with KenSilverman", "its directory of 9 members runs past the end of the file",
-// "member MAPS.DAT (2000 bytes at 160) runs past the end of the file").
-struct GrpRead {
-    GrpDirectory directory;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
+// "member MAPS.DAT (2000 bytes at 160) runs past the end of the file"). The failure names no file:
+// the caller knows it.
+using GrpRead = common::Result<GrpDirectory>;
 
 // Whether these first bytes of a file are the GRP signature.
 bool has_grp_signature(std::span<const std::uint8_t> start);

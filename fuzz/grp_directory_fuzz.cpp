@@ -20,19 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const archive::GrpRead from_file = archive::read_grp_directory(stream);
         std::fclose(stream);
         FUZZ_CHECK(from_file.ok() == read.ok());
-        FUZZ_CHECK(from_file.directory.members.size() == read.directory.members.size());
+        if (read.ok()) FUZZ_CHECK(from_file->members.size() == read->members.size());
     }
     if (!read.ok()) return 0;
 
     FUZZ_CHECK(archive::has_grp_signature(file));
     std::uint64_t next = archive::grp_directory_end(file.first(archive::grp_header_bytes));
-    FUZZ_CHECK(next == archive::grp_header_bytes + archive::grp_entry_bytes * read.directory.members.size());
-    for (const archive::GrpMember& member : read.directory.members) {
+    FUZZ_CHECK(next == archive::grp_header_bytes + archive::grp_entry_bytes * read->members.size());
+    for (const archive::GrpMember& member : read->members) {
         FUZZ_CHECK(member.name.size() <= archive::grp_name_bytes);
         FUZZ_CHECK(member.offset == next);
         FUZZ_CHECK(member.offset + member.size <= size);
         next = member.offset + member.size;
-        const archive::GrpMember* found = archive::find_grp_member(read.directory, member.name);
+        const archive::GrpMember* found = archive::find_grp_member(*read, member.name);
         FUZZ_CHECK(found != nullptr && common::same_ignoring_case(found->name, member.name));
     }
     return 0;

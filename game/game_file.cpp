@@ -55,9 +55,9 @@ Result<GameFile> archive_member(const std::string& path, std::string_view name, 
         if (!readable) return readable.failure().about(path);
         return GameFile{path, readable->name, readable->offset, readable->size, readable->encrypted_head};
     }
-    archive::GrpRead read = archive::read_grp_directory(file.file);
-    if (!read.ok()) return failed(path, read.error);
-    const archive::GrpMember* member = archive::find_grp_member(read.directory, name);
+    const archive::GrpRead directory = archive::read_grp_directory(file.file);
+    if (!directory) return directory.failure().about(path);
+    const archive::GrpMember* member = archive::find_grp_member(*directory, name);
     if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
     return GameFile{path, member->name, member->offset, member->size};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/grp.h"
+#include "support/failure_text.h"
 #include "support/grp_writer.h"
 #include "support/temporary_file.h"
 
@@ -22,7 +23,7 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 // where in the file the reading stopped.
 archive::GrpRead read_from_file(const std::string& grp, long* read_up_to = nullptr) {
     std::FILE* file = temporary_file();
-    if (file == nullptr) return archive::GrpRead{{}, "no temporary file"};
+    if (file == nullptr) return common::failed("no temporary file");
     std::fwrite(grp.data(), 1, grp.size(), file);
     std::fflush(file);
     archive::GrpRead read = archive::read_grp_directory(file);
@@ -57,11 +58,11 @@ TEST(GrpDirectory, GoodArchives) {
         for (const bool from_file : {false, true}) {
             const archive::GrpRead read =
                 from_file ? read_from_file(c.grp) : archive::parse_grp_directory(bytes_of(c.grp), c.grp.size());
-            ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
-            EXPECT_EQ(read.directory.archive_size, c.grp.size()) << c.what;
-            ASSERT_EQ(read.directory.members.size(), c.members.size()) << c.what;
+            ASSERT_TRUE(read.ok()) << c.what << ": " << reason_of(read);
+            EXPECT_EQ(read->archive_size, c.grp.size()) << c.what;
+            ASSERT_EQ(read->members.size(), c.members.size()) << c.what;
             for (std::size_t i = 0; i < c.members.size(); ++i) {
-                const archive::GrpMember& member = read.directory.members[i];
+                const archive::GrpMember& member = read->members[i];
                 EXPECT_EQ(member.name, c.members[i].name) << c.what;
                 EXPECT_EQ(member.offset, c.members[i].offset) << c.what << " " << member.name;
                 EXPECT_EQ(member.size, c.members[i].size) << c.what << " " << member.name;
@@ -100,9 +101,8 @@ TEST(GrpDirectory, BrokenArchives) {
     };
     for (const auto& c : cases) {
         const archive::GrpRead parsed = archive::parse_grp_directory(bytes_of(c.grp), c.grp.size());
-        EXPECT_EQ(parsed.error, c.error) << c.what;
-        EXPECT_TRUE(parsed.directory.members.empty()) << c.what;
-        EXPECT_EQ(read_from_file(c.grp).error, c.error) << c.what;
+        EXPECT_EQ(reason_of(parsed), c.error) << c.what;
+        EXPECT_EQ(reason_of(read_from_file(c.grp)), c.error) << c.what;
     }
 }
 
@@ -129,9 +129,9 @@ TEST(GrpDirectory, ADirectoryIsReadAPieceAtATimeAndTheFirstBadEntryEndsIt) {
                                      " (4294967295 bytes at " + std::to_string(c.grp.size()) +
                                      ") runs past the end of the file (" + std::to_string(c.grp.size()) + " bytes)";
         long read_up_to = 0;
-        EXPECT_EQ(read_from_file(c.grp, &read_up_to).error, expected) << c.what;
+        EXPECT_EQ(reason_of(read_from_file(c.grp, &read_up_to)), expected) << c.what;
         EXPECT_EQ(read_up_to, c.read_up_to) << c.what;
-        EXPECT_EQ(archive::parse_grp_directory(bytes_of(c.grp), c.grp.size()).error, expected) << c.what;
+        EXPECT_EQ(reason_of(archive::parse_grp_directory(bytes_of(c.grp), c.grp.size())), expected) << c.what;
     }
 
     // A directory of several pieces, and one that ends inside its last piece, are read whole.
@@ -141,13 +141,13 @@ TEST(GrpDirectory, ADirectoryIsReadAPieceAtATimeAndTheFirstBadEntryEndsIt) {
         const std::string grp = make_grp(members);
         long read_up_to = 0;
         const archive::GrpRead read = read_from_file(grp, &read_up_to);
-        ASSERT_TRUE(read.ok()) << count << ": " << read.error;
+        ASSERT_TRUE(read.ok()) << count << ": " << reason_of(read);
         EXPECT_EQ(read_up_to, static_cast<long>(16 + 16 * count)) << count;
-        ASSERT_EQ(read.directory.members.size(), count);
+        ASSERT_EQ(read->members.size(), count);
         std::uint64_t offset = 16 + 16 * count;
         for (std::size_t i = 0; i < count; ++i) {
-            ASSERT_EQ(read.directory.members[i].name, members[i].name);
-            ASSERT_EQ(read.directory.members[i].offset, offset) << members[i].name;
+            ASSERT_EQ(read->members[i].name, members[i].name);
+            ASSERT_EQ(read->members[i].offset, offset) << members[i].name;
             offset += members[i].contents.size();
         }
     }
@@ -157,7 +157,6 @@ TEST(GrpDirectory, DirectoryBytesShorterThanTheFileSays) {
     // The caller read fewer bytes than the directory takes, though the file is long enough.
     const archive::GrpRead read = archive::parse_grp_directory(bytes_of(three_members).first(40), three_members.size());
     EXPECT_FALSE(read.ok());
-    EXPECT_TRUE(read.directory.members.empty());
 }
 
 TEST(GrpDirectory, DirectoryEnd) {
@@ -177,7 +176,7 @@ TEST(GrpDirectory, MembersAreFoundIgnoringCaseAndTheFirstOfOneNameCounts) {
         {"LOOKUP.DA", nullptr, 0}, {"LOOKUP.DAT ", nullptr, 0}, {"PALETTE.DAT", nullptr, 0}, {"", nullptr, 0},
     };
     for (const auto& c : cases) {
-        const archive::GrpMember* member = archive::find_grp_member(read.directory, c.name);
+        const archive::GrpMember* member = archive::find_grp_member(*read, c.name);
         if (c.found == nullptr) {
             EXPECT_EQ(member, nullptr) << c.name;
             continue;

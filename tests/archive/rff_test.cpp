@@ -380,7 +380,7 @@ TEST(ArchiveMember, GrpAndRffMembersReadAlike) {
     ASSERT_TRUE(grp_read.ok());
     ASSERT_TRUE(rff_read.ok());
 
-    const archive::ArchiveMember from_grp = archive::archive_member(*archive::find_grp_member(grp_read.directory, "blood.pal"));
+    const archive::ArchiveMember from_grp = archive::archive_member(*archive::find_grp_member(*grp_read, "blood.pal"));
     const common::Result<archive::ArchiveMember> from_rff = archive::archive_member(*archive::find_rff_member(*rff_read, "blood.pal"));
     ASSERT_TRUE(from_rff.ok());
     EXPECT_EQ(from_grp.encrypted_head, 0u);
