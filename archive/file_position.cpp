@@ -1,5 +1,7 @@
 #include "archive/file_position.h"
 
+#include <cerrno>
+
 #include <sys/types.h>
 
 namespace archive {
@@ -23,6 +25,13 @@ bool file_size(std::FILE* file, std::uint64_t& size) {
     if (end < 0) return false;
     size = static_cast<std::uint64_t>(end);
     return true;
+}
+
+common::Status read_directory_piece(std::FILE* file, std::span<std::uint8_t> bytes) {
+    errno = 0;
+    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) return std::nullopt;
+    if (std::ferror(file) && errno != 0) return common::failed(common::last_system_reason());
+    return common::failed("ended while its directory was read");
 }
 
 }  // namespace archive

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
+
+#include "common/failure.h"
 
 namespace archive {
 
@@ -12,5 +15,9 @@ bool seek_to(std::FILE* file, std::uint64_t offset);
 // The file's size, found by seeking to its end (which leaves the position there). False when
 // that fails.
 bool file_size(std::FILE* file, std::uint64_t& size);
+
+// Reads exactly `bytes.size()` bytes of an archive's directory; a failure in the system's words,
+// or "ended while its directory was read" when the file ends first.
+common::Status read_directory_piece(std::FILE* file, std::span<std::uint8_t> bytes);
 
 }  // namespace archive

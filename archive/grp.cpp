@@ -19,14 +19,6 @@ using common::little_endian_32;
 
 GrpRead failure(std::string error) { return common::failed(std::move(error)); }
 
-// Reads exactly `bytes.size()` bytes; the reason in plain words when it cannot.
-std::string read_exactly(std::FILE* file, std::span<std::uint8_t> bytes) {
-    errno = 0;
-    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) return {};
-    if (std::ferror(file) && errno != 0) return std::strerror(errno);
-    return "ended while its directory was read";
-}
-
 // Checks the archive's first bytes (at least its header, unless the file is shorter) against the
 // file's size: the signature, a count that the file could hold, and a directory that ends inside
 // the file. Gives where the directory ends, or the reason the archive is refused.
@@ -117,7 +109,7 @@ GrpRead read_grp_directory(std::FILE* file) {
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(unread, grp_directory_chunk_bytes)));
     while (unread > 0) {
         const auto piece = std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(unread, chunk.size())));
-        if (std::string error = read_exactly(file, piece); !error.empty()) return failure(std::move(error));
+        if (common::Status failed = read_directory_piece(file, piece)) return *failed;
         if (std::string error = add_members(piece, directory, offset); !error.empty())
             return failure(std::move(error));
         unread -= piece.size();

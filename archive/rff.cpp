@@ -119,14 +119,6 @@ std::string add_members(std::span<const std::uint8_t> entries, std::uint16_t ver
     return {};
 }
 
-// Reads exactly `bytes.size()` bytes; the reason in plain words when it cannot.
-std::string read_exactly(std::FILE* file, std::span<std::uint8_t> bytes) {
-    errno = 0;
-    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) return {};
-    if (std::ferror(file) && errno != 0) return std::strerror(errno);
-    return "ended while its directory was read";
-}
-
 }  // namespace
 
 bool has_rff_signature(std::span<const std::uint8_t> start) {
@@ -190,7 +182,7 @@ common::Result<RffDirectory> read_rff_directory(std::FILE* file) {
     while (done < header.directory_bytes) {
         const auto piece =
             std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(header.directory_bytes - done, chunk.size())));
-        if (std::string error = read_exactly(file, piece); !error.empty()) return common::failed(std::move(error));
+        if (common::Status failed = read_directory_piece(file, piece)) return *failed;
         if (encrypts(header.version)) rff_crypt(piece, key, done);
         if (std::string error = add_members(piece, header.version, directory); !error.empty())
             return common::failed(std::move(error));
