@@ -70,6 +70,18 @@ struct PngPalette {
     int count;
 };
 
+// Sets up the reading of an image from `io` within the limits and reads its header; false when it
+// is not an indexed-colour image. libpng may jump from here to the caller's setjmp: nothing here
+// needs unwinding.
+bool start_indexed_read(png_structp png, png_infop info, PngIo& io) {
+    png_set_read_fn(png, &io, on_read);
+    png_set_user_limits(png, largest_side, largest_side);
+    png_set_chunk_malloc_max(png, 8 << 20);  // no text or profile chunk may ask for more
+    png_set_chunk_cache_max(png, 128);
+    png_read_info(png, info);
+    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+}
+
 // Reads the palette, then the whole image a row at a time into one fixed buffer, so that a
 // damaged or cut-off file is refused although its palette came first.
 Decoded decode(PngIo& io, PngPalette& result) {
@@ -86,13 +98,7 @@ Decoded decode(PngIo& io, PngPalette& result) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::corrupt;
     }
-    png_set_read_fn(png, &io, on_read);
-    png_set_user_limits(png, largest_side, largest_side);
-    png_set_chunk_malloc_max(png, 8 << 20);  // no text or profile chunk may ask for more
-    png_set_chunk_cache_max(png, 128);
-
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    if (!start_indexed_read(png, info, io)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::not_indexed;
     }
@@ -212,13 +218,7 @@ Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pi
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::corrupt;
     }
-    png_set_read_fn(png, &io, on_read);
-    png_set_user_limits(png, largest_side, largest_side);
-    png_set_chunk_malloc_max(png, 8 << 20);
-    png_set_chunk_cache_max(png, 128);
-
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    if (!start_indexed_read(png, info, io)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::not_indexed;
     }
