@@ -99,6 +99,8 @@ keys() { tmux -S "$socket" send-keys "$@"; }
 levels=$(for ((k = 0; k < 64; ++k)); do printf '\\%03o' "$k"; done)  # printf escapes of 0 to 63
 for ((block = 0; block < 10266 / 64 + 1; ++block)); do printf "$levels"; done >"$game/LOOKUP.DAT"
 truncate -s 10266 "$game/LOOKUP.DAT"
+# Its first byte counts the game's own 25 swap tables, so that the palettes lie where the game's do.
+printf '\031' | dd of="$game/LOOKUP.DAT" bs=1 count=1 conv=notrunc status=none
 {
     printf 'JASC-PAL\r\n0100\r\n256\r\n'
     for ((entry = 0; entry < 256; ++entry)); do
