@@ -320,7 +320,10 @@ std::string usage_hint(const CommandInfo& command) {
     if (prefix.size() + arguments.size() <= width) return prefix + all;
     // The operands, then the options as one word and where they are listed.
     const std::string_view operands = arguments.substr(0, arguments.find(" [-"));
-    return prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
+    const std::string hint =
+        prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
+    if (hint.size() <= width) return hint;
+    return prefix + std::string(operands) + " [OPTIONS] (see paltrove " + command.name + " --help)";
 }
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }

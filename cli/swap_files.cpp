@@ -1,5 +1,6 @@
 #include "cli/swap_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -46,9 +47,12 @@ common::Result<game::SwapTable> shade_table(const game::GameFile& file, int shad
         return common::failed(game::describe(file), "holds " + std::to_string(layout->shades) + " shade tables, 0 to " +
                                                         std::to_string(layout->shades - 1) + ": there is no shade " +
                                                         std::to_string(shade));
-    return tables::swap_table_from(
-        layout->shade_tables.subspan(static_cast<std::size_t>(shade) * game::shade_table_bytes)
-            .first<game::palette_colours>());
+    // As the file gives it: a shade table's entry 255 is no swap's, and is shown as it is.
+    const std::span<const std::uint8_t> bytes_of_shade =
+        layout->shade_tables.subspan(static_cast<std::size_t>(shade) * game::shade_table_bytes, game::shade_table_bytes);
+    game::SwapTable table;
+    std::copy(bytes_of_shade.begin(), bytes_of_shade.end(), table.begin());
+    return table;
 }
 
 }  // namespace
