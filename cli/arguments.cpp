@@ -176,7 +176,7 @@ struct Parser {
             break;
         }
         case option_on: {
-            if (!pending_hue) return "--on " + std::string(value) + " needs a --hue DEG before it";
+            if (!pending_hue) return "--on needs a --hue DEG before it, whose colours it gives";
             const common::Result<tables::ColourRange> range = tables::parse_colour_range(value);
             if (!range) return "--on: " + range.failure().reason;
             // The turn takes its place among the steps where its colours are given.

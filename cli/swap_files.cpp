@@ -131,8 +131,10 @@ std::string swap_file_name(int pal, std::string_view extension) {
 }
 
 Status write_swap_edit(const SwapFile& swaps, const game::LookupEdit& edit) {
-    if (edit.kind == game::LookupEdit::Kind::whole_file) return game::write_file_atomically(swaps.target.c_str(), edit.bytes);
-    if (swaps.file.in_archive()) return game::write_loose_copy(swaps.file, swaps.target.c_str(), edit.offset, edit.bytes);
+    if (edit.kind == game::LookupEdit::Kind::whole_file)
+        return game::write_file_atomically(swaps.target.c_str(), edit.bytes);
+    if (swaps.file.in_archive())
+        return game::write_loose_copy(swaps.file, swaps.target.c_str(), edit.offset, edit.bytes);
     return game::write_in_place(swaps.target, edit.offset, edit.bytes);
 }
 

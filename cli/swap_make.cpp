@@ -18,8 +18,9 @@ Status run_swap_make(const Invocation& invocation, const Console&) {
         start = *table;
     }
     // Only a hue turn matches colours, so only then is the game palette read.
-    const bool turns_hues = std::any_of(invocation.swap_steps.begin(), invocation.swap_steps.end(),
-                                        [](const tables::SwapStep& step) { return step.kind == tables::SwapStep::Kind::hue; });
+    const bool turns_hues =
+        std::any_of(invocation.swap_steps.begin(), invocation.swap_steps.end(),
+                    [](const tables::SwapStep& step) { return step.kind == tables::SwapStep::Kind::hue; });
     std::optional<game::GamePalette> palette;
     if (turns_hues) {
         const common::Result<GameColours> colours = read_game_colours(swaps, invocation, "to turn hues");

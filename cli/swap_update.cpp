@@ -35,7 +35,8 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
     }
     const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.format);
     if (!colours) return colours.failure();
-    const common::Result<GameColours> game_colours = read_game_colours(swaps, invocation, "to match the palette file's colours");
+    const common::Result<GameColours> game_colours =
+        read_game_colours(swaps, invocation, "to match the palette file's colours");
     if (!game_colours) return game_colours.failure();
     // A number not in the file starts from the table that changes nothing.
     const game::SwapRecord* record = swaps.records.record_in_effect(invocation.pal);

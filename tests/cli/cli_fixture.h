@@ -58,7 +58,8 @@ inline std::string lookup_with_records(const std::vector<SwapRecord>& records, c
 // A game palette of 256 different colours, so that a colour's nearest is itself alone.
 inline std::string distinct_palette_bytes() {
     std::string bytes;
-    for (int i = 0; i < 256; ++i) bytes += {static_cast<char>(i % 64), static_cast<char>(i / 4), static_cast<char>(i * 7 % 64)};
+    for (int i = 0; i < 256; ++i)
+        bytes += {static_cast<char>(i % 64), static_cast<char>(i / 4), static_cast<char>(i * 7 % 64)};
     return bytes;
 }
 

@@ -18,6 +18,9 @@ using SwapCommands = CliTest;
 
 std::vector<std::uint8_t> as_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// Entry i of a table, byte i of a string.
+int entry(const std::string& table, int i) { return static_cast<unsigned char>(table[static_cast<std::size_t>(i)]); }
+
 game::GamePalette as_palette(const std::string& bytes) {
     game::GamePalette colours{};
     std::copy(bytes.begin(), bytes.end(), colours.bytes);
@@ -75,7 +78,7 @@ std::string plain_preview(const std::string& table, const std::string& before, c
         const auto level = [](const std::string& colours, int index, int channel) {
             return static_cast<unsigned char>(colours[static_cast<std::size_t>(3 * index + channel)]) * 4;
         };
-        const int j = static_cast<unsigned char>(table[static_cast<std::size_t>(i)]);
+        const int j = entry(table, i);
         char line[80];
         std::snprintf(line, sizeof line, "%3d %3d %3d %3d #%02x%02x%02x -> %3d %3d %3d %3d #%02x%02x%02x\n", i,
                       level(before, i, 0), level(before, i, 1), level(before, i, 2), level(before, i, 0),
@@ -90,8 +93,7 @@ std::string plain_preview(const std::string& table, const std::string& before, c
 std::string shown_through(const std::string& palette, const std::string& table, const std::string& shade) {
     std::string colours;
     for (int i = 0; i < 256; ++i) {
-        const auto index = static_cast<unsigned char>(shade[static_cast<unsigned char>(table[static_cast<std::size_t>(i)])]);
-        colours += palette.substr(3 * static_cast<std::size_t>(index), 3);
+        colours += palette.substr(3 * static_cast<std::size_t>(entry(shade, entry(table, i))), 3);
     }
     return colours;
 }
@@ -177,7 +179,7 @@ TEST_F(SwapCommands, ShowOnATerminalPutsTheTwoGridsSideBySide) {
         for (int column = 0; column < 16; ++column) expected += true_colour_swatch(palette, row * 16 + column, 2);
         expected += "\x1b[0m  ";
         for (int column = 0; column < 16; ++column)
-            expected += true_colour_swatch(palette, static_cast<unsigned char>(table[static_cast<std::size_t>(row * 16 + column)]), 2);
+            expected += true_colour_swatch(palette, entry(table, row * 16 + column), 2);
         from = grid.out.find(expected, from);
         ASSERT_NE(from, std::string::npos) << "row " << row;
     }
@@ -208,8 +210,7 @@ TEST_F(SwapCommands, AnExtractedSwapEditedAndUpdatedChangesOnlyTheEditedEntries)
     std::vector<std::string> colours = hex_lines(read_file(at("pal21.hex")));
     ASSERT_EQ(colours.size(), 256u);
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(colours[static_cast<std::size_t>(i)], hex_colour(palette, static_cast<unsigned char>(second_21[static_cast<std::size_t>(i)])))
-            << i;
+        EXPECT_EQ(colours[static_cast<std::size_t>(i)], hex_colour(palette, entry(second_21, i))) << i;
     // Unchanged, it changes nothing: every entry keeps its byte.
     EXPECT_QUIET_SUCCESS(paltrove({"swap", "extract", "1", "-f", "gimp", "-o", "pal1.gpl"}));
     EXPECT_QUIET_SUCCESS(paltrove({"swap", "update", "1", "pal1.gpl"}));
@@ -343,7 +344,8 @@ TEST_F(SwapCommands, AGrpOnlyDirectoryIsReadAndAChangeWritesANewLooseLookupDat) 
 
     // A replacement: the archive's copy with the table's 256 bytes written in.
     EXPECT_QUIET_SUCCESS(paltrove({"swap", "make", "1", "--map", "5=9"}));
-    EXPECT_EQ(read_file(at("LOOKUP.DAT")), lookup_with_records({{21, first_21}, {1, swap_table(5, 5, 9)}, {21, second_21}}, "tail"));
+    EXPECT_EQ(read_file(at("LOOKUP.DAT")),
+              lookup_with_records({{21, first_21}, {1, swap_table(5, 5, 9)}, {21, second_21}}, "tail"));
     // A removal from the archive named outright: a whole new loose file.
     std::filesystem::remove(at("LOOKUP.DAT"));
     EXPECT_QUIET_SUCCESS(paltrove({"swap", "remove", "21", "--to", "DUKE3D.GRP"}));
