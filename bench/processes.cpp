@@ -11,13 +11,15 @@
 #include "pty_session.h"
 #include "scenarios.h"
 
-const ProcessKind process_kinds[6] = {
+const ProcessKind process_kinds[8] = {
     {"version", "paltrove --version"},
     {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)"},
     {"extract_stdout", "extract water -o - (to standard output)"},
     {"convert", "convert SOURCE.PAL WATER.GPL"},
     {"show", "show water, in the terminal"},
     {"extract_grp", "extract water -o - (40 MB GRP only)"},
+    {"swap_make", "swap make PAL --hue 120 --on 112-143 (in place)"},
+    {"swap_update", "swap update PAL SOURCE.PAL (in place)"},
 };
 
 namespace {
@@ -207,6 +209,16 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
     if (key == "show") {
         argv.insert(argv.end(), {"show", "water"});
         return run_in_terminal(argv, setting.loose_directory);
+    }
+    if (key == "swap_make" || key == "swap_update") {
+        // The number of the file's first record, so that every run replaces that table in place
+        // and the file keeps its layout for the other processes.
+        const std::string pal = std::to_string(static_cast<unsigned char>(lookup_dat_bytes()[1]));
+        if (key == "swap_make")
+            argv.insert(argv.end(), {"swap", "make", pal, "--hue", "120", "--on", "112-143"});
+        else
+            argv.insert(argv.end(), {"swap", "update", pal, "SOURCE.PAL"});
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null");
     }
     ProcessRun unknown;
     unknown.failed_step = "unknown kind " + key;

@@ -1,6 +1,7 @@
 // Whole processes of the command line, timed from start to exit: `paltrove --version`, an
-// extraction to a file and to standard output, a conversion, `show`, and an extraction from a
-// 40 MB DUKE3D.GRP. They are held against the interactive program's first frame, measured in
+// extraction to a file and to standard output, a conversion, `show`, an extraction from a
+// 40 MB DUKE3D.GRP, and two writes of a palette swap (`swap make` with a hue turn, `swap update`
+// from a palette file) into the loose LOOKUP.DAT. They are held against the interactive program's first frame, measured in
 // the same rounds. A file is written as the command line always writes one: to a temporary
 // file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
 // output shows the process without that flush, and the extraction from the GRP is compared
@@ -40,7 +41,7 @@ struct ProcessKind {
     const char* label;  // as the tables show it
 };
 
-extern const ProcessKind process_kinds[6];
+extern const ProcessKind process_kinds[8];
 
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,

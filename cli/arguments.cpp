@@ -6,6 +6,9 @@
 
 #include "cli/commands.h"
 #include "common/message_text.h"
+#include "formats/remap.h"
+#include "game/lookup_records.h"
+#include "game/palette_dat.h"
 
 namespace cli {
 
@@ -30,8 +33,12 @@ struct OptionWord {
     std::optional<std::string_view> attached;
 };
 
-// The option a word beginning with '-' names, or null when it names none.
-OptionWord find_option(std::string_view word) {
+// The option a word beginning with '-' names, or null when it names none. Of two options of one
+// name (the palette commands' -f and the swap commands'), the one in `accepted` is found.
+OptionWord find_option(std::string_view word, unsigned accepted = ~0u) {
+    const auto better = [accepted](const OptionInfo* found, const OptionInfo& info) {
+        return found == nullptr || (accepted & info.option) != 0;
+    };
     OptionWord found;
     if (word.starts_with("--")) {
         std::string_view name = word.substr(2);
@@ -42,12 +49,12 @@ OptionWord find_option(std::string_view word) {
         }
         found.written = word.substr(0, 2 + name.size());
         for (const OptionInfo& info : option_table())
-            if (name == info.long_name) found.info = &info;
+            if (name == info.long_name && better(found.info, info)) found.info = &info;
         return found;
     }
     found.written = word.substr(0, 2);
     for (const OptionInfo& info : option_table())
-        if (info.short_name != 0 && word[1] == info.short_name) found.info = &info;
+        if (info.short_name != 0 && word[1] == info.short_name && better(found.info, info)) found.info = &info;
     if (word.size() > 2) found.attached = word.substr(2);
     return found;
 }
@@ -60,10 +67,29 @@ std::optional<int> whole_number(std::string_view text) {
     return value;
 }
 
+// A pal number as the words give it, 1 to 255; the problem in plain words, or an empty string.
+std::string read_pal_number(std::string_view word, int& number) {
+    const std::optional<int> value = whole_number(word);
+    if (!value) return "the pal number must be from " + std::to_string(game::lowest_pal_number) + " to " +
+                       std::to_string(game::highest_pal_number) + ", not " + quoted(word);
+    if (common::Status wrong = game::check_pal_number(*value)) return wrong->reason;
+    number = *value;
+    return {};
+}
+
 struct Parser {
+    explicit Parser(const CommandInfo& parsed) : command(parsed) {}
+
     const CommandInfo& command;
     Invocation invocation;
     std::vector<std::string_view> operands;
+    // A --hue waiting for the --on that gives its colours: its degrees and how they were written.
+    std::optional<double> pending_hue;
+    std::string_view pending_hue_text;
+
+    std::string hue_waits(std::string_view before) const {
+        return "--hue " + std::string(pending_hue_text) + " needs its --on A-B " + std::string(before);
+    }
 
     UsageError error(std::string problem) const { return UsageError{std::move(problem), usage_hint(command)}; }
 
@@ -74,11 +100,21 @@ struct Parser {
             if (value.empty()) return std::string(word.written) + " needs a file name, or - for standard output";
             invocation.output = std::string(value);
             break;
+        case option_swap_format:
+            if (formats::is_remap_name(value)) {
+                invocation.remap = true;
+                invocation.format.reset();
+                break;
+            }
+            invocation.remap = false;
+            [[fallthrough]];
         case option_format:
         case option_input_format: {
             const std::optional<formats::Format> format = formats::format_by_name(value);
-            if (!format) return "unknown format " + quoted(value) + " (formats: " + format_name_list() + ")";
-            (word.info->option == option_format ? invocation.format : invocation.input_format) = format;
+            if (!format)
+                return "unknown format " + quoted(value) + " (formats: " + format_name_list() +
+                       (word.info->option == option_swap_format ? std::string(", ") + formats::remap_name : "") + ")";
+            (word.info->option == option_input_format ? invocation.input_format : invocation.format) = format;
             break;
         }
         case option_from:
@@ -111,6 +147,45 @@ struct Parser {
             break;
         case option_palette_only: invocation.palette_only = true; break;
         case option_swaps: invocation.rebuild_swaps = true; break;
+        case option_shade: {
+            const std::optional<int> number = whole_number(value);
+            if (!number || *number < 0 || *number >= game::max_shade_count)
+                return "--shade needs a shade from 0 to " + std::to_string(game::max_shade_count - 1) + ", not " +
+                       quoted(value);
+            invocation.shade = number;
+            break;
+        }
+        case option_start: {
+            int number = 0;
+            if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--start: " + problem;
+            invocation.start_pal = number;
+            break;
+        }
+        case option_map: {
+            if (pending_hue) return hue_waits("before --map");
+            const common::Result<game::SwapRange> map = tables::parse_colour_map(value);
+            if (!map) return "--map: " + map.failure().reason;
+            invocation.swap_steps.push_back(tables::SwapStep{tables::SwapStep::Kind::map, *map, {}});
+            break;
+        }
+        case option_hue: {
+            if (pending_hue) return hue_waits("before the next --hue");
+            const common::Result<double> degrees = tables::parse_hue_degrees(value);
+            if (!degrees) return "--hue: " + degrees.failure().reason;
+            pending_hue = *degrees;
+            pending_hue_text = value;
+            break;
+        }
+        case option_on: {
+            if (!pending_hue) return "--on needs a --hue DEG before it, whose colours it gives";
+            const common::Result<tables::ColourRange> range = tables::parse_colour_range(value);
+            if (!range) return "--on: " + range.failure().reason;
+            // The turn takes its place among the steps where its colours are given.
+            invocation.swap_steps.push_back(
+                tables::SwapStep{tables::SwapStep::Kind::hue, {}, tables::HueTurn{*pending_hue, *range}});
+            pending_hue.reset();
+            break;
+        }
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
         case option_version: break;
@@ -136,6 +211,9 @@ struct Parser {
                 break;
             case OperandKind::input: invocation.input = std::string(word); break;
             case OperandKind::output: invocation.output = std::string(word); break;
+            case OperandKind::pal:
+                if (std::string problem = read_pal_number(word, invocation.pal); !problem.empty()) return problem;
+                break;
             }
         }
         return command.rule != nullptr ? command.rule(invocation) : std::string();
@@ -154,7 +232,7 @@ struct Parser {
                 options_ended = true;
                 continue;
             }
-            const OptionWord option = find_option(word);
+            const OptionWord option = find_option(word, command.options);
             if (option.info != nullptr && option.info->option == option_help && !option.attached) {
                 invocation.request = Request::command_help;
                 return invocation;
@@ -174,6 +252,7 @@ struct Parser {
             }
             if (!problem.empty()) return error(problem);
         }
+        if (pending_hue) return error(hue_waits("after it: the colours it turns"));
         const std::span<const OperandInfo> expected = operands_of(command);
         if (operands.size() < expected.size() && !expected[operands.size()].optional)
             return error(std::string(command.name) + " needs " + expected[operands.size()].name);
@@ -194,6 +273,10 @@ std::string arguments_usage(const CommandInfo& command) {
         add(operand.optional ? std::string("[") + operand.name + "]" : std::string(operand.name));
     for (const OptionInfo& info : option_table()) {
         if ((command.options & info.option) == 0) continue;
+        if (info.usage_item != nullptr) {
+            if (*info.usage_item != '\0') add(info.usage_item);
+            continue;
+        }
         std::string item = info.short_name != 0 ? std::string("-") + info.short_name : std::string("--") + info.long_name;
         if (info.value_name != nullptr) item += std::string(" ") + info.value_name;
         add("[" + item + "]");
@@ -202,9 +285,13 @@ std::string arguments_usage(const CommandInfo& command) {
 }
 
 std::string folded_usage(std::string_view lead, const CommandInfo& command) {
+    return folded_usage(lead, command.name, command);
+}
+
+std::string folded_usage(std::string_view lead, std::string_view shown_name, const CommandInfo& command) {
     constexpr std::size_t width = 80;
-    const std::string line = std::string(lead) + command.name + " " + arguments_usage(command);
-    const std::size_t indent = lead.size() + std::string_view(command.name).size() + 1;
+    const std::string line = std::string(lead) + std::string(shown_name) + " " + arguments_usage(command);
+    const std::size_t indent = lead.size() + shown_name.size() + 1;
     std::string text;
     std::size_t column = 0;
     std::size_t start = 0;
@@ -234,7 +321,10 @@ std::string usage_hint(const CommandInfo& command) {
     if (prefix.size() + arguments.size() <= width) return prefix + all;
     // The operands, then the options as one word and where they are listed.
     const std::string_view operands = arguments.substr(0, arguments.find(" [-"));
-    return prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
+    const std::string hint =
+        prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
+    if (hint.size() <= width) return hint;
+    return prefix + std::string(operands) + " [OPTIONS] (see paltrove " + command.name + " --help)";
 }
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }
@@ -266,12 +356,12 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
         const CommandInfo* command = command_by_name(std::string(first) + " " + std::string(words[1]));
         if (command == nullptr)
             return UsageError{"unknown " + std::string(first) + " command " + quoted(words[1]), usage};
-        Parser parser{*command, {}, {}};
+        Parser parser(*command);
         return parser.parse(words.subspan(2));
     }
     const CommandInfo* command = command_by_name(first);
     if (command == nullptr) return UsageError{"unknown command " + quoted(first), program_usage_line()};
-    Parser parser{*command, {}, {}};
+    Parser parser(*command);
     return parser.parse(words.subspan(1));
 }
 

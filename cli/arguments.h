@@ -28,6 +28,9 @@ std::string arguments_usage(const CommandInfo& command);
 // `lead` and the command's name and arguments_usage, folded before an option that would pass
 // column 80 and continued under the first argument.
 std::string folded_usage(std::string_view lead, const CommandInfo& command);
+// The same with the command's name shown as `shown_name`: a group's help shows its commands'
+// own words ("list", not "swap list").
+std::string folded_usage(std::string_view lead, std::string_view shown_name, const CommandInfo& command);
 
 // "usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]", folded before an option that
 // would pass column 80 and continued under the first argument, as the usage of tables is longer

@@ -8,20 +8,26 @@ namespace cli {
 namespace {
 
 const OptionInfo options[] = {
-    {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)"},
-    {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)"},
-    {option_input_format, "input-format", 'i', "FORMAT", "IN's format, when its content does not tell"},
-    {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive"},
-    {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE"},
-    {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables"},
-    {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)"},
-    {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)"},
-    {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
-    {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
-    {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here"},
-    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too"},
-    {option_help, "help", 'h', nullptr, "show this help"},
-    {option_version, "version", 'V', nullptr, "show the version"},
+    {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)", nullptr},
+    {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)", nullptr},
+    {option_swap_format, "format", 'f', "FORMAT", "a palette format, or remap: the table's 256 bytes", nullptr},
+    {option_input_format, "input-format", 'i', "FORMAT", "IN's format, when its content does not tell", nullptr},
+    {option_shade, "shade", 0, "S", "the colours through shade table S of PALETTE.DAT", nullptr},
+    {option_start, "start", 0, "Q", "start from pal Q's table instead of the identity", nullptr},
+    {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]..."},
+    {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]..."},
+    {option_on, "on", 0, "A-B", "the colours that the --hue before it turns", ""},
+    {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr},
+    {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr},
+    {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr},
+    {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr},
+    {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)", nullptr},
+    {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3", nullptr},
+    {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
+    {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
+    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
+    {option_help, "help", 'h', nullptr, "show this help", nullptr},
+    {option_version, "version", 'V', nullptr, "show the version", nullptr},
 };
 
 std::string palette_only_for_game(const Invocation& invocation) {
@@ -43,7 +49,14 @@ std::string table_options_in_range(const Invocation& invocation) {
     return failure ? failure->reason : std::string();
 }
 
+// A remap holds the table's own bytes; there is no shade to see its colours through.
+std::string shade_for_colours(const Invocation& invocation) {
+    if (invocation.remap && invocation.shade) return "--shade is for a palette file, not -f remap";
+    return {};
+}
+
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
+constexpr OperandInfo pal{"P", OperandKind::pal, false};
 constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 
@@ -95,6 +108,54 @@ const CommandInfo commands[] = {
      "NORMAL.PLU and TRANS.TLU are rebuilt for BLOOD.PAL (FILE: the file or archive\n"
      "it is read from), as loose files; --swaps rebuilds the other PLU files too.",
      run_tables},
+    {CommandId::swap_list, "swap list", {}, option_from | option_game, 0, nullptr,
+     "list the palette swap tables of LOOKUP.DAT",
+     "Prints a line for each record of LOOKUP.DAT, in file order: its pal number,\n"
+     "then how many colours its swap table changes and which (\"21  changes 32\n"
+     "colours: 192-223 -> 112-143\"). A record that a later one of its number\n"
+     "overrides, and a table whose entry 255 is not 255, are marked.",
+     run_swap_list},
+    {CommandId::swap_show, "swap show", {pal}, option_shade | option_from | option_game, 0, nullptr,
+     "show a palette swap's colours beside the palette's",
+     "Shows the colours as they are and as pal P shows them, side by side, as two\n"
+     "16 x 16 grids of swatches; with --shade S, both through shade table S of\n"
+     "PALETTE.DAT. When standard output is not a terminal, or NO_COLOR is set,\n"
+     "prints one line per colour instead: i r g b #rrggbb -> j r g b #rrggbb, where\n"
+     "j is the colour that pal P draws in place of colour i.",
+     run_swap_show},
+    {CommandId::swap_extract, "swap extract", {pal},
+     option_output | option_swap_format | option_shade | option_from | option_game, section_formats,
+     shade_for_colours,
+     "write the colours of a palette swap to a palette file",
+     "Writes the colours as pal P shows them to OUT as a palette file: colour i is\n"
+     "the game palette's colour of the table's entry i (through shade table S with\n"
+     "--shade S). By default OUT is SWAPnnn with the format's extension (SWAP021.PAL).\n"
+     "-f remap writes the table's own 256 bytes (SWAP021.RMP), which the ports'\n"
+     "definition files load as a remap.",
+     run_swap_extract},
+    {CommandId::swap_update, "swap update", {pal, in}, option_swap_format | option_to | option_game, section_formats,
+     nullptr,
+     "write a palette file or a remap as a palette swap",
+     "Reads IN whole and writes it as pal P's swap table. IN is a palette file (its\n"
+     "format -f, else the one its content tells) or a remap: -f remap, a name ending\n"
+     "in .rmp, or any file of exactly 256 bytes. Of a palette file, a colour that is\n"
+     "the one the table shows now keeps its entry; any other becomes the nearest\n"
+     "colour of the game palette. Entry 255 stays 255. A new number is added.",
+     run_swap_update},
+    {CommandId::swap_make, "swap make", {pal}, option_start | option_map | option_hue | option_on | option_to | option_game,
+     0, nullptr,
+     "build a palette swap from colour ranges and hue turns",
+     "Builds a swap table and writes it as pal P: from the identity, or from pal Q's\n"
+     "table with --start Q, each step applied in the order given. --map A-B=C-D\n"
+     "sends the colours A to B linearly onto C to D (which may run downwards).\n"
+     "--hue DEG --on A-B turns the hue of the colours that A to B show by DEG degrees\n"
+     "(OKLCh, lightness and chroma kept) and takes the game palette's nearest colour.\n"
+     "Entry 255, the transparent colour, stays 255.",
+     run_swap_make},
+    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game, 0, nullptr,
+     "remove a palette swap",
+     "Removes every record of pal P from LOOKUP.DAT.",
+     run_swap_remove},
 };
 
 }  // namespace

@@ -27,7 +27,20 @@ struct Console {
 
 using Handler = Status (*)(const Invocation&, const Console&);
 
-enum class CommandId : std::uint8_t { extract, update, convert, show, list, tables };
+enum class CommandId : std::uint8_t {
+    extract,
+    update,
+    convert,
+    show,
+    list,
+    tables,
+    swap_list,
+    swap_show,
+    swap_extract,
+    swap_update,
+    swap_make,
+    swap_remove,
+};
 
 // The options, as bits of a command's set.
 enum Option : unsigned {
@@ -42,9 +55,16 @@ enum Option : unsigned {
     option_fullbright = 1u << 8,
     option_match = 1u << 9,
     option_game = 1u << 10,
-    option_swaps = 1u << 11,
-    option_help = 1u << 12,     // every command takes it
-    option_version = 1u << 13,  // only before a command
+    option_help = 1u << 11,     // every command takes it
+    option_version = 1u << 12,  // only before a command
+    // -f of the swap commands that read or write a file: a palette format, or remap.
+    option_swap_format = 1u << 13,
+    option_shade = 1u << 14,
+    option_start = 1u << 15,
+    option_map = 1u << 16,   // repeatable; a step of the table's build
+    option_hue = 1u << 17,   // repeatable; a step, with the --on that follows it
+    option_on = 1u << 18,
+    option_swaps = 1u << 19,
 };
 
 struct OptionInfo {
@@ -53,6 +73,10 @@ struct OptionInfo {
     char short_name;         // 0 for none
     const char* value_name;  // null for an option that takes no value
     const char* help;        // one line for the help texts
+    // How a usage line shows it, where "[-o OUT]" does not say enough: "[--map A-B=C-D]..." for
+    // an option that may be given again; "" for one that another's item shows ("[--hue DEG --on
+    // A-B]..."). Null for the usual item.
+    const char* usage_item;
 };
 
 std::span<const OptionInfo> option_table();
@@ -63,6 +87,7 @@ enum class OperandKind : std::uint8_t {
     source,   // a palette's NAME or a palette file: Invocation::palette or Invocation::input
     input,    // a file read: Invocation::input
     output,   // a file written: Invocation::output
+    pal,      // a pal number, 1 to 255: Invocation::pal
 };
 
 struct OperandInfo {
@@ -114,5 +139,11 @@ Status run_convert(const Invocation& invocation, const Console& console);
 Status run_show(const Invocation& invocation, const Console& console);
 Status run_list(const Invocation& invocation, const Console& console);
 Status run_tables(const Invocation& invocation, const Console& console);
+Status run_swap_list(const Invocation& invocation, const Console& console);
+Status run_swap_show(const Invocation& invocation, const Console& console);
+Status run_swap_extract(const Invocation& invocation, const Console& console);
+Status run_swap_update(const Invocation& invocation, const Console& console);
+Status run_swap_make(const Invocation& invocation, const Console& console);
+Status run_swap_remove(const Invocation& invocation, const Console& console);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "game/games.h"
 #include "formats/formats.h"
+#include "formats/remap.h"
 
 namespace cli {
 
@@ -61,6 +62,11 @@ std::string format_section() {
     for (const formats::FormatInfo& info : formats::format_table())
         text += "  " + padded(info.name, 10) + info.description + "\n";
     return text;
+}
+
+// The swap table's own file, which only the swap commands read and write.
+std::string remap_section() {
+    return "And for a swap table itself:\n  " + padded(formats::remap_name, 10) + formats::remap_description + "\n";
 }
 
 // "-o, --output OUT": how an option is written in a command's help.
@@ -123,8 +129,7 @@ std::string group_help(std::string_view group) {
     for (const CommandInfo& command : command_table()) {
         const std::string_view name = command.name;
         if (!name.starts_with(std::string(group) + " ")) continue;
-        text += "  " + std::string(name.substr(group.size() + 1)) + " " + arguments_usage(command) + "\n      " +
-                command.summary + "\n";
+        text += folded_usage("  ", name.substr(group.size() + 1), command) + "\n      " + command.summary + "\n";
     }
     return text + "\nEach command's own help: paltrove " + std::string(group) + " COMMAND --help\n";
 }
@@ -134,6 +139,7 @@ std::string command_help(const CommandInfo& command) {
     text += "Options:\n" + option_lines(command.options | option_help);
     if ((command.help_sections & section_palettes) != 0) text += "\n" + palette_section();
     if ((command.help_sections & section_formats) != 0) text += "\n" + format_section();
+    if ((command.options & option_swap_format) != 0) text += "\n" + remap_section();
     return text;
 }
 

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/formats.h"
 #include "game/games.h"
 #include "tables/colour_space.h"
+#include "tables/swap_tables.h"
 #include "tables/tables.h"
 
 namespace cli {
@@ -34,6 +36,12 @@ struct Invocation {
     std::optional<int> translucency_percent;
     std::optional<tables::Fullbright> fullbright;
     std::optional<tables::Match> match;
+    // The swap commands.
+    int pal = 0;                           // P, 1 to 255
+    bool remap = false;                    // -f remap: the swap table's own 256 bytes, not a palette file
+    std::optional<int> shade;              // --shade S
+    std::optional<int> start_pal;          // --start Q
+    std::vector<tables::SwapStep> swap_steps;  // --map and --hue with its --on, in the order given
 };
 
 // `settings` with the table options that were given put over them.

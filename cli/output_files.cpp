@@ -18,6 +18,12 @@ Status refuse_replacing(const std::string& output, const std::string& source) {
     return std::nullopt;
 }
 
+Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
+    if (game::is_same_file(input.c_str(), target.c_str()))
+        return Failure{input, "is the game file being updated; give the palette file to write into it"};
+    return std::nullopt;
+}
+
 Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
     if (output == standard_output_name) return write_to_console(console, bytes);

@@ -2,7 +2,9 @@
 // anything is written.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,11 @@ namespace cli {
 common::Result<game::GamePalette> read_palette_file(const std::string& name, std::optional<formats::Format> format,
                                                     game::Levels levels = game::Levels::six_bit,
                                                     std::string_view format_option = "-f");
+
+// The same for a file already read whole into `bytes`.
+common::Result<game::GamePalette> palette_from_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                                     std::optional<formats::Format> format,
+                                                     game::Levels levels = game::Levels::six_bit,
+                                                     std::string_view format_option = "-f");
 
 }  // namespace cli

@@ -39,10 +39,7 @@ common::Result<Shown> read_source(const Invocation& invocation) {
 Status run_show(const Invocation& invocation, const Console& console) {
     const common::Result<Shown> shown = read_source(invocation);
     if (!shown) return shown.failure();
-    const ShowStyle style = !console.out_is_terminal || !console.colour_allowed ? ShowStyle::plain
-                            : console.true_colour                               ? ShowStyle::true_colour
-                                                                                : ShowStyle::xterm_256;
-    return write_to_console(console, render_palette(shown->colours, style, shown->levels));
+    return write_to_console(console, render_palette(shown->colours, show_style(console), shown->levels));
 }
 
 }  // namespace cli

@@ -23,14 +23,6 @@ namespace cli {
 
 namespace {
 
-// Reading IN from the game file that is about to be replaced would write the file's own bytes
-// back over it, whatever format they were taken for.
-Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
-    if (game::is_same_file(input.c_str(), target.c_str()))
-        return Failure{input, "is the game file being updated; give the palette file to write into it"};
-    return std::nullopt;
-}
-
 // The checks every update of an existing game file makes before it reads anything else; the
 // file it writes.
 common::Result<std::string> checked_target(const game::GameFile& file, const char* usual_name,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/commands.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,5 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cli::Invocation& invocation = std::get<cli::Invocation>(parsed);
     if (invocation.request == cli::Request::run || invocation.request == cli::Request::command_help)
         FUZZ_CHECK(invocation.command != nullptr);
+    if (invocation.request != cli::Request::run) return 0;
+    // What the swap commands are given is checked already: a pal number, and steps whose ranges
+    // lie in 0 to 255, each from its lower colour up.
+    for (const cli::OperandInfo& operand : cli::operands_of(*invocation.command))
+        if (operand.kind == cli::OperandKind::pal) FUZZ_CHECK(invocation.pal >= 1 && invocation.pal <= 255);
+    if (invocation.start_pal) FUZZ_CHECK(*invocation.start_pal >= 1 && *invocation.start_pal <= 255);
+    const auto in_range = [](int first, int last) { return first >= 0 && first <= last && last <= 255; };
+    for (const tables::SwapStep& step : invocation.swap_steps) {
+        if (step.kind == tables::SwapStep::Kind::map)
+            FUZZ_CHECK(in_range(step.map.first, step.map.last) && step.map.to_first >= 0 && step.map.to_first <= 255 &&
+                       step.map.to_last >= 0 && step.map.to_last <= 255);
+        else
+            FUZZ_CHECK(in_range(step.hue.on.first, step.hue.on.last));
+    }
     return 0;
 }

@@ -290,6 +290,9 @@ void argument_seeds() {
         "tables|PALETTE.DAT|--shades|32|--translucency|33|--fullbright|240-255,3|--match|rgb",
         "--help", "-h", "--version", "-V", "extract|--help", "bogus", "extract", "extract|water|-o",
         "-f", "--", "update|ending|--|-in.pal",
+        "swap|list|--from|DUKE3D.GRP", "swap|show|21|--shade|8", "swap|extract|21|-f|remap|-o|-",
+        "swap|update|21|in.rmp|--to|x.grp", "swap|make|30|--start|21|--map|0-9=20-29|--hue=120|--on=112-143",
+        "swap|remove|30", "swap|--help", "swap|make|30|--hue|90", "swap|show|0",
     };
     int index = 0;
     for (std::string_view line : lines) {

@@ -201,4 +201,24 @@ common::Status write_loose_copy(const GameFile& source, const char* target, std:
     return write_file_atomically(target, bytes);
 }
 
+common::Status write_in_place(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    FileHandle file(open_unbuffered(path.c_str(), "r+b"));
+    if (!file.is_open()) return failed(path, common::last_system_reason("cannot be opened for writing"));
+    std::uint64_t size = 0;
+    if (!archive::file_size(file.file, size)) return failed(path, common::last_system_reason());
+    if (offset > size || bytes.size() > size - offset)
+        return failed(path, "holds " + common::byte_count(size) + ", fewer than the " +
+                                std::to_string(offset + bytes.size()) + " written");
+    errno = 0;
+    const bool written = archive::seek_to(file.file, offset) &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), file.file) == bytes.size();
+    const int write_error = errno;
+    errno = 0;
+    const bool closed = file.close();
+    if (!written) return failed(path, common::system_reason(write_error, "could not be written"));
+    if (!closed) return failed(path, common::last_system_reason("could not be written"));
+    return std::nullopt;
+}
+
 }  // namespace game

@@ -72,4 +72,9 @@ common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8
 common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
                              std::span<const std::uint8_t> replacement);
 
+// Writes `bytes` over the bytes at `offset` of the loose file `path`, in place: every other byte
+// and the file's length stay as they are. The file must already reach `offset + bytes.size()`;
+// one that does not is refused, naming its size, and left as it was.
+common::Status write_in_place(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+
 }  // namespace game

@@ -30,6 +30,39 @@ inline std::string lookup_dat(int swap_tables, const std::string& tail = "") {
     return bytes + tail;
 }
 
+// ---- Swap tables ---------------------------------------------------------------------------
+
+// A swap table's 256 bytes: entry i is i, except the colours `first` to `last`, which go onto
+// `to_first` and on, one each (or all onto `to_first` when `squeeze`).
+inline std::string swap_table(int first = 1, int last = 0, int to_first = 0, bool squeeze = false) {
+    std::string table(256, '\0');
+    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>(i);
+    for (int i = first; i <= last; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<char>(squeeze ? to_first : to_first + i - first);
+    return table;
+}
+
+struct SwapRecord {
+    int number;
+    std::string table;  // 256 bytes
+};
+
+// A LOOKUP.DAT of these records, in this order, then the five palettes of lookup_dat and `tail`.
+inline std::string lookup_with_records(const std::vector<SwapRecord>& records, const std::string& tail = "") {
+    std::string bytes(1, static_cast<char>(records.size()));
+    for (const SwapRecord& record : records) bytes += static_cast<char>(record.number) + record.table;
+    for (int palette = 0; palette < 5; ++palette) bytes += game_palette_bytes(palette + 1);
+    return bytes + tail;
+}
+
+// A game palette of 256 different colours, so that a colour's nearest is itself alone.
+inline std::string distinct_palette_bytes() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += {static_cast<char>(i % 64), static_cast<char>(i / 4), static_cast<char>(i * 7 % 64)};
+    return bytes;
+}
+
 inline std::size_t lookup_palette_offset(int swap_tables, int index) {
     return 1 + 257 * static_cast<std::size_t>(swap_tables) + 768 * static_cast<std::size_t>(index);
 }

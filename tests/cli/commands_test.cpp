@@ -21,7 +21,9 @@ TEST_F(Commands, HelpListsEveryCommandNameAndFormatAndVersionIsOneLine) {
         EXPECT_EQ(help.exit_status, 0);
         EXPECT_EQ(help.err, "");
         for (const char* word : {"extract NAME", "update NAME IN", "convert IN OUT", "show SOURCE", "list",
-                                 "tables [FILE]", "water", "night-vision", "title", "logo", "ending", "game"})
+                                 "tables [FILE]", "swap list", "swap show P", "swap extract P", "swap update P IN",
+                                 "swap make P", "swap remove P", "water", "night-vision", "title", "logo", "ending",
+                                 "game"})
             EXPECT_NE(help.out.find(word), std::string::npos) << word;
         for (const formats::FormatInfo& info : formats::format_table())
             EXPECT_NE(help.out.find(std::string("\n  ") + info.name + " "), std::string::npos) << info.name;
@@ -35,6 +37,13 @@ TEST_F(Commands, HelpListsEveryCommandNameAndFormatAndVersionIsOneLine) {
     EXPECT_EQ(extract_help.exit_status, 0);
     EXPECT_TRUE(extract_help.out.starts_with("usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE] [--game NAME]\n"));
     EXPECT_NE(extract_help.out.find("--output OUT"), std::string::npos);
+    // A group's help lists its own commands by their own words.
+    const ProcessResult swap_help = paltrove({"swap", "--help"});
+    EXPECT_EQ(swap_help.exit_status, 0);
+    EXPECT_TRUE(swap_help.out.starts_with("usage: paltrove swap COMMAND [ARGUMENTS]\n")) << swap_help.out;
+    for (const char* line : {"\n  list [--from FILE]", "\n  make P [--start Q] [--map A-B=C-D]... [--hue DEG --on A-B]...",
+                             "\n  remove P [--to FILE]"})
+        EXPECT_NE(swap_help.out.find(line), std::string::npos) << line;
     // A command's help is shown even where its arguments are incomplete, and writes nothing.
     EXPECT_EQ(paltrove({"update", "-h"}).exit_status, 0);
     EXPECT_TRUE(snapshot(directory.path).empty());

@@ -6,6 +6,7 @@
 
 #include "cli_fixture.h"
 #include "support/grp_writer.h"
+#include "tables/tables.h"
 
 namespace {
 
@@ -41,6 +42,20 @@ struct FailureCase {
 };
 
 const std::string lookup = lookup_dat(25);
+
+// For the swap commands: pal 21 and pal 1, a PALETTE.DAT of 4 shades and one without tables.
+const std::string swaps = lookup_with_records({{21, swap_table(192, 223, 112)}, {1, swap_table(5, 5, 7)}});
+const std::string palette_dat_of_4_shades = [] {
+    tables::TableSettings settings;
+    settings.shades = 4;
+    game::GamePalette colours{};
+    const std::string palette = distinct_palette_bytes();
+    std::copy(palette.begin(), palette.end(), colours.bytes);
+    const std::vector<std::uint8_t> bytes = tables::build_palette_dat(colours, settings);
+    return std::string(bytes.begin(), bytes.end());
+}();
+// Its records' numbers are 31 k mod 256 for k from 0 to 254, all different: 225 is the one missing.
+const std::string full_lookup = lookup_dat(255);
 
 const FailureCase failure_cases[] = {
     {"no game file", {}, {"extract", "water"}, "paltrove: LOOKUP.DAT: No such file or directory\n"},
@@ -121,6 +136,57 @@ const FailureCase failure_cases[] = {
     {"shade count that does not fit", {{"PALETTE.DAT", palette_dat_claiming_shades(32)}}, {"tables"},
      "paltrove: PALETTE.DAT: ", false},
     {"tables without PALETTE.DAT", {}, {"tables"}, "paltrove: PALETTE.DAT: No such file or directory\n"},
+    // ---- The swap commands ----
+    {"swaps without LOOKUP.DAT", {}, {"swap", "list"}, "paltrove: LOOKUP.DAT: No such file or directory\n"},
+    {"swaps of a LOOKUP.DAT too short for its layout", {{"LOOKUP.DAT", lookup.substr(0, 9000)}}, {"swap", "list"},
+     "paltrove: LOOKUP.DAT: holds 9000 bytes, fewer than the 10266", false},
+    {"swaps of Shadow Warrior", {{"SW.GRP", grp_writer::make_grp({{"PALETTE.DAT", game_palette_bytes(1)}})}},
+     {"swap", "make", "3", "--map", "1=2"},
+     "paltrove: Shadow Warrior: makes its palette swaps in its code; its files hold none\n"},
+    {"swaps of Shadow Warrior named by --game", {{"LOOKUP.DAT", swaps}}, {"swap", "list", "--game", "sw"},
+     "paltrove: Shadow Warrior: makes its palette swaps in its code; its files hold none\n"},
+    {"swaps of Blood", {{"LOOKUP.DAT", swaps}}, {"swap", "extract", "1", "--game", "blood"},
+     "paltrove: Blood: keeps its palette swaps in its PLU files, which paltrove swap does not read yet\n"},
+    {"extract of a pal not in the file", {{"LOOKUP.DAT", swaps}, {"PALETTE.DAT", game_palette_bytes(2)}},
+     {"swap", "extract", "40"}, "paltrove: LOOKUP.DAT: holds no swap table of pal 40\n"},
+    {"make from a pal not in the file", {{"LOOKUP.DAT", swaps}}, {"swap", "make", "30", "--start", "40"},
+     "paltrove: LOOKUP.DAT: holds no swap table of pal 40\n"},
+    {"remove of a pal not in the file", {{"LOOKUP.DAT", swaps}}, {"swap", "remove", "40"},
+     "paltrove: LOOKUP.DAT: holds no swap table of pal 40\n"},
+    {"a record added to 255", {{"LOOKUP.DAT", full_lookup}}, {"swap", "make", "225"},
+     "paltrove: LOOKUP.DAT: already holds 255 swap tables, the most its first byte can count: pal 225 cannot be "
+     "added\n"},
+    {"a remap of 300 bytes", {{"LOOKUP.DAT", swaps}, {"red.rmp", std::string(300, '\1')}},
+     {"swap", "update", "21", "red.rmp"}, "paltrove: red.rmp: holds 300 bytes, not the 256 of a swap table\n"},
+    {"-f remap of 255 bytes", {{"LOOKUP.DAT", swaps}, {"red.bin", std::string(255, '\1')}},
+     {"swap", "update", "21", "red.bin", "-f", "remap"},
+     "paltrove: red.bin: holds 255 bytes, not the 256 of a swap table\n"},
+    {"a swap from a palette of 16 colours",
+     {{"LOOKUP.DAT", swaps}, {"PALETTE.DAT", game_palette_bytes(2)}, {"16.gpl", gimp_text(16)}},
+     {"swap", "update", "21", "16.gpl"}, "paltrove: 16.gpl: holds 16 colours, not 256\n"},
+    {"a swap from a palette with no PALETTE.DAT", {{"LOOKUP.DAT", swaps}, {"w.pal", good_pal}},
+     {"swap", "update", "21", "w.pal"},
+     "paltrove: PALETTE.DAT: No such file or directory; the game palette is needed to match the palette file's "
+     "colours\n"},
+    {"a hue turn with no PALETTE.DAT", {{"LOOKUP.DAT", swaps}}, {"swap", "make", "30", "--hue", "90", "--on", "1-5"},
+     "paltrove: PALETTE.DAT: No such file or directory; the game palette is needed to turn hues\n"},
+    {"a preview with a PALETTE.DAT too short", {{"LOOKUP.DAT", swaps}, {"PALETTE.DAT", std::string(100, '\1')}},
+     {"swap", "show", "21"},
+     "paltrove: PALETTE.DAT: holds 100 bytes, fewer than the 768 needed; the game palette is needed to show the "
+     "colours\n"},
+    {"a shade beyond the shade count", {{"LOOKUP.DAT", swaps}, {"PALETTE.DAT", palette_dat_of_4_shades}},
+     {"swap", "show", "21", "--shade", "4"},
+     "paltrove: PALETTE.DAT: holds 4 shade tables, 0 to 3: there is no shade 4\n"},
+    {"a shade of a PALETTE.DAT without tables", {{"LOOKUP.DAT", swaps}, {"PALETTE.DAT", game_palette_bytes(2)}},
+     {"swap", "extract", "21", "--shade", "0"}, "paltrove: PALETTE.DAT: holds no shade tables: there is no shade 0\n"},
+    {"a swap read from the LOOKUP.DAT it updates", {{"LOOKUP.DAT", swaps}},
+     {"swap", "update", "21", "./LOOKUP.DAT", "-f", "remap"},
+     "paltrove: ./LOOKUP.DAT: is the game file being updated; give the palette file to write into it\n"},
+    {"a swap extracted over LOOKUP.DAT", {{"LOOKUP.DAT", swaps}}, {"swap", "extract", "21", "-f", "remap", "-o", "LOOKUP.DAT"},
+     "paltrove: LOOKUP.DAT: is the file the palette is read from; give the output another name\n"},
+    {"a swap from the archive into a loose file already there",
+     {{"LOOKUP.DAT", swaps}, {"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", swaps}})}},
+     {"swap", "remove", "21", "--to", "DUKE3D.GRP"}, "paltrove: LOOKUP.DAT: is already here", false},
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.what; }
@@ -190,6 +256,41 @@ const UsageCase usage_cases[] = {
     {{"tables", "--translucency=101"}, "paltrove: ", "usage: paltrove tables"},
     {{"tables", "--fullbright", "250-300"}, "paltrove: --fullbright: ", "usage: paltrove tables"},
     {{"tables", "--match", "cielab"}, "paltrove: unknown match \"cielab\" (oklab or rgb)", "usage: paltrove tables"},
+    {{"swap"}, "paltrove: swap needs a COMMAND", "usage: paltrove swap COMMAND"},
+    {{"swap", "frob"}, "paltrove: unknown swap command \"frob\"", "usage: paltrove swap COMMAND"},
+    {{"swap", "show"}, "paltrove: swap show needs P", "usage: paltrove swap show P"},
+    {{"swap", "show", "0"}, "paltrove: the pal number must be from 1 to 255, not 0", "usage: paltrove swap show P"},
+    {{"swap", "remove", "256"}, "paltrove: the pal number must be from 1 to 255, not 256", "usage: paltrove swap remove"},
+    {{"swap", "extract", "red"}, "paltrove: the pal number must be from 1 to 255, not \"red\"",
+     "usage: paltrove swap extract P"},
+    {{"swap", "update", "21"}, "paltrove: swap update needs IN", "usage: paltrove swap update P IN"},
+    {{"swap", "make", "30", "--map", "300-310=1-2"}, "paltrove: --map: \"300\" is not a colour index from 0 to 255",
+     "usage: paltrove swap make P [OPTIONS] (paltrove swap make --help lists them)"},
+    {{"swap", "make", "30", "--map", "20-10=1-5"}, "paltrove: --map: the range \"20-10\" runs backwards",
+     "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--map", "5=10-20"}, "paltrove: --map: \"5=10-20\" maps a single colour onto a range",
+     "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--hue", "90"}, "paltrove: --hue 90 needs its --on A-B after it: the colours it turns",
+     "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--on", "1-5"}, "paltrove: --on needs a --hue DEG before it, whose colours it gives",
+     "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--hue", "90", "--hue", "10", "--on", "1-2"},
+     "paltrove: --hue 90 needs its --on A-B before the next --hue", "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--hue", "90", "--map", "1=2", "--on", "3"},
+     "paltrove: --hue 90 needs its --on A-B before --map", "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--hue", "north", "--on", "1-2"}, "paltrove: --hue: \"north\" is not a number of degrees",
+     "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--hue", "90", "--on", "1-300"}, "paltrove: --on: \"300\" is not a colour index",
+     "usage: paltrove swap make"},
+    {{"swap", "make", "30", "--start", "0"}, "paltrove: --start: the pal number must be from 1 to 255, not 0",
+     "usage: paltrove swap make"},
+    {{"swap", "show", "21", "--shade", "-1"}, "paltrove: --shade needs a shade from 0 to 255, not \"-1\"",
+     "usage: paltrove swap show"},
+    {{"swap", "extract", "21", "-f", "remap", "--shade", "2"}, "paltrove: --shade is for a palette file, not -f remap",
+     "usage: paltrove swap extract"},
+    {{"swap", "extract", "21", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: jasc, ", "usage: paltrove swap extract"},
+    {{"extract", "water", "-f", "remap"}, "paltrove: unknown format \"remap\"", "usage: paltrove extract"},
+    {{"swap", "list", "--to", "x"}, "paltrove: swap list has no option --to", "usage: paltrove swap list"},
 };
 
 void PrintTo(const UsageCase& usage, std::ostream* out) {

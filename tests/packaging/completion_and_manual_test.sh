@@ -51,21 +51,44 @@ expected_words=("${names[@]}")
 expect_offered "extract's NAME" extract ""
 expect_offered "update's NAME" update -f gimp ""
 
-# Each command's options, as its own --help lists them, are offered after a dash.
-for command in "${commands[@]}"; do
-    own=$("$program" "$command" --help | grep -oE -- '--[a-z-]+' | sort -u)
-    got=$(offered "$command" -- | sort -u)
+# The options that a command's own --help lists are offered after a dash.
+expect_options() {
+    local own got option
+    own=$("$program" "$@" --help | grep -oE -- '--[a-z-]+' | sort -u)
+    got=$(offered "$@" -- | sort -u)
     for option in $own; do
-        grep -qx -- "$option" <<<"$got" || fail "completion of $command does not offer $option"
+        grep -qx -- "$option" <<<"$got" || fail "completion of $* does not offer $option"
+    done
+}
+
+# A group of commands ("swap"): its help's first line says so, and its "Commands:" section
+# lists its own commands, which the completion offers after the group's word.
+subcommands=()
+for command in "${commands[@]}"; do
+    group_help=$("$program" "$command" --help)
+    if [[ $(head -n 1 <<<"$group_help") != *" $command COMMAND"* ]]; then
+        expect_options "$command"
+        continue
+    fi
+    mapfile -t own < <(awk '$0 == "Commands:" { on = 1; next } on && /^$/ { exit } on && /^  [a-z]/ { print $1 }' \
+        <<<"$group_help")
+    [ "${#own[@]}" -gt 0 ] || fail "$command --help lists no commands of its own"
+    expected_words=("${own[@]}")
+    expect_offered "$command's commands" "$command" ""
+    for subcommand in "${own[@]}"; do
+        expect_options "$command" "$subcommand"
+        subcommands+=("$subcommand")
     done
 done
+expected_words=("${formats[@]}" remap)
+expect_offered "swap extract's -f" swap extract 21 -f ""
 
 # The manual page names every command, palette and format, and formats without warnings.
 page=$(MANWIDTH=100 man --warnings -l "$manual" 2>"${TMPDIR:-/tmp}/paltrove-man-warnings.$$")
 warnings=$(cat "${TMPDIR:-/tmp}/paltrove-man-warnings.$$")
 rm -f "${TMPDIR:-/tmp}/paltrove-man-warnings.$$"
 [ -z "$warnings" ] || fail "man --warnings: $warnings"
-for word in "${commands[@]}" "${names[@]}" "${formats[@]}"; do
+for word in "${commands[@]}" "${subcommands[@]}" "${names[@]}" "${formats[@]}" remap; do
     grep -qw -- "$word" <<<"$page" || fail "the manual page does not mention $word"
 done
 # Its title line carries the version the program prints.
@@ -79,4 +102,5 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "completion and manual page agree with --help: ${#commands[@]} commands, ${#names[@]} names, ${#formats[@]} formats"
+echo "completion and manual page agree with --help: ${#commands[@]} commands (${#subcommands[@]} in groups)," \
+    "${#names[@]} names, ${#formats[@]} formats"

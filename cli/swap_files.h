@@ -1,0 +1,81 @@
+// What the swap commands share: where the game keeps its palette swaps (the one place that says
+// so), LOOKUP.DAT read whole and split into its records, the game palette and the shade table
+// its colours are seen through, the names of the files they write, and the one write of an edit
+// into the game file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "formats/formats.h"
+#include "game/game_file.h"
+#include "game/game_palette.h"
+#include "game/games.h"
+#include "game/lookup_records.h"
+#include "game/swap_table.h"
+
+namespace cli {
+
+// Whether a command only reads the swap tables or also writes them back.
+enum class SwapAccess : std::uint8_t { read, write };
+
+// The game's LOOKUP.DAT, read whole: its records are views into `bytes`, so it is filled in place
+// and never copied.
+struct SwapFile {
+    const game::GameInfo* game = nullptr;
+    game::GameFile file;
+    std::string target;  // SwapAccess::write: the loose file the edit is written to
+    std::vector<std::uint8_t> bytes;
+    game::LookupRecords records;
+
+    SwapFile() = default;
+    SwapFile(const SwapFile&) = delete;
+    SwapFile& operator=(const SwapFile&) = delete;
+};
+
+// Finds the game (--game, or the one whose files are here) and reads its swap tables into
+// `swaps`, from --from or --to when given. A game that keeps no swap tables in LOOKUP.DAT is
+// refused here, in one line that says where its swaps are. With SwapAccess::write, the checks
+// every update makes come first: the loose file written (the file itself, or a new LOOKUP.DAT for
+// one found only in the GRP archive) must be writable, or not there yet.
+Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile& swaps);
+
+// The colours of the game palette as a swap shows them: the palette, and the shade table they are
+// seen through (the identity without --shade).
+struct GameColours {
+    game::GamePalette palette;
+    game::SwapTable shade;
+};
+
+// The game palette from PALETTE.DAT, found as every command finds it (loose, else in the GRP
+// archive here, or in the archive that --from or --to names) and, with --shade S, its shade
+// table S. A failure says what it is needed for ("PALETTE.DAT: No such file or directory; the
+// game palette is needed to turn hues"), or names the shade tables there are.
+common::Result<GameColours> read_game_colours(const SwapFile& swaps, const Invocation& invocation,
+                                              std::string_view needed_for);
+
+// The table in effect for P, or a failure naming the game file: "LOOKUP.DAT: holds no swap table
+// of pal 30".
+common::Result<game::SwapTable> table_in_effect(const SwapFile& swaps, int pal);
+
+// The form of a swap's file: a palette file in a format, or the table's own bytes.
+struct SwapFileForm {
+    bool remap;
+    formats::Format format;  // when not a remap
+};
+
+// The form a swap's file is written in: -f, else the one the name's extension names (.rmp a
+// remap), else jasc.
+SwapFileForm output_form(const Invocation& invocation, const std::string& output);
+
+// "SWAP021" and the extension, upper case as the palettes' usual names are: SWAP021.PAL.
+std::string swap_file_name(int pal, std::string_view extension);
+
+// Writes `edit` into the game file: 256 bytes in place in a loose file, or a new loose copy of the
+// archive's member with them in; a whole new file through the atomic write. Every command that
+// changes the swap tables writes through here.
+Status write_swap_edit(const SwapFile& swaps, const game::LookupEdit& edit);
+
+}  // namespace cli
