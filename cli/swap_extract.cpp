@@ -28,7 +28,7 @@ Status run_swap_extract(const Invocation& invocation, const Console& console) {
     std::string title = "Pal " + std::to_string(invocation.pal);
     if (invocation.shade) title += " at shade " + std::to_string(*invocation.shade);
     const game::GamePalette shown = tables::colours_through_swap(colours->palette, *table, colours->shade);
-    return write_output(output, formats::write_palette(form.format, shown, title), console);
+    return write_output(output, formats::write_palette(form.format, shown, title, swaps.levels), console);
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "game/files.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
+#include "game/plu_files.h"
 #include "tables/swap_tables.h"
 
 namespace cli {
@@ -23,12 +24,81 @@ const game::PaletteInfo* game_palette_of(const game::GameInfo& game) {
     return nullptr;
 }
 
-// The archive the game palette is read from: the one --from or --to names when LOOKUP.DAT came
-// from it; else none, and PALETTE.DAT is found here as every command finds it (a --from that
-// names a copy of LOOKUP.DAT says nothing of where PALETTE.DAT is).
-std::optional<std::string_view> game_palette_from(const SwapFile& swaps, const Invocation& invocation) {
-    if (!invocation.game_file.empty() && swaps.file.in_archive()) return swaps.file.path;
+// The archive the game palette is read from: the one --from or --to names; else none, and the
+// game palette is found here as every command finds it (a --from that names a copy of LOOKUP.DAT
+// says nothing of where PALETTE.DAT is).
+std::optional<std::string_view> game_palette_from(const Invocation& invocation) {
+    if (!invocation.game_file.empty() && game::taken_as_archive(invocation.game_file)) return invocation.game_file;
     return std::nullopt;
+}
+
+// Shade S of a shade table file's 256-byte rows, or the identity without --shade.
+game::SwapTable row_of(std::span<const std::uint8_t> shade_tables, std::optional<int> shade) {
+    if (!shade) return tables::identity_swap_table();
+    game::SwapTable table;
+    const auto row = shade_tables.subspan(static_cast<std::size_t>(*shade) * game::shade_table_bytes,
+                                          game::shade_table_bytes);
+    std::copy(row.begin(), row.end(), table.begin());
+    return table;
+}
+
+// Blood's PLU files as records: for each PLU there, its number and its row 0 (row S with --shade),
+// after a byte that counts them, and room for LOOKUP.DAT's five palettes, so that the records
+// read as LOOKUP.DAT's do.
+Status read_plu_swaps(const Invocation& invocation, SwapFile& swaps) {
+    const int row = invocation.shade.value_or(0);
+    if (row >= game::plu_shades)
+        return Failure{game::normal_plu_name, "holds 64 shade tables, 0 to 63, as every PLU file does: there is no shade " +
+                                                  std::to_string(row)};
+    const std::optional<std::string_view> from = optional_name(invocation.game_file);
+    std::vector<std::uint8_t> bytes(1, 0);
+    for (std::size_t number = 0; number < game::blood_plu_files.size(); ++number) {
+        const common::Result<game::GameFile> file = game::locate_game_file(*swaps.game, game::blood_plu_files[number], from);
+        if (!file && file.failure().absent) continue;
+        if (!file) return file.failure();
+        std::vector<std::uint8_t> plu;
+        if (Status failure = game::read_whole_game_file(*file, plu)) return failure;
+        if (Status wrong = game::check_plu(plu)) return wrong->about(game::describe(*file));
+        if (number == 0) swaps.normal = plu;
+        bytes.push_back(static_cast<std::uint8_t>(number));
+        const auto shown = std::span(plu).subspan(static_cast<std::size_t>(row) * game::shade_table_bytes,
+                                                  game::shade_table_bytes);
+        bytes.insert(bytes.end(), shown.begin(), shown.end());
+        ++bytes[0];
+    }
+    bytes.resize(bytes.size() + game::lookup_palette_count * game::palette_bytes, 0);
+    swaps.bytes = std::move(bytes);
+    swaps.file = game::GameFile{"the PLU files", {}, 0, swaps.bytes.size()};
+    common::Result<game::LookupRecords> records = game::parse_lookup_records(swaps.bytes);
+    if (!records) return records.failure().about(swaps.file.path);
+    swaps.records = std::move(*records);
+    return std::nullopt;
+}
+
+// Writes `edit` into LOOKUP.DAT: 256 bytes in place in a loose file, or a new loose copy of the
+// archive's member with them in; a whole new file through the atomic write.
+Status write_lookup_edit(const SwapFile& swaps, const game::LookupEdit& edit) {
+    if (edit.kind == game::LookupEdit::Kind::whole_file)
+        return game::write_file_atomically(swaps.target.c_str(), edit.bytes);
+    if (swaps.file.in_archive())
+        return game::write_loose_copy(swaps.file, swaps.target.c_str(), edit.offset, edit.bytes);
+    return game::write_in_place(swaps.target, edit.offset, edit.bytes);
+}
+
+// PLU P made through NORMAL.PLU, written as a loose file of its name.
+Status write_plu(const SwapFile& swaps, int pal, const game::SwapTable& table) {
+    if (pal >= static_cast<int>(game::blood_plu_files.size()))
+        return Failure{"PLU " + std::to_string(pal), "is none of Blood's: its PLU files are 1 (SATURATE.PLU) to 14 (P4.PLU)"};
+    if (swaps.normal.empty()) return Failure{game::normal_plu_name, "No such file or directory; each PLU is made through it"};
+    const char* name = game::blood_plu_files[static_cast<std::size_t>(pal)];
+    const common::Result<game::GameFile> file =
+        game::locate_game_file(*swaps.game, name, optional_name(swaps.game_file));
+    common::Result<std::string> target = std::string(name);
+    if (file) target = game::update_target(*file, name);
+    if (!target) return target.failure();
+    const std::array<std::uint8_t, game::plu_bytes> plu =
+        game::plu_through(std::span<const std::uint8_t, game::plu_bytes>(swaps.normal.data(), game::plu_bytes), table);
+    return game::write_file_atomically(target->c_str(), plu);
 }
 
 common::Failure needed(common::Failure failure, std::string_view needed_for) {
@@ -62,14 +132,15 @@ Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile&
     if (!chosen) return chosen.failure();
     const game::GameInfo& game = **chosen;
     // Where the game keeps its palette swaps: each kind of source is a branch here.
+    swaps.game = &game;
+    swaps.game_file = invocation.game_file;
+    if (const game::PaletteInfo* palette = game_palette_of(game)) swaps.levels = palette->levels;
     switch (game.swaps) {
     case game::SwapSource::lookup_dat: break;
-    case game::SwapSource::plu_files:
-        return Failure{game.title, "keeps its palette swaps in its PLU files, which paltrove swap does not read yet"};
+    case game::SwapSource::plu_files: return read_plu_swaps(invocation, swaps);
     case game::SwapSource::none:
         return Failure{game.title, "makes its palette swaps in its code; its files hold none"};
     }
-    swaps.game = &game;
     common::Result<game::GameFile> file =
         game::locate_game_file(game, game::lookup_file_name, optional_name(invocation.game_file));
     if (!file) return file.failure();
@@ -93,15 +164,23 @@ common::Result<GameColours> read_game_colours(const SwapFile& swaps, const Invoc
     const game::PaletteInfo* palette = game_palette_of(*swaps.game);
     if (palette == nullptr) return common::failed(swaps.game->title, "has no game palette");
     const common::Result<game::PalettePlace> place =
-        game::locate_palette(*swaps.game, *palette, game_palette_from(swaps, invocation));
+        game::locate_palette(*swaps.game, *palette, game_palette_from(invocation));
     if (!place) return needed(place.failure(), needed_for);
     const common::Result<game::GamePalette> colours = game::read_palette(*place);
     if (!colours) return needed(colours.failure(), needed_for);
-    GameColours result{*colours, tables::identity_swap_table()};
+    GameColours result{*colours, tables::identity_swap_table(), tables::identity_swap_table()};
+    if (swaps.game->swaps == game::SwapSource::plu_files) {
+        // The rows shown are shaded already; the colours as they are, through NORMAL.PLU's row.
+        if (invocation.shade && swaps.normal.empty())
+            return common::failed(game::normal_plu_name, "No such file or directory; the shade is taken from it");
+        result.plain_shade = row_of(swaps.normal, invocation.shade);
+        return result;
+    }
     if (invocation.shade) {
         const common::Result<game::SwapTable> shade = shade_table(place->file, *invocation.shade);
         if (!shade) return shade.failure();
         result.shade = *shade;
+        result.plain_shade = *shade;
     }
     return result;
 }
@@ -130,12 +209,19 @@ std::string swap_file_name(int pal, std::string_view extension) {
     return file;
 }
 
-Status write_swap_edit(const SwapFile& swaps, const game::LookupEdit& edit) {
-    if (edit.kind == game::LookupEdit::Kind::whole_file)
-        return game::write_file_atomically(swaps.target.c_str(), edit.bytes);
-    if (swaps.file.in_archive())
-        return game::write_loose_copy(swaps.file, swaps.target.c_str(), edit.offset, edit.bytes);
-    return game::write_in_place(swaps.target, edit.offset, edit.bytes);
+Status put_swap(const SwapFile& swaps, int pal, const game::SwapTable& table) {
+    if (swaps.game->swaps == game::SwapSource::plu_files) return write_plu(swaps, pal, table);
+    const common::Result<game::LookupEdit> edit = game::put_swap_table(swaps.records, pal, table);
+    if (!edit) return edit.failure().about(game::describe(swaps.file));
+    return write_lookup_edit(swaps, *edit);
+}
+
+Status remove_swap(const SwapFile& swaps, int pal) {
+    if (swaps.game->swaps == game::SwapSource::plu_files)
+        return Failure{swaps.game->title, "needs all fifteen of its PLU files: none is removed"};
+    const common::Result<game::LookupEdit> edit = game::remove_swap_tables(swaps.records, pal);
+    if (!edit) return edit.failure().about(game::describe(swaps.file));
+    return write_lookup_edit(swaps, *edit);
 }
 
 }  // namespace cli

@@ -21,14 +21,18 @@ namespace cli {
 // Whether a command only reads the swap tables or also writes them back.
 enum class SwapAccess : std::uint8_t { read, write };
 
-// The game's LOOKUP.DAT, read whole: its records are views into `bytes`, so it is filled in place
-// and never copied.
+// The game's swap tables, read whole: LOOKUP.DAT's records, or for Blood the PLU files' rows (row
+// 0, or row S with --shade), laid out as LOOKUP.DAT's records so that every command reads them
+// alike. The records are views into `bytes`, so it is filled in place and never copied.
 struct SwapFile {
     const game::GameInfo* game = nullptr;
-    game::GameFile file;
-    std::string target;  // SwapAccess::write: the loose file the edit is written to
+    game::GameFile file;  // LOOKUP.DAT; for Blood, none ("the PLU files")
+    std::string target;   // SwapAccess::write: the loose file the edit is written to (LOOKUP.DAT)
     std::vector<std::uint8_t> bytes;
     game::LookupRecords records;
+    std::string game_file;                        // --from or --to, or empty
+    game::Levels levels = game::Levels::six_bit;  // the game palette's
+    std::vector<std::uint8_t> normal;             // Blood: NORMAL.PLU, which a swap is made through
 
     SwapFile() = default;
     SwapFile(const SwapFile&) = delete;
@@ -42,11 +46,14 @@ struct SwapFile {
 // one found only in the GRP archive) must be writable, or not there yet.
 Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile& swaps);
 
-// The colours of the game palette as a swap shows them: the palette, and the shade table they are
-// seen through (the identity without --shade).
+// The colours of the game palette as a swap shows them: the palette, the shade table a swap's
+// colours are seen through (the identity without --shade, and for Blood, whose PLU rows are
+// shaded already) and the one the colours as they are are seen through (shade S of PALETTE.DAT,
+// or of NORMAL.PLU).
 struct GameColours {
     game::GamePalette palette;
     game::SwapTable shade;
+    game::SwapTable plain_shade;
 };
 
 // The game palette from PALETTE.DAT, found as every command finds it (loose, else in the GRP
@@ -73,9 +80,12 @@ SwapFileForm output_form(const Invocation& invocation, const std::string& output
 // "SWAP021" and the extension, upper case as the palettes' usual names are: SWAP021.PAL.
 std::string swap_file_name(int pal, std::string_view extension);
 
-// Writes `edit` into the game file: 256 bytes in place in a loose file, or a new loose copy of the
-// archive's member with them in; a whole new file through the atomic write. Every command that
-// changes the swap tables writes through here.
-Status write_swap_edit(const SwapFile& swaps, const game::LookupEdit& edit);
+// Writes `table` as pal P's: into LOOKUP.DAT (replacing the record in effect in place, or adding
+// one), or for Blood as PLU P, NORMAL[s][table[i]] for each of its 64 rows, a loose file. Every
+// command that puts a swap table writes through here.
+Status put_swap(const SwapFile& swaps, int pal, const game::SwapTable& table);
+
+// Takes every record of pal P out of LOOKUP.DAT; Blood's PLU files are never removed.
+Status remove_swap(const SwapFile& swaps, int pal);
 
 }  // namespace cli

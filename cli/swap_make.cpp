@@ -28,11 +28,9 @@ Status run_swap_make(const Invocation& invocation, const Console&) {
         palette = colours->palette;
     }
     const common::Result<game::SwapTable> table =
-        tables::build_swap_table(start, invocation.swap_steps, palette ? &*palette : nullptr);
+        tables::build_swap_table(start, invocation.swap_steps, palette ? &*palette : nullptr, swaps.levels);
     if (!table) return table.failure();
-    const common::Result<game::LookupEdit> edit = game::put_swap_table(swaps.records, invocation.pal, *table);
-    if (!edit) return edit.failure().about(game::describe(swaps.file));
-    return write_swap_edit(swaps, *edit);
+    return put_swap(swaps, invocation.pal, *table);
 }
 
 }  // namespace cli

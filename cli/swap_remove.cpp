@@ -8,9 +8,7 @@ namespace cli {
 Status run_swap_remove(const Invocation& invocation, const Console&) {
     SwapFile swaps;
     if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return failure;
-    const common::Result<game::LookupEdit> edit = game::remove_swap_tables(swaps.records, invocation.pal);
-    if (!edit) return edit.failure().about(game::describe(swaps.file));
-    return write_swap_edit(swaps, *edit);
+    return remove_swap(swaps, invocation.pal);
 }
 
 }  // namespace cli

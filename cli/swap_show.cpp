@@ -48,9 +48,10 @@ Status run_swap_show(const Invocation& invocation, const Console& console) {
     const std::string pal = "pal " + std::to_string(invocation.pal);
     const std::string shade = invocation.shade ? "shade " + std::to_string(*invocation.shade) : "";
     const std::string preview = render_swap_preview(
-        tables::colours_through_swap(colours->palette, tables::identity_swap_table(), colours->shade),
+        tables::colours_through_swap(colours->palette, tables::identity_swap_table(), colours->plain_shade),
         tables::colours_through_swap(colours->palette, table, colours->shade), table,
-        shade.empty() ? "the palette" : shade, shade.empty() ? pal : pal + " at " + shade, show_style(console));
+        shade.empty() ? "the palette" : shade, shade.empty() ? pal : pal + " at " + shade, show_style(console),
+        swaps.levels);
     if (Status failure = write_to_console(console, preview)) return failure;
     const std::string where = game::describe(swaps.file);
     for (const std::string& note : notes_on(swaps, invocation.pal))

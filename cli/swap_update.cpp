@@ -33,7 +33,7 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
         if (!remap) return remap.failure().about(invocation.input);
         return tables::swap_table_from(*remap);
     }
-    const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.format);
+    const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.format, swaps.levels);
     if (!colours) return colours.failure();
     const common::Result<GameColours> game_colours =
         read_game_colours(swaps, invocation, "to match the palette file's colours");
@@ -42,7 +42,7 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
     const game::SwapRecord* record = swaps.records.record_in_effect(invocation.pal);
     const game::SwapTable current =
         record != nullptr ? tables::swap_table_from(record->table) : tables::identity_swap_table();
-    return tables::updated_swap_table(current, game_colours->palette, *colours);
+    return tables::updated_swap_table(current, game_colours->palette, *colours, swaps.levels);
 }
 
 }  // namespace
@@ -53,9 +53,7 @@ Status run_swap_update(const Invocation& invocation, const Console&) {
     if (Status failure = refuse_input_that_is_target(invocation.input, swaps.target)) return failure;
     const common::Result<game::SwapTable> table = table_from_input(swaps, invocation);
     if (!table) return table.failure();
-    const common::Result<game::LookupEdit> edit = game::put_swap_table(swaps.records, invocation.pal, *table);
-    if (!edit) return edit.failure().about(game::describe(swaps.file));
-    return write_swap_edit(swaps, *edit);
+    return put_swap(swaps, invocation.pal, *table);
 }
 
 }  // namespace cli

@@ -62,10 +62,14 @@ std::string backwards(std::string_view range) {
 // The colour a table entry shows, level by level.
 int level_of(const game::GamePalette& palette, int index, int channel) { return palette.bytes[3 * index + channel]; }
 
-Point point_of_colour(const game::GamePalette& palette, int index) {
+Point point_of_colour(const game::GamePalette& palette, int index, game::Levels levels) {
     return point_of_levels(Match::oklab, level_of(palette, index, 0), level_of(palette, index, 1),
-                           level_of(palette, index, 2));
+                           level_of(palette, index, 2), levels);
 }
+
+// A level as a palette file gives it back: a 6-bit game's low six bits (what every format
+// writes), an 8-bit game's as it is.
+int as_written(int level, game::Levels levels) { return levels == game::Levels::six_bit ? level & 63 : level; }
 
 }  // namespace
 
@@ -122,8 +126,8 @@ void apply_colour_map(SwapTable& table, const game::SwapRange& map) {
         if (i != transparent_colour) table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(game::range_entry(map, i));
 }
 
-void apply_hue_turn(SwapTable& table, const game::GamePalette& palette, const HueTurn& turn) {
-    const PalettePoints points = palette_points(Match::oklab, palette);
+void apply_hue_turn(SwapTable& table, const game::GamePalette& palette, const HueTurn& turn, game::Levels levels) {
+    const PalettePoints points = palette_points(Match::oklab, palette, levels);
     // A whole number of turns is no turn at all, exactly: the reduced angle's sine is then 0.
     const double radians = std::fmod(turn.degrees, 360.0) * (std::numbers::pi / 180.0);
     const double cosine = std::cos(radians);
@@ -139,14 +143,14 @@ void apply_hue_turn(SwapTable& table, const game::GamePalette& palette, const Hu
 }
 
 common::Result<SwapTable> build_swap_table(const SwapTable& start, std::span<const SwapStep> steps,
-                                           const game::GamePalette* palette) {
+                                           const game::GamePalette* palette, game::Levels levels) {
     SwapTable table = start;
     for (const SwapStep& step : steps) {
         if (step.kind == SwapStep::Kind::map) {
             apply_colour_map(table, step.map);
         } else {
             if (palette == nullptr) return common::failed("turning hues needs the game palette");
-            apply_hue_turn(table, *palette, step.hue);
+            apply_hue_turn(table, *palette, step.hue, levels);
         }
     }
     table[transparent_colour] = transparent_colour;
@@ -168,15 +172,17 @@ int nearest_drawable_colour(const PalettePoints& palette, const Point& query) {
 }
 
 SwapTable updated_swap_table(const SwapTable& current, const game::GamePalette& palette,
-                             const game::GamePalette& colours) {
-    const PalettePoints points = palette_points(Match::oklab, palette);
+                             const game::GamePalette& colours, game::Levels levels) {
+    const PalettePoints points = palette_points(Match::oklab, palette, levels);
     SwapTable table = current;
     for (int i = 0; i < transparent_colour; ++i) {
         const int shown = current[static_cast<std::size_t>(i)];
         bool same = true;
         for (int channel = 0; channel < 3; ++channel)
-            same = same && (level_of(palette, shown, channel) & 63) == level_of(colours, i, channel);
-        if (!same) table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(nearest_drawable_colour(points, point_of_colour(colours, i)));
+            same = same && as_written(level_of(palette, shown, channel), levels) == level_of(colours, i, channel);
+        if (!same)
+            table[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(nearest_drawable_colour(points, point_of_colour(colours, i, levels)));
     }
     table[transparent_colour] = transparent_colour;
     return table;

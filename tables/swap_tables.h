@@ -69,9 +69,10 @@ struct HueTurn {
 // entry 255 stays 255.
 void apply_colour_map(SwapTable& table, const game::SwapRange& map);
 
-// Each entry i of turn.on but 255 becomes the colour of `palette` nearest to palette[table[i]]
-// with its hue turned.
-void apply_hue_turn(SwapTable& table, const game::GamePalette& palette, const HueTurn& turn);
+// Each entry i of turn.on but 255 becomes the colour of `palette` (of the game's `levels`) nearest
+// to palette[table[i]] with its hue turned.
+void apply_hue_turn(SwapTable& table, const game::GamePalette& palette, const HueTurn& turn,
+                    game::Levels levels = game::Levels::six_bit);
 
 struct SwapStep {
     enum class Kind : std::uint8_t { map, hue };
@@ -80,10 +81,12 @@ struct SwapStep {
     HueTurn hue;          // for a hue turn
 };
 
-// `start` with the steps applied in order, and entry 255 made 255. `palette` is the game palette,
-// which only a hue turn needs: the build is refused when one is given and `palette` is null.
+// `start` with the steps applied in order, and entry 255 made 255. `palette` is the game palette
+// (of the game's `levels`), which only a hue turn needs: the build is refused when one is given
+// and `palette` is null.
 common::Result<SwapTable> build_swap_table(const SwapTable& start, std::span<const SwapStep> steps,
-                                           const game::GamePalette* palette);
+                                           const game::GamePalette* palette,
+                                           game::Levels levels = game::Levels::six_bit);
 
 // ---- Colours ----------------------------------------------------------------------------
 
@@ -91,12 +94,13 @@ common::Result<SwapTable> build_swap_table(const SwapTable& start, std::span<con
 // distance, the lowest index of a tie.
 int nearest_drawable_colour(const PalettePoints& palette, const Point& query);
 
-// The table that shows `colours` (a palette file's 256 colours as 6-bit levels) on the game
-// palette `palette`: entry i keeps its byte in `current` when colour i equals
-// palette[current[i]] as a palette file gives a game colour (each level's low six bits, which is
-// what every format writes), else it becomes the colour nearest to colour i. Entry 255 is 255.
+// The table that shows `colours` (a palette file's 256 colours in the game's `levels`) on the
+// game palette `palette`: entry i keeps its byte in `current` when colour i equals
+// palette[current[i]] as a palette file gives a game colour (a 6-bit level's low six bits, which
+// is what every format writes; an 8-bit level as it is), else it becomes the colour nearest to
+// colour i. Entry 255 is 255.
 SwapTable updated_swap_table(const SwapTable& current, const game::GamePalette& palette,
-                             const game::GamePalette& colours);
+                             const game::GamePalette& colours, game::Levels levels = game::Levels::six_bit);
 
 // The colours a table shows: entry i is palette[table[i]], or palette[shade[table[i]]] through a
 // shade table. Entry 255 too, as the table gives it.

@@ -212,3 +212,37 @@ TEST_F(Games, NoPaletteFileOverAnyGamesDataAndBrokenArchivesRefused) {
         EXPECT_FALSE(std::filesystem::exists(at("x.raw"))) << c.what;
     }
 }
+
+// Blood's palette swaps are its PLU files: listed by number from their row 0 (row S with
+// --shade), their colours extracted in 8-bit levels, and a PLU made through NORMAL.PLU.
+TEST_F(Games, BloodsSwapsAreItsPluFiles) {
+    write_file(at("BLOOD.RFF"), blood_rff(0x0301));
+    const ProcessResult listed = paltrove({"swap", "list"});
+    EXPECT_EQ(listed.exit_status, 0) << listed.err;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 15) << listed.out;
+    EXPECT_TRUE(listed.out.starts_with("0  changes no colours\n")) << listed.out;
+
+    // GRAY.PLU, number 5, sends colour c to c + 5 in its row 0, and to c + 5 + S in its row S.
+    const std::string palette = blood_palette_bytes(1);
+    for (const int shade : {0, 9}) {
+        std::vector<std::string> arguments = {"swap", "extract", "5", "-o", "-", "-f", "raw"};
+        if (shade != 0) arguments.insert(arguments.end(), {"--shade", std::to_string(shade)});
+        const ProcessResult extracted = paltrove(arguments);
+        ASSERT_EQ(extracted.exit_status, 0) << extracted.err;
+        for (const int colour : {0, 17, 200}) {
+            const std::size_t shown = static_cast<std::size_t>((colour + 5 + shade) % 250);
+            EXPECT_EQ(extracted.out.substr(3 * static_cast<std::size_t>(colour), 3), palette.substr(3 * shown, 3))
+                << colour << " at shade " << shade;
+        }
+    }
+
+    EXPECT_QUIET_SUCCESS(paltrove({"swap", "make", "5", "--map", "0-9=20-29"}));
+    const std::string normal = plu_bytes(0);
+    const std::string gray = read_file(at("GRAY.PLU"));
+    ASSERT_EQ(gray.size(), game::plu_bytes);
+    for (const std::size_t shade : {0u, 40u})
+        for (const std::size_t colour : {3u, 100u}) {
+            const std::size_t table = colour < 10 ? colour + 20 : colour;
+            EXPECT_EQ(gray[shade * 256 + colour], normal[shade * 256 + table]) << shade << " " << colour;
+        }
+}
