@@ -109,6 +109,18 @@ struct Parser {
             if (invocation.game == nullptr)
                 return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
             break;
+        case option_palette:
+            if (value.empty()) return "--palette needs a palette NAME or a palette file";
+            // A palette's name wins over a file of that name, as for show's SOURCE.
+            (game::is_palette_name(value) ? invocation.palette : invocation.input) = std::string(value);
+            break;
+        case option_swap:
+        case option_shade: {
+            const std::optional<int> number = whole_number(value);
+            if (!number) return std::string(word.written) + " needs a whole number, not " + quoted(value);
+            (word.info->option == option_swap ? invocation.swap : invocation.shade) = number;
+            break;
+        }
         case option_palette_only: invocation.palette_only = true; break;
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
@@ -135,6 +147,15 @@ struct Parser {
                 break;
             case OperandKind::input: invocation.input = std::string(word); break;
             case OperandKind::output: invocation.output = std::string(word); break;
+            case OperandKind::tile: {
+                std::uint32_t number = 0;
+                const char* end = word.data() + word.size();
+                const auto [stop, error] = std::from_chars(word.data(), end, number);
+                if (word.empty() || error != std::errc() || stop != end)
+                    return "the tile number " + quoted(word) + " is not a whole number from 0 to 4294967295";
+                invocation.tile = number;
+                break;
+            }
             }
         }
         return command.rule != nullptr ? command.rule(invocation) : std::string();
@@ -200,10 +221,11 @@ std::string arguments_usage(const CommandInfo& command) {
     return usage;
 }
 
-std::string folded_usage(std::string_view lead, const CommandInfo& command) {
+std::string folded_usage(std::string_view lead, const CommandInfo& command, std::string_view name) {
     constexpr std::size_t width = 80;
-    const std::string line = std::string(lead) + command.name + " " + arguments_usage(command);
-    const std::size_t indent = lead.size() + std::string_view(command.name).size() + 1;
+    if (name.empty()) name = command.name;
+    const std::string line = std::string(lead) + std::string(name) + " " + arguments_usage(command);
+    const std::size_t indent = lead.size() + name.size() + 1;
     std::string text;
     std::size_t column = 0;
     std::size_t start = 0;

@@ -26,8 +26,9 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words);
 std::string arguments_usage(const CommandInfo& command);
 
 // `lead` and the command's name and arguments_usage, folded before an option that would pass
-// column 80 and continued under the first argument.
-std::string folded_usage(std::string_view lead, const CommandInfo& command);
+// column 80 and continued under the first argument. `name` stands for the command's name where
+// given (a group's help names its commands without the group's word).
+std::string folded_usage(std::string_view lead, const CommandInfo& command, std::string_view name = {});
 
 // "usage: paltrove extract NAME [-o OUT] [-f FORMAT] [--from FILE]", folded before an option that
 // would pass column 80 and continued under the first argument, as the usage of tables is longer

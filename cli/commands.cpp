@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "common/message_text.h"
+#include "game/lookup_records.h"
 #include "game/palettes.h"
 
 namespace cli {
@@ -10,7 +11,7 @@ namespace {
 const OptionInfo options[] = {
     {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)"},
     {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)"},
-    {option_input_format, "input-format", 'i', "FORMAT", "IN's format, when its content does not tell"},
+    {option_input_format, "input-format", 'i', "FORMAT", "the format of the file read, when its content does not tell"},
     {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive"},
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE"},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables"},
@@ -19,6 +20,9 @@ const OptionInfo options[] = {
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3"},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb"},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here"},
+    {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)"},
+    {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)"},
+    {option_shade, "shade", 0, "S", "through shade table S (0 the brightest)"},
     {option_help, "help", 'h', nullptr, "show this help"},
     {option_version, "version", 'V', nullptr, "show the version"},
 };
@@ -42,7 +46,19 @@ std::string table_options_in_range(const Invocation& invocation) {
     return failure ? failure->reason : std::string();
 }
 
+// The pal number and the shade of the tile commands; the shade's upper end is the game file's.
+std::string tile_options_in_range(const Invocation& invocation) {
+    if (invocation.swap) {
+        if (const Status wrong = game::check_pal_number(*invocation.swap)) return "--swap: " + wrong->reason;
+    }
+    if (invocation.shade && *invocation.shade < 0)
+        return "--shade: the shade must be 0 or more, not " + std::to_string(*invocation.shade);
+    return {};
+}
+
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
+constexpr OperandInfo tile_number{"N", OperandKind::tile, false};
+constexpr unsigned tile_colour_options = option_palette | option_input_format | option_swap | option_shade;
 constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 
@@ -92,6 +108,34 @@ const CommandInfo commands[] = {
      "--fullbright, the colours the old tables keep at every shade stay fullbright.\n"
      "A file found only inside the GRP archive becomes a new loose file.",
      run_tables},
+    {CommandId::tile_show, "tile show", {tile_number}, tile_colour_options | option_from | option_game,
+     section_palettes, tile_options_in_range,
+     "draw a tile of the game's art in the terminal",
+     "Draws tile N of the game's tile files (TILES000.ART, TILES001.ART, ...) in the\n"
+     "terminal, two pixels to a character cell, in 24-bit colour or the 256 xterm\n"
+     "colours as show draws; colour 255 is transparent and shows the terminal's own\n"
+     "background. A tile larger than the terminal is scaled down to fit it. Its\n"
+     "colours are those of --palette (a NAME, or a palette file of format -i, else\n"
+     "the one its content tells; by default the game palette) through the swap\n"
+     "table of pal P and then shade table S, as the game draws them. It needs a\n"
+     "terminal that shows colours: tile extract writes the tile to a PNG file.",
+     run_tile_show},
+    {CommandId::tile_extract, "tile extract", {tile_number}, option_output | tile_colour_options | option_from | option_game,
+     section_palettes, tile_options_in_range,
+     "write a tile of the game's art to an indexed PNG file",
+     "Writes tile N as an indexed PNG image of its own size to OUT, by default\n"
+     "TILEnnnn.PNG (TILE0042.PNG; - for standard output). Its pixels keep their\n"
+     "colour indexes; its palette is the colours as drawn: those of --palette through\n"
+     "the swap table of pal P and then shade table S, as tile show draws them.\n"
+     "Colour 255 is transparent.",
+     run_tile_extract},
+    {CommandId::tile_list, "tile list", {}, option_from | option_game, 0, nullptr,
+     "list the game's tile files",
+     "Lists the game's tile files, TILES000.ART up to the first number that is not\n"
+     "there: where each is read from (a loose file, or its copy inside the GRP\n"
+     "archive), the tile numbers it holds and how many of those are not empty. Of\n"
+     "two files that hold a number, the later one's tile is the game's.",
+     run_tile_list},
 };
 
 }  // namespace

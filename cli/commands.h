@@ -27,7 +27,7 @@ struct Console {
 
 using Handler = Status (*)(const Invocation&, const Console&);
 
-enum class CommandId : std::uint8_t { extract, update, convert, show, list, tables };
+enum class CommandId : std::uint8_t { extract, update, convert, show, list, tables, tile_show, tile_extract, tile_list };
 
 // The options, as bits of a command's set.
 enum Option : unsigned {
@@ -44,6 +44,9 @@ enum Option : unsigned {
     option_game = 1u << 10,
     option_help = 1u << 11,     // every command takes it
     option_version = 1u << 12,  // only before a command
+    option_palette = 1u << 13,
+    option_swap = 1u << 14,
+    option_shade = 1u << 15,
 };
 
 struct OptionInfo {
@@ -62,6 +65,7 @@ enum class OperandKind : std::uint8_t {
     source,   // a palette's NAME or a palette file: Invocation::palette or Invocation::input
     input,    // a file read: Invocation::input
     output,   // a file written: Invocation::output
+    tile,     // a tile number: Invocation::tile
 };
 
 struct OperandInfo {
@@ -113,5 +117,8 @@ Status run_convert(const Invocation& invocation, const Console& console);
 Status run_show(const Invocation& invocation, const Console& console);
 Status run_list(const Invocation& invocation, const Console& console);
 Status run_tables(const Invocation& invocation, const Console& console);
+Status run_tile_show(const Invocation& invocation, const Console& console);
+Status run_tile_extract(const Invocation& invocation, const Console& console);
+Status run_tile_list(const Invocation& invocation, const Console& console);
 
 }  // namespace cli

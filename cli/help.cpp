@@ -123,8 +123,7 @@ std::string group_help(std::string_view group) {
     for (const CommandInfo& command : command_table()) {
         const std::string_view name = command.name;
         if (!name.starts_with(std::string(group) + " ")) continue;
-        text += "  " + std::string(name.substr(group.size() + 1)) + " " + arguments_usage(command) + "\n      " +
-                command.summary + "\n";
+        text += folded_usage("  ", command, name.substr(group.size() + 1)) + "\n      " + command.summary + "\n";
     }
     return text + "\nEach command's own help: paltrove " + std::string(group) + " COMMAND --help\n";
 }

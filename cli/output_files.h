@@ -14,9 +14,12 @@ namespace cli {
 
 inline constexpr char standard_output_name[] = "-";
 
-// Refuses an output that would replace the file its palette is read from, or one of the game's
-// data files (whose palettes are written with update), before anything is read.
-Status refuse_replacing(const std::string& output, const std::string& source);
+// What an output file holds, for the words of a refusal.
+enum class OutputOf : std::uint8_t { palette, tile };
+
+// Refuses an output that would replace the file its palette (or tile) is read from, or one of the
+// game's data files (whose palettes are written with update), before anything is written.
+Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what = OutputOf::palette);
 
 // Writes `bytes` to `output`, or to the console's output for "-". No bytes at all is the
 // encoder's failure (every format has something to write), which leaves OUT as it was.

@@ -26,10 +26,7 @@ common::Result<game::GamePalette> read_source(const Invocation& invocation) {
 Status run_show(const Invocation& invocation, const Console& console) {
     const common::Result<game::GamePalette> colours = read_source(invocation);
     if (!colours) return colours.failure();
-    const ShowStyle style = !console.out_is_terminal || !console.colour_allowed ? ShowStyle::plain
-                            : console.true_colour                               ? ShowStyle::true_colour
-                                                                                : ShowStyle::xterm_256;
-    return write_to_console(console, render_palette(*colours, style));
+    return write_to_console(console, render_palette(*colours, show_style(console)));
 }
 
 }  // namespace cli

@@ -60,11 +60,7 @@ void append_grid(std::string& text, const game::GamePalette& colours, ShowStyle 
         text += cell;
         for (int column = 0; column < 16; ++column) {
             const Rgb c = levels_of(colours, row * 16 + column);
-            if (style == ShowStyle::true_colour)
-                std::snprintf(cell, sizeof cell, "\x1b[48;2;%d;%d;%dm    ", c.red, c.green, c.blue);
-            else
-                std::snprintf(cell, sizeof cell, "\x1b[48;5;%dm    ", nearest_xterm_colour(c.red, c.green, c.blue));
-            text += cell;
+            text += colour_sequence(style, ColourLayer::background, c.red, c.green, c.blue) + "    ";
         }
         text += "\x1b[0m\n";
     }
@@ -90,6 +86,26 @@ int nearest_xterm_colour(int red, int green, int blue) {
         }
     }
     return best;
+}
+
+ShowStyle show_style(const Console& console) {
+    if (!console.out_is_terminal || !console.colour_allowed) return ShowStyle::plain;
+    return console.true_colour ? ShowStyle::true_colour : ShowStyle::xterm_256;
+}
+
+std::string colour_sequence(ShowStyle style, ColourLayer layer, int red, int green, int blue) {
+    const int select = layer == ColourLayer::foreground ? 38 : 48;
+    char sequence[32];
+    switch (style) {
+    case ShowStyle::plain: return {};
+    case ShowStyle::true_colour:
+        std::snprintf(sequence, sizeof sequence, "\x1b[%d;2;%d;%d;%dm", select, red, green, blue);
+        break;
+    case ShowStyle::xterm_256:
+        std::snprintf(sequence, sizeof sequence, "\x1b[%d;5;%dm", select, nearest_xterm_colour(red, green, blue));
+        break;
+    }
+    return sequence;
 }
 
 std::string render_palette(const game::GamePalette& colours, ShowStyle style) {

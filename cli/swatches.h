@@ -1,9 +1,11 @@
-// What `show` prints: a 16 x 16 grid of colour swatches for a terminal, or one line per colour.
+// What `show` prints: a 16 x 16 grid of colour swatches for a terminal, or one line per colour;
+// and how every command that shows colours on a terminal encodes them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "cli/commands.h"
 #include "game/game_palette.h"
 
 namespace cli {
@@ -13,6 +15,18 @@ enum class ShowStyle : std::uint8_t {
     xterm_256,    // swatches in the nearest of the 256 xterm colours
     true_colour,  // swatches in 24-bit colour
 };
+
+// How colours are shown on the console: plain text when its output is not a terminal or NO_COLOR
+// is set; else 24-bit colour when COLORTERM says the terminal has it, the 256 xterm colours when
+// not. Every command that shows colours asks here.
+ShowStyle show_style(const Console& console);
+
+enum class ColourLayer : std::uint8_t { foreground, background };
+
+// The escape sequence (SGR) that makes the foreground or the background the 8-bit colour
+// red, green, blue: "\x1b[48;2;R;G;Bm" in 24-bit colour, "\x1b[48;5;Nm" with N the nearest xterm
+// colour; nothing for plain text.
+std::string colour_sequence(ShowStyle style, ColourLayer layer, int red, int green, int blue);
 
 // The whole output. The grid is 68 columns wide: a row index and 16 swatches of 4 columns.
 std::string render_palette(const game::GamePalette& colours, ShowStyle style);

@@ -1,0 +1,142 @@
+#include "cli/tile_picture.h"
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+constexpr char upper_half_block[] = "\xe2\x96\x80";  // U+2580
+constexpr char lower_half_block[] = "\xe2\x96\x84";  // U+2584
+constexpr char default_background[] = "\x1b[49m";
+constexpr char reset_colours[] = "\x1b[0m";
+constexpr int side_by_side_gap = 2;
+
+// The mean of the pixels of one box of the tile.
+PicturePixel box_mean(const art::Tile& tile, const DrawnColours& colours, int x0, int x1, int y0, int y1) {
+    long transparent = 0, opaque = 0;
+    long red = 0, green = 0, blue = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t index = tile.at(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            if (index == art::transparent_index) {
+                ++transparent;
+                continue;
+            }
+            ++opaque;
+            red += colours[3 * index];
+            green += colours[3 * index + 1];
+            blue += colours[3 * index + 2];
+        }
+    if (transparent > opaque) return {};
+    const auto mean = [opaque](long sum) { return static_cast<std::uint8_t>((sum + opaque / 2) / opaque); };
+    return {mean(red), mean(green), mean(blue), false};
+}
+
+// The colour sequences the terminal is left with, so that only changes are sent.
+struct CellColours {
+    std::string foreground;  // empty: the terminal's own
+    std::string background;
+};
+
+std::string sequence_of(ShowStyle style, ColourLayer layer, const PicturePixel& pixel) {
+    return colour_sequence(style, layer, pixel.red, pixel.green, pixel.blue);
+}
+
+void set_foreground(std::string& line, CellColours& now, std::string wanted) {
+    if (now.foreground == wanted) return;
+    line += wanted;
+    now.foreground = std::move(wanted);
+}
+
+void set_background(std::string& line, CellColours& now, std::string wanted) {
+    if (now.background == wanted) return;
+    line += wanted.empty() ? std::string(default_background) : wanted;
+    now.background = std::move(wanted);
+}
+
+}  // namespace
+
+PictureSize fitted_size(int width, int height, int max_width, int max_height) {
+    max_width = std::max(max_width, 1);
+    max_height = std::max(max_height, 1);
+    if (width <= max_width && height <= max_height) return {width, height};
+    // The factor is the smaller of max_width / width and max_height / height, compared without
+    // rounding; the other side is cut down to whole pixels by it.
+    const long long across = static_cast<long long>(max_width) * height;
+    const long long down = static_cast<long long>(max_height) * width;
+    if (across <= down)
+        return {max_width, static_cast<int>(std::max<long long>(1, across / width))};
+    return {static_cast<int>(std::max<long long>(1, down / height)), max_height};
+}
+
+Picture tile_picture(const art::Tile& tile, const DrawnColours& colours, PictureSize size) {
+    Picture picture{size.width, size.height, {}};
+    if (tile.empty() || size.width <= 0 || size.height <= 0) return {};
+    picture.pixels.resize(static_cast<std::size_t>(size.width) * size.height);
+    const long long w = tile.width, h = tile.height;
+    for (int y = 0; y < size.height; ++y) {
+        const auto y0 = static_cast<int>(y * h / size.height), y1 = static_cast<int>((y + 1) * h / size.height);
+        for (int x = 0; x < size.width; ++x) {
+            const auto x0 = static_cast<int>(x * w / size.width), x1 = static_cast<int>((x + 1) * w / size.width);
+            picture.pixels[static_cast<std::size_t>(y) * size.width + x] =
+                box_mean(tile, colours, x0, std::max(x1, x0 + 1), y0, std::max(y1, y0 + 1));
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style) {
+    std::vector<std::string> lines;
+    const PicturePixel absent;
+    for (int row = 0; 2 * row < picture.height; ++row) {
+        std::string line;
+        CellColours now;
+        for (int x = 0; x < picture.width; ++x) {
+            const PicturePixel& upper = picture.at(x, 2 * row);
+            const PicturePixel& lower = 2 * row + 1 < picture.height ? picture.at(x, 2 * row + 1) : absent;
+            if (!upper.transparent) {
+                set_foreground(line, now, sequence_of(style, ColourLayer::foreground, upper));
+                set_background(line, now,
+                               lower.transparent ? std::string() : sequence_of(style, ColourLayer::background, lower));
+                line += upper_half_block;
+            } else if (!lower.transparent) {
+                set_foreground(line, now, sequence_of(style, ColourLayer::foreground, lower));
+                set_background(line, now, {});
+                line += lower_half_block;
+            } else {
+                set_background(line, now, {});
+                line += ' ';
+            }
+        }
+        if (!now.foreground.empty() || !now.background.empty()) line += reset_colours;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, TerminalSize terminal) {
+    const PictureSize size = fitted_size(tile.width, tile.height, terminal.columns, 2 * (terminal.rows - 1));
+    std::string text;
+    for (const std::string& line : picture_lines(tile_picture(tile, colours, size), style)) text += line + "\n";
+    return text;
+}
+
+std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours& left, std::string_view left_label,
+                                      const DrawnColours& right, std::string_view right_label, ShowStyle style,
+                                      TerminalSize terminal) {
+    const int half = (terminal.columns - side_by_side_gap) / 2;
+    const PictureSize size = fitted_size(tile.width, tile.height, half, 2 * (terminal.rows - 2));
+    const std::vector<std::string> left_lines = picture_lines(tile_picture(tile, left, size), style);
+    const std::vector<std::string> right_lines = picture_lines(tile_picture(tile, right, size), style);
+    const int column = std::max(size.width, static_cast<int>(left_label.size())) + side_by_side_gap;
+
+    std::string text(left_label);
+    text += std::string(static_cast<std::size_t>(column) - left_label.size(), ' ');
+    text += std::string(right_label) + "\n";
+    const std::string padding(static_cast<std::size_t>(column - size.width), ' ');
+    for (std::size_t i = 0; i < left_lines.size(); ++i) text += left_lines[i] + padding + right_lines[i] + "\n";
+    return text;
+}
+
+}  // namespace cli
