@@ -11,7 +11,7 @@ namespace {
 const OptionInfo options[] = {
     {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)"},
     {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)"},
-    {option_input_format, "input-format", 'i', "FORMAT", "the format of the file read, when its content does not tell"},
+    {option_input_format, "input-format", 'i', "FORMAT", "a file's format, when its content does not tell"},
     {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive"},
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE"},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables"},
