@@ -21,13 +21,15 @@ struct ProcessRun {
 
 // Where the whole processes run: a directory with loose game files, and one that holds only a
 // DUKE3D.GRP of about 40 MB (many members, LOOKUP.DAT last, so the whole directory is read
-// and the palette lies near the end of the file).
+// and the palette lies near the end of the file; the 20 tile files first, tile_files.h).
 struct ProcessSetting {
     std::string loose_directory;
     std::string grp_directory;
     int grp_members = 0;
     long long grp_bytes = 0;
     long long grp_directory_bytes = 0;  // header and directory
+    long long tile_offset = 0;          // where the drawn tile's pixels start in the GRP
+    long long tile_needed_bytes = 0;    // what tile show cannot do without reading of the GRP
 };
 
 // Makes both directories (next to `base`); false when they cannot be written.
@@ -40,7 +42,7 @@ struct ProcessKind {
     const char* label;  // as the tables show it
 };
 
-extern const ProcessKind process_kinds[6];
+extern const ProcessKind process_kinds[8];
 
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "game/game_palette.h"
@@ -23,9 +24,15 @@ ShowStyle show_style(const Console& console);
 
 enum class ColourLayer : std::uint8_t { foreground, background };
 
-// The escape sequence (SGR) that makes the foreground or the background the 8-bit colour
-// red, green, blue: "\x1b[48;2;R;G;Bm" in 24-bit colour, "\x1b[48;5;Nm" with N the nearest xterm
-// colour; nothing for plain text.
+// How an 8-bit colour is named in an escape sequence (SGR), after the layer's 38 or 48: "2;R;G;B"
+// in 24-bit colour, "5;N" with N the nearest xterm colour; nothing for plain text.
+std::string colour_code(ShowStyle style, int red, int green, int blue);
+
+// The escape sequence that makes the foreground or the background the colour of `code`:
+// "\x1b[38;" or "\x1b[48;", the code, "m".
+std::string colour_sequence(ColourLayer layer, std::string_view code);
+
+// The two in one: "\x1b[48;2;R;G;Bm", "\x1b[48;5;Nm"; nothing for plain text.
 std::string colour_sequence(ShowStyle style, ColourLayer layer, int red, int green, int blue);
 
 // The whole output. The grid is 68 columns wide: a row index and 16 swatches of 4 columns.

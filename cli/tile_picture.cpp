@@ -1,6 +1,7 @@
 #include "cli/tile_picture.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace cli {
 
@@ -16,9 +17,10 @@ constexpr int side_by_side_gap = 2;
 PicturePixel box_mean(const art::Tile& tile, const DrawnColours& colours, int x0, int x1, int y0, int y1) {
     long transparent = 0, opaque = 0;
     long red = 0, green = 0, blue = 0;
-    for (int y = y0; y < y1; ++y)
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = tile.pixels.data() + static_cast<std::size_t>(y) * tile.width;
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t index = tile.at(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            const std::size_t index = row[x];
             if (index == art::transparent_index) {
                 ++transparent;
                 continue;
@@ -28,31 +30,41 @@ PicturePixel box_mean(const art::Tile& tile, const DrawnColours& colours, int x0
             green += colours[3 * index + 1];
             blue += colours[3 * index + 2];
         }
+    }
     if (transparent > opaque) return {};
     const auto mean = [opaque](long sum) { return static_cast<std::uint8_t>((sum + opaque / 2) / opaque); };
     return {mean(red), mean(green), mean(blue), false};
 }
 
-// The colour sequences the terminal is left with, so that only changes are sent.
-struct CellColours {
-    std::string foreground;  // empty: the terminal's own
-    std::string background;
+// One layer's colour as the terminal is left with it, so that only changes are sent: the pixel
+// whose colour it is (transparent for the terminal's own) and the sequence that set it.
+struct LayerColour {
+    PicturePixel pixel;
+    std::string sequence;
 };
 
-std::string sequence_of(ShowStyle style, ColourLayer layer, const PicturePixel& pixel) {
-    return colour_sequence(style, layer, pixel.red, pixel.green, pixel.blue);
+// The colour codes found so far, by colour: a picture has few colours, and finding the nearest
+// xterm colour is the costly part of drawing one.
+using CodeCache = std::unordered_map<std::uint32_t, std::string>;
+
+const std::string& code_for(CodeCache& cache, ShowStyle style, const PicturePixel& pixel) {
+    const std::uint32_t key = std::uint32_t{pixel.red} << 16 | std::uint32_t{pixel.green} << 8 | pixel.blue;
+    const auto [entry, made] = cache.try_emplace(key);
+    if (made) entry->second = colour_code(style, pixel.red, pixel.green, pixel.blue);
+    return entry->second;
 }
 
-void set_foreground(std::string& line, CellColours& now, std::string wanted) {
-    if (now.foreground == wanted) return;
-    line += wanted;
-    now.foreground = std::move(wanted);
-}
-
-void set_background(std::string& line, CellColours& now, std::string wanted) {
-    if (now.background == wanted) return;
-    line += wanted.empty() ? std::string(default_background) : wanted;
-    now.background = std::move(wanted);
+// Makes the layer `wanted`'s colour (the terminal's own for a transparent pixel). A colour is
+// encoded only when it changes; two colours with one encoding (one xterm colour) send it once.
+void set_colour(std::string& line, LayerColour& now, CodeCache& cache, ShowStyle style, ColourLayer layer,
+                const PicturePixel& wanted) {
+    if (now.pixel == wanted) return;
+    now.pixel = wanted;
+    std::string sequence =
+        wanted.transparent ? std::string(default_background) : colour_sequence(layer, code_for(cache, style, wanted));
+    if (sequence == now.sequence) return;
+    line += sequence;
+    now.sequence = std::move(sequence);
 }
 
 }  // namespace
@@ -88,28 +100,29 @@ Picture tile_picture(const art::Tile& tile, const DrawnColours& colours, Picture
 
 std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style) {
     std::vector<std::string> lines;
+    CodeCache cache;
     const PicturePixel absent;
     for (int row = 0; 2 * row < picture.height; ++row) {
         std::string line;
-        CellColours now;
+        // A line starts, as the one before ends, in the terminal's own colours.
+        LayerColour foreground, background;
         for (int x = 0; x < picture.width; ++x) {
             const PicturePixel& upper = picture.at(x, 2 * row);
             const PicturePixel& lower = 2 * row + 1 < picture.height ? picture.at(x, 2 * row + 1) : absent;
             if (!upper.transparent) {
-                set_foreground(line, now, sequence_of(style, ColourLayer::foreground, upper));
-                set_background(line, now,
-                               lower.transparent ? std::string() : sequence_of(style, ColourLayer::background, lower));
+                set_colour(line, foreground, cache, style, ColourLayer::foreground, upper);
+                set_colour(line, background, cache, style, ColourLayer::background, lower);
                 line += upper_half_block;
             } else if (!lower.transparent) {
-                set_foreground(line, now, sequence_of(style, ColourLayer::foreground, lower));
-                set_background(line, now, {});
+                set_colour(line, foreground, cache, style, ColourLayer::foreground, lower);
+                set_colour(line, background, cache, style, ColourLayer::background, absent);
                 line += lower_half_block;
             } else {
-                set_background(line, now, {});
+                set_colour(line, background, cache, style, ColourLayer::background, absent);
                 line += ' ';
             }
         }
-        if (!now.foreground.empty() || !now.background.empty()) line += reset_colours;
+        if (!foreground.pixel.transparent || !background.pixel.transparent) line += reset_colours;
         lines.push_back(std::move(line));
     }
     return lines;

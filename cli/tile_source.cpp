@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "cli/game_choice.h"
@@ -17,11 +18,21 @@ namespace cli {
 
 namespace {
 
-common::Result<art::ArtFile> read_tables(const game::GameFile& file) {
-    // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
-    game::FileHandle handle(game::open_unbuffered(file.path.c_str(), "rb"));
-    if (!handle.is_open()) return common::failed(game::describe(file), common::last_system_reason());
-    const common::Result<art::ArtFile> tables = art::read_art_tables(handle.file, file.start, file.size);
+// The file the tables are being read from, kept open while the next tile file is in it too (the
+// tile files of an archive all are).
+struct OpenFile {
+    std::string path;
+    std::unique_ptr<game::FileHandle> handle;
+};
+
+common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
+    if (!open.handle || open.path != file.path) {
+        // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
+        open.path = file.path;
+        open.handle = std::make_unique<game::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
+    }
+    if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
+    const common::Result<art::ArtFile> tables = art::read_art_tables(open.handle->file, file.start, file.size);
     if (!tables) return tables.failure().about(game::describe(file));
     return tables;
 }
@@ -94,11 +105,12 @@ common::Result<TileFinders> tile_finders(const Invocation& invocation) {
 common::Result<std::vector<LocatedTileFile>> locate_tile_files(TileFinders& finders) {
     const game::GameInfo& game = *finders.game_files.game;
     std::vector<LocatedTileFile> files;
+    OpenFile open;
     if (finders.tile_file) {
         game::GameFileFinder only = game::game_file_finder(game, *finders.tile_file);
         const common::Result<game::GameFile> file = game::find_game_file(only, art::tile_file_name(0));
         if (!file) return file.failure();
-        files.push_back({std::filesystem::path(*finders.tile_file).filename().string(), *file, read_tables(*file)});
+        files.push_back({std::filesystem::path(*finders.tile_file).filename().string(), *file, read_tables(*file, open)});
         return files;
     }
     for (unsigned index = 0;; ++index) {
@@ -109,7 +121,7 @@ common::Result<std::vector<LocatedTileFile>> locate_tile_files(TileFinders& find
             if (file.failure().absent && index > 0) break;
             return file.failure();
         }
-        files.push_back({std::move(name), *file, read_tables(*file)});
+        files.push_back({std::move(name), *file, read_tables(*file, open)});
     }
     return files;
 }

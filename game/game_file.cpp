@@ -141,10 +141,13 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
     }
 
     const std::string loose_name(name);
-    if (may_exist(loose_name.c_str())) return loose_file(loose_name);
+    // Once the directory's names are known, they tell whether anything of the name is here (a
+    // command that looks for twenty tile files asks the system once, not twenty times).
+    if (!finder.names_here && may_exist(loose_name.c_str())) return loose_file(loose_name);
     if (!finder.names_here) finder.names_here = names_in_current_directory();
     if (!*finder.names_here) return finder.names_here->failure();
     const std::vector<std::string>& here = **finder.names_here;
+    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_file(loose_name);
     if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_file(loose);
     const std::string archive = where == LookIn::loose_or_archive ? first_match(here, finder.game->archive) : "";
     if (archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
