@@ -1,6 +1,7 @@
 #include "cli/tile_picture.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace cli {
@@ -9,7 +10,6 @@ namespace {
 
 constexpr char upper_half_block[] = "\xe2\x96\x80";  // U+2580
 constexpr char lower_half_block[] = "\xe2\x96\x84";  // U+2584
-constexpr char default_background[] = "\x1b[49m";
 constexpr char reset_colours[] = "\x1b[0m";
 constexpr int side_by_side_gap = 2;
 
@@ -36,13 +36,6 @@ PicturePixel box_mean(const art::Tile& tile, const DrawnColours& colours, int x0
     return {mean(red), mean(green), mean(blue), false};
 }
 
-// One layer's colour as the terminal is left with it, so that only changes are sent: the pixel
-// whose colour it is (transparent for the terminal's own) and the sequence that set it.
-struct LayerColour {
-    PicturePixel pixel;
-    std::string sequence;
-};
-
 // The colour codes found so far, by colour: a picture has few colours, and finding the nearest
 // xterm colour is the costly part of drawing one.
 using CodeCache = std::unordered_map<std::uint32_t, std::string>;
@@ -54,18 +47,51 @@ const std::string& code_for(CodeCache& cache, ShowStyle style, const PicturePixe
     return entry->second;
 }
 
-// Makes the layer `wanted`'s colour (the terminal's own for a transparent pixel). A colour is
-// encoded only when it changes; two colours with one encoding (one xterm colour) send it once.
-void set_colour(std::string& line, LayerColour& now, CodeCache& cache, ShowStyle style, ColourLayer layer,
-                const PicturePixel& wanted) {
-    if (now.pixel == wanted) return;
-    now.pixel = wanted;
-    std::string sequence =
-        wanted.transparent ? std::string(default_background) : colour_sequence(layer, code_for(cache, style, wanted));
-    if (sequence == now.sequence) return;
-    line += sequence;
-    now.sequence = std::move(sequence);
-}
+// One layer's colour as the terminal is left with it, so that only changes are sent: the pixel
+// whose colour it is (transparent for the terminal's own) and its parameters in a colour sequence
+// ("38;5;196"; "49" for the terminal's own background; empty at a line's start).
+struct LayerColour {
+    PicturePixel pixel;
+    std::string parameters;
+};
+
+// The colours of one line as it is made, and room for the sequences, kept for every cell.
+struct LineColours {
+    CodeCache& cache;
+    ShowStyle style;
+    LayerColour foreground;
+    LayerColour background;
+    std::string changes;
+    std::string parameters;
+
+    // Gives the next cell its colours: the foreground's (none for a blank, which leaves it as it
+    // is) and the background's, both changes in one sequence. A colour is encoded only when it
+    // changes, and two colours of one encoding (one xterm colour) send nothing.
+    void set(std::string& line, const PicturePixel* wanted_foreground, const PicturePixel& wanted_background) {
+        changes.clear();
+        if (wanted_foreground != nullptr) update(foreground, *wanted_foreground, "38;", "39");
+        update(background, wanted_background, "48;", "49");
+        if (changes.empty()) return;
+        line += "\x1b[";
+        line += changes;
+        line += 'm';
+    }
+
+    void update(LayerColour& now, const PicturePixel& wanted, std::string_view select, std::string_view own) {
+        if (now.pixel == wanted) return;
+        now.pixel = wanted;
+        if (wanted.transparent) {
+            parameters = own;
+        } else {
+            parameters = select;
+            parameters += code_for(cache, style, wanted);
+        }
+        if (parameters == now.parameters) return;
+        if (!changes.empty()) changes += ';';
+        changes += parameters;
+        now.parameters.swap(parameters);
+    }
+};
 
 }  // namespace
 
@@ -98,31 +124,36 @@ Picture tile_picture(const art::Tile& tile, const DrawnColours& colours, Picture
     return picture;
 }
 
-std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style) {
+std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style, LineEnd end) {
     std::vector<std::string> lines;
     CodeCache cache;
     const PicturePixel absent;
+    LineColours colours{cache, style, {}, {}, {}, {}};
     for (int row = 0; 2 * row < picture.height; ++row) {
         std::string line;
         // A line starts, as the one before ends, in the terminal's own colours.
-        LayerColour foreground, background;
+        colours.foreground = {};
+        colours.background = {};
+        std::size_t drawn_end = 0;  // where the last cell that is not blank ends
         for (int x = 0; x < picture.width; ++x) {
             const PicturePixel& upper = picture.at(x, 2 * row);
             const PicturePixel& lower = 2 * row + 1 < picture.height ? picture.at(x, 2 * row + 1) : absent;
             if (!upper.transparent) {
-                set_colour(line, foreground, cache, style, ColourLayer::foreground, upper);
-                set_colour(line, background, cache, style, ColourLayer::background, lower);
+                colours.set(line, &upper, lower);
                 line += upper_half_block;
             } else if (!lower.transparent) {
-                set_colour(line, foreground, cache, style, ColourLayer::foreground, lower);
-                set_colour(line, background, cache, style, ColourLayer::background, absent);
+                colours.set(line, &lower, absent);
                 line += lower_half_block;
             } else {
-                set_colour(line, background, cache, style, ColourLayer::background, absent);
+                colours.set(line, nullptr, absent);
                 line += ' ';
+                continue;
             }
+            drawn_end = line.size();
         }
-        if (!foreground.pixel.transparent || !background.pixel.transparent) line += reset_colours;
+        // Blanks at the end need not be sent, nor the colours changed for them.
+        if (end == LineEnd::trimmed) line.resize(drawn_end);
+        if (drawn_end > 0) line += reset_colours;
         lines.push_back(std::move(line));
     }
     return lines;
@@ -131,7 +162,8 @@ std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style) 
 std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, TerminalSize terminal) {
     const PictureSize size = fitted_size(tile.width, tile.height, terminal.columns, 2 * (terminal.rows - 1));
     std::string text;
-    for (const std::string& line : picture_lines(tile_picture(tile, colours, size), style)) text += line + "\n";
+    for (const std::string& line : picture_lines(tile_picture(tile, colours, size), style, LineEnd::trimmed))
+        text += line + "\n";
     return text;
 }
 
@@ -140,8 +172,8 @@ std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours&
                                       TerminalSize terminal) {
     const int half = (terminal.columns - side_by_side_gap) / 2;
     const PictureSize size = fitted_size(tile.width, tile.height, half, 2 * (terminal.rows - 2));
-    const std::vector<std::string> left_lines = picture_lines(tile_picture(tile, left, size), style);
-    const std::vector<std::string> right_lines = picture_lines(tile_picture(tile, right, size), style);
+    const std::vector<std::string> left_lines = picture_lines(tile_picture(tile, left, size), style, LineEnd::full_width);
+    const std::vector<std::string> right_lines = picture_lines(tile_picture(tile, right, size), style, LineEnd::trimmed);
     const int column = std::max(size.width, static_cast<int>(left_label.size())) + side_by_side_gap;
 
     std::string text(left_label);

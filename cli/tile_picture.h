@@ -51,16 +51,21 @@ PictureSize fitted_size(int width, int height, int max_width, int max_height);
 // rounded.
 Picture tile_picture(const art::Tile& tile, const DrawnColours& colours, PictureSize size);
 
+// Where a line of a picture ends: after its last cell, or after its last cell that is not blank.
+enum class LineEnd : std::uint8_t { full_width, trimmed };
+
 // The picture as lines of character cells, `style` true_colour or xterm_256: cell (x, y) shows
 // pixel rows 2y and 2y + 1 of column x: the upper half block with the upper pixel as its
 // foreground and the lower one as its background; where only the lower pixel is there, the lower
 // half block in its colour on the terminal's own background; where only the upper, the upper half
-// block alike; where neither, a blank. Each line is the picture's width in cells and ends by
-// resetting the colours, then a newline.
-std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style);
+// block alike; where neither, a blank. Each line holds the picture's width in cells (or up to its
+// last cell that is not blank), sends a colour only where it changes (the foreground's and the
+// background's in one sequence), and ends with the colours reset where it set any; no newline.
+std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style, LineEnd end);
 
 // The whole drawing of a tile for a terminal of `terminal` cells: at most its width and one line
-// fewer than its height (so that the prompt after it leaves all of it in sight).
+// fewer than its height (so that the prompt after it leaves all of it in sight), each line
+// trimmed and ended by a newline.
 std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, TerminalSize terminal);
 
 // A tile twice, side by side: in `left` colours under the label `left_label`, and in `right`
