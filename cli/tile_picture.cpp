@@ -1,6 +1,7 @@
 #include "cli/tile_picture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -15,8 +16,9 @@ constexpr int side_by_side_gap = 2;
 
 // The mean of the pixels of one box of the tile.
 PicturePixel box_mean(const art::Tile& tile, const DrawnColours& colours, int x0, int x1, int y0, int y1) {
-    long transparent = 0, opaque = 0;
-    long red = 0, green = 0, blue = 0;
+    // A box may be a whole 65535 x 65535 tile: sums of its levels need 64 bits.
+    std::int64_t transparent = 0, opaque = 0;
+    std::int64_t red = 0, green = 0, blue = 0;
     for (int y = y0; y < y1; ++y) {
         const std::uint8_t* row = tile.pixels.data() + static_cast<std::size_t>(y) * tile.width;
         for (int x = x0; x < x1; ++x) {
@@ -32,12 +34,12 @@ PicturePixel box_mean(const art::Tile& tile, const DrawnColours& colours, int x0
         }
     }
     if (transparent > opaque) return {};
-    const auto mean = [opaque](long sum) { return static_cast<std::uint8_t>((sum + opaque / 2) / opaque); };
+    const auto mean = [opaque](std::int64_t sum) { return static_cast<std::uint8_t>((sum + opaque / 2) / opaque); };
     return {mean(red), mean(green), mean(blue), false};
 }
 
-// The colour codes found so far, by colour: a picture has few colours, and finding the nearest
-// xterm colour is the costly part of drawing one.
+// The colour codes found so far, by colour: colours recur across a picture, and finding the
+// nearest xterm colour is the costly part of drawing one.
 using CodeCache = std::unordered_map<std::uint32_t, std::string>;
 
 const std::string& code_for(CodeCache& cache, ShowStyle style, const PicturePixel& pixel) {

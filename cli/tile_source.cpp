@@ -82,6 +82,7 @@ common::Result<ChosenPalette> read_chosen_palette(const Invocation& invocation, 
     } else {
         for (const game::PaletteInfo& entry : game.palettes)
             if (entry.is_game_palette) palette = &entry;
+        if (palette == nullptr) return common::failed(game.title, "has no game palette to draw its tiles in");
     }
     const common::Result<game::GameFile> file = game::find_game_file(finders.game_files, palette->game_file);
     if (!file) return file.failure();

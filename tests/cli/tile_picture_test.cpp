@@ -2,7 +2,6 @@
 // layout swap show gives a tile beside itself under a pal number).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,19 @@ TEST(TilePicture, FittedSizeScalesDownByOneFactorNeverUp) {
     }
 }
 
-// The text of a drawing without its colour sequences, and the sequences alone.
-std::string glyphs_of(const std::string& text) { return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), ""); }
+// The text of a drawing without its colour sequences (ESC [ ... m).
+std::string glyphs_of(const std::string& text) {
+    std::string glyphs;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b') {
+            i = text.find('m', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        glyphs += text[i];
+    }
+    return glyphs;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
