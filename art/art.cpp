@@ -152,8 +152,11 @@ Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<cons
     Tile tile{width, height, {}};
     if (columns.size() < std::size_t{width} * height || width == 0 || height == 0) return tile;
     tile.pixels.resize(std::size_t{width} * height);
-    for (std::size_t x = 0; x < width; ++x)
-        for (std::size_t y = 0; y < height; ++y) tile.pixels[y * width + x] = columns[x * height + y];
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint8_t* column = columns.data() + x * height;
+        std::uint8_t* at = tile.pixels.data() + x;
+        for (std::size_t y = 0; y < height; ++y, at += width) *at = column[y];
+    }
     return tile;
 }
 

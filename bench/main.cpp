@@ -6,10 +6,11 @@
 // Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
 // that a machine that slows down or speeds up affects all of them alike. A round is one whole
 // session and one start-up run (start, first frame, the key that ends it) of each program, and
-// the command line's whole processes (--version, extract, convert, show, and extract from a
-// 40 MB DUKE3D.GRP), which are held against the first frame of the same rounds; with
+// the command line's whole processes (--version, extract, convert, show, extract from a 40 MB
+// DUKE3D.GRP, and tile show and tile extract from it), which are held against the first frame of
+// the same rounds; with
 // --start-up-only a round is the start-up runs alone, for quick work on start-up. Then, when
-// strace is installed, Paltrove's session and the extraction from the GRP run N more times
+// strace is installed, Paltrove's session, the extraction and tile show from the GRP run N more times
 // under strace to count their system calls (the last trace is kept, next to the temporary
 // directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints tables, then one line of JSON, and
 // exits 0 whatever the figures: it measures, it does not judge. It exits 2 only when it cannot
@@ -32,6 +33,7 @@
 #include "scenarios.h"
 #include "screen_cost.h"
 #include "syscall_trace.h"
+#include "tile_files.h"
 
 #ifndef PALTROVE_BINARY
 #define PALTROVE_BINARY "paltrove"
@@ -233,6 +235,7 @@ int main(int argc, char** argv) {
     setting.grp_members = processes.grp_members;
     setting.grp_bytes = processes.grp_bytes;
     setting.grp_directory_bytes = processes.grp_directory_bytes;
+    setting.tile_needed_bytes = processes.tile_needed_bytes;
 
     std::fprintf(stderr, "paltrove_bench: warm-up, then %d runs of each program%s...\n", runs,
                  setting.strace.empty() ? "" : ", then the traced runs");
@@ -321,6 +324,21 @@ int main(int argc, char** argv) {
             results.trace.add("grp_reads", grp.reads);
             results.trace.add("grp_bytes_read", static_cast<double>(grp.bytes_read));
             results.trace.add("grp_palette_in_one_read", grp.range_in_one_read ? 1 : 0);
+        }
+
+        // What tile show reads of the GRP: the header, the directory, each tile file's header and
+        // tables, the tile and the palette.
+        for (int run = 1; run <= runs; ++run) {
+            const ProcessRun traced = run_process_kind("tile_show", program, processes, prefix);
+            if (!traced.complete) {
+                note_failure("paltrove tile show from the GRP under strace", run, traced.failed_step);
+                continue;
+            }
+            const FileUse grp = file_use_in_run(parse_strace(read_whole_file(trace_file)), "DUKE3D.GRP",
+                                                processes.tile_offset, bench_tile_width * bench_tile_height);
+            results.trace.add("tile_grp_reads", grp.reads);
+            results.trace.add("tile_grp_bytes_read", static_cast<double>(grp.bytes_read));
+            results.trace.add("tile_in_one_read", grp.range_in_one_read ? 1 : 0);
         }
         if (std::getenv("PALTROVE_BENCH_KEEP_TRACE") == nullptr) std::filesystem::remove(trace_file);
     }

@@ -10,8 +10,9 @@
 
 #include "pty_session.h"
 #include "scenarios.h"
+#include "tile_files.h"
 
-const ProcessKind process_kinds[8] = {
+const ProcessKind process_kinds[10] = {
     {"version", "paltrove --version"},
     {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)"},
     {"extract_stdout", "extract water -o - (to standard output)"},
@@ -20,6 +21,8 @@ const ProcessKind process_kinds[8] = {
     {"extract_grp", "extract water -o - (40 MB GRP only)"},
     {"swap_make", "swap make PAL --hue 120 --on 112-143 (in place)"},
     {"swap_update", "swap update PAL SOURCE.PAL (in place)"},
+    {"tile_show", "tile show 1405 (320 x 200), in the terminal (40 MB GRP)"},
+    {"tile_extract", "tile extract 1405 -o TILE1405.PNG (40 MB GRP)"},
 };
 
 namespace {
@@ -36,14 +39,20 @@ void put_little_endian_32(std::string& bytes, std::size_t at, std::uint32_t valu
 bool write_grp(const std::string& path, ProcessSetting& setting) {
     struct Entry {
         std::string name;
-        std::string contents;  // empty for a filler, which is written as zeros
+        std::string contents;  // empty for a filler, which is written as zeros, and a tile file
         long long size;
+        int tile_file = -1;    // a tile file's number, made as it is written
     };
     std::vector<Entry> entries;
     for (int i = 0; i < filler_members; ++i) {
         char name[16];
-        std::snprintf(name, sizeof name, "TILES%03d.ART", i);
-        entries.push_back({name, "", filler_bytes});
+        if (i < bench_tile_files) {
+            std::snprintf(name, sizeof name, "TILES%03d.ART", i);
+            entries.push_back({name, "", bench_tile_file_size(i), i});
+        } else {
+            std::snprintf(name, sizeof name, "FILL%04d.DAT", i);
+            entries.push_back({name, "", filler_bytes});
+        }
     }
     entries.push_back({"PALETTE.DAT", palette_dat_bytes(), static_cast<long long>(palette_bytes)});
     const std::string lookup = lookup_dat_bytes();
@@ -63,7 +72,9 @@ bool write_grp(const std::string& path, ProcessSetting& setting) {
     const std::string zeros(static_cast<std::size_t>(filler_bytes), '\0');
     long long total = static_cast<long long>(head.size());
     for (const Entry& entry : entries) {
-        const std::string& bytes = entry.contents.empty() ? zeros : entry.contents;
+        if (entry.tile_file == bench_tile_file_index) setting.tile_offset = total + bench_tile_offset_in_file();
+        const std::string tiles = entry.tile_file >= 0 ? bench_tile_file(entry.tile_file) : std::string();
+        const std::string& bytes = entry.tile_file >= 0 ? tiles : entry.contents.empty() ? zeros : entry.contents;
         ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         total += static_cast<long long>(bytes.size());
     }
@@ -71,6 +82,9 @@ bool write_grp(const std::string& path, ProcessSetting& setting) {
     setting.grp_members = static_cast<int>(entries.size());
     setting.grp_bytes = total;
     setting.grp_directory_bytes = static_cast<long long>(head.size());
+    // The header and directory, each tile file's header and tables, the tile, the game palette.
+    setting.tile_needed_bytes = setting.grp_directory_bytes + bench_tile_files * bench_tile_tables_bytes +
+                                static_cast<long long>(bench_tile_width) * bench_tile_height + palette_bytes;
     return ok;
 }
 
@@ -219,6 +233,15 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
         else
             argv.insert(argv.end(), {"swap", "update", pal, "SOURCE.PAL"});
         return run_without_terminal(argv, setting.loose_directory, "/dev/null");
+    }
+    const std::string tile = std::to_string(bench_tile);
+    if (key == "tile_show") {
+        argv.insert(argv.end(), {"tile", "show", tile});
+        return run_in_terminal(argv, setting.grp_directory);
+    }
+    if (key == "tile_extract") {
+        argv.insert(argv.end(), {"tile", "extract", tile, "-o", "TILE" + tile + ".PNG"});
+        return run_without_terminal(argv, setting.grp_directory, "/dev/null");
     }
     ProcessRun unknown;
     unknown.failed_step = "unknown kind " + key;

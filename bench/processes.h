@@ -1,8 +1,8 @@
 // Whole processes of the command line, timed from start to exit: `paltrove --version`, an
 // extraction to a file and to standard output, a conversion, `show`, an extraction from a
-// 40 MB DUKE3D.GRP, and two writes of a palette swap (`swap make` with a hue turn, `swap update`
-// from a palette file) into the loose LOOKUP.DAT. They are held against the interactive program's first frame, measured in
-// the same rounds. A file is written as the command line always writes one: to a temporary
+// 40 MB DUKE3D.GRP, two writes of a palette swap (`swap make` with a hue turn, `swap update` from
+// a palette file) into the loose LOOKUP.DAT, and a tile drawn and extracted from the GRP. They are
+// held against the interactive program's first frame, measured in the same rounds. A file is written as the command line always writes one: to a temporary
 // file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
 // output shows the process without that flush, and the extraction from the GRP is compared
 // with it, so that the comparison is of reading the archive, not of the disk's flushes.
@@ -22,13 +22,15 @@ struct ProcessRun {
 
 // Where the whole processes run: a directory with loose game files, and one that holds only a
 // DUKE3D.GRP of about 40 MB (many members, LOOKUP.DAT last, so the whole directory is read
-// and the palette lies near the end of the file).
+// and the palette lies near the end of the file; the 20 tile files first, tile_files.h).
 struct ProcessSetting {
     std::string loose_directory;
     std::string grp_directory;
     int grp_members = 0;
     long long grp_bytes = 0;
     long long grp_directory_bytes = 0;  // header and directory
+    long long tile_offset = 0;          // where the drawn tile's pixels start in the GRP
+    long long tile_needed_bytes = 0;    // what tile show cannot do without reading of the GRP
 };
 
 // Makes both directories (next to `base`); false when they cannot be written.
@@ -41,7 +43,7 @@ struct ProcessKind {
     const char* label;  // as the tables show it
 };
 
-extern const ProcessKind process_kinds[8];
+extern const ProcessKind process_kinds[10];
 
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,

@@ -224,6 +224,15 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
                                   ", " + number(text_writes.max, 0) + " write(s) of the text file"
                             : "not traced",
                     have_io, have_io && in_one_read.min == 1 && text_writes.max <= 1});
+
+    const Summary tile_bytes = results.trace.summary("tile_grp_bytes_read");
+    const Summary tile_in_one_read = results.trace.summary("tile_in_one_read");
+    const bool have_tile = tile_bytes.count > 0 && setting.tile_needed_bytes > 0;
+    const double tile_share = have_tile ? tile_bytes.max / static_cast<double>(setting.tile_needed_bytes) : 0;
+    bars.push_back({"tile_show_reads", "tile show reads of the GRP its header and directory, the tile files' tables, "
+                                       "the tile (in one read) and the palette: nothing else",
+                    have_tile ? "at most " + number(tile_share, 2) + " x those bytes" : "not traced", have_tile,
+                    have_tile && tile_share <= 1.0 && tile_in_one_read.min == 1});
     return bars;
 }
 
@@ -267,7 +276,18 @@ void print_processes(const Setting& setting, const Results& results) {
                     bytes.median / static_cast<double>(needed), 100.0 * bytes.median / static_cast<double>(setting.grp_bytes),
                     t.summary("grp_palette_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
     }
-    std::printf("show runs in the pseudo-terminal and draws its swatches there; the others run without a terminal,\n"
+    const Summary tile_bytes = t.summary("tile_grp_bytes_read");
+    if (tile_bytes.count > 0) {
+        // The header and directory, the 20 tile files' headers and tables, the tile, the palette.
+        std::printf("Bytes read from DUKE3D.GRP by one tile show (strace, median of %d): %s in %s read() calls;\n"
+                    "the header, directory, tile files' headers and tables, the tile and the palette are %lld "
+                    "(%.2f x); tile %s.\n",
+                    tile_bytes.count, number(tile_bytes.median, 0).c_str(),
+                    number(t.summary("tile_grp_reads").median, 0).c_str(), setting.tile_needed_bytes,
+                    tile_bytes.median / static_cast<double>(setting.tile_needed_bytes),
+                    t.summary("tile_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
+    }
+    std::printf("show and tile show run in the pseudo-terminal and draw there; the others run without a terminal,\n"
                 "standard output to /dev/null; extract -o FILE and convert write their files (temporary file, rename).\n\n");
 }
 

@@ -34,6 +34,7 @@ struct Setting {
     int grp_members = 0;   // the archive of the whole processes
     long long grp_bytes = 0;
     long long grp_directory_bytes = 0;  // its header and directory
+    long long tile_needed_bytes = 0;    // what tile show must read of it
 };
 
 struct Results {

@@ -145,6 +145,17 @@ struct Parser {
             if (invocation.game == nullptr)
                 return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
             break;
+        case option_palette:
+            if (value.empty()) return "--palette needs a palette NAME or a palette file";
+            // A palette's name wins over a file of that name, as for show's SOURCE.
+            (game::is_palette_name(value) ? invocation.palette : invocation.input) = std::string(value);
+            break;
+        case option_swap: {
+            int number = 0;
+            if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--swap: " + problem;
+            invocation.swap = number;
+            break;
+        }
         case option_palette_only: invocation.palette_only = true; break;
         case option_swaps: invocation.rebuild_swaps = true; break;
         case option_shade: {
@@ -214,6 +225,15 @@ struct Parser {
             case OperandKind::pal:
                 if (std::string problem = read_pal_number(word, invocation.pal); !problem.empty()) return problem;
                 break;
+            case OperandKind::tile: {
+                std::uint32_t number = 0;
+                const char* end = word.data() + word.size();
+                const auto [stop, error] = std::from_chars(word.data(), end, number);
+                if (word.empty() || error != std::errc() || stop != end)
+                    return "the tile number " + quoted(word) + " is not a whole number from 0 to 4294967295";
+                invocation.tile = number;
+                break;
+            }
             }
         }
         return command.rule != nullptr ? command.rule(invocation) : std::string();

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "common/message_text.h"
+#include "game/lookup_records.h"
 #include "game/palettes.h"
 
 namespace cli {
@@ -11,8 +12,8 @@ const OptionInfo options[] = {
     {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)", nullptr},
     {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)", nullptr},
     {option_swap_format, "format", 'f', "FORMAT", "a palette format, or remap: the table's 256 bytes", nullptr},
-    {option_input_format, "input-format", 'i', "FORMAT", "IN's format, when its content does not tell", nullptr},
-    {option_shade, "shade", 0, "S", "the colours through shade table S of PALETTE.DAT", nullptr},
+    {option_input_format, "input-format", 'i', "FORMAT", "a file's format, when its content does not tell", nullptr},
+    {option_shade, "shade", 0, "S", "through shade table S (0 the brightest)", nullptr},
     {option_start, "start", 0, "Q", "start from pal Q's table instead of the identity", nullptr},
     {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]..."},
     {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]..."},
@@ -26,6 +27,8 @@ const OptionInfo options[] = {
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
     {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
+    {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)", nullptr},
+    {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)", nullptr},
     {option_help, "help", 'h', nullptr, "show this help", nullptr},
     {option_version, "version", 'V', nullptr, "show the version", nullptr},
 };
@@ -57,6 +60,8 @@ std::string shade_for_colours(const Invocation& invocation) {
 
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
 constexpr OperandInfo pal{"P", OperandKind::pal, false};
+constexpr OperandInfo tile_number{"N", OperandKind::tile, false};
+constexpr unsigned tile_colour_options = option_palette | option_input_format | option_swap | option_shade;
 constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 
@@ -156,6 +161,34 @@ const CommandInfo commands[] = {
      "remove a palette swap",
      "Removes every record of pal P from LOOKUP.DAT.",
      run_swap_remove},
+    {CommandId::tile_show, "tile show", {tile_number}, tile_colour_options | option_from | option_game,
+     section_palettes, nullptr,
+     "draw a tile of the game's art in the terminal",
+     "Draws tile N of the game's tile files (TILES000.ART, TILES001.ART, ...) in the\n"
+     "terminal, two pixels to a character cell, in 24-bit colour or the 256 xterm\n"
+     "colours as show draws; colour 255 is transparent and shows the terminal's own\n"
+     "background. A tile larger than the terminal is scaled down to fit it. Its\n"
+     "colours are those of --palette (a NAME, or a palette file of format -i, else\n"
+     "the one its content tells; by default the game palette) through the swap\n"
+     "table of pal P and then shade table S, as the game draws them. It needs a\n"
+     "terminal that shows colours: tile extract writes the tile to a PNG file.",
+     run_tile_show},
+    {CommandId::tile_extract, "tile extract", {tile_number}, option_output | tile_colour_options | option_from | option_game,
+     section_palettes, nullptr,
+     "write a tile of the game's art to an indexed PNG file",
+     "Writes tile N as an indexed PNG image of its own size to OUT, by default\n"
+     "TILEnnnn.PNG (TILE0042.PNG; - for standard output). Its pixels keep their\n"
+     "colour indexes; its palette is the colours as drawn: those of --palette through\n"
+     "the swap table of pal P and then shade table S, as tile show draws them.\n"
+     "Colour 255 is transparent.",
+     run_tile_extract},
+    {CommandId::tile_list, "tile list", {}, option_from | option_game, 0, nullptr,
+     "list the game's tile files",
+     "Lists the game's tile files, TILES000.ART up to the first number that is not\n"
+     "there: where each is read from (a loose file, or its copy inside the GRP\n"
+     "archive), the tile numbers it holds and how many of those are not empty. Of\n"
+     "two files that hold a number, the later one's tile is the game's.",
+     run_tile_list},
 };
 
 }  // namespace

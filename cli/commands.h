@@ -40,6 +40,9 @@ enum class CommandId : std::uint8_t {
     swap_update,
     swap_make,
     swap_remove,
+    tile_show,
+    tile_extract,
+    tile_list,
 };
 
 // The options, as bits of a command's set.
@@ -65,6 +68,8 @@ enum Option : unsigned {
     option_hue = 1u << 17,   // repeatable; a step, with the --on that follows it
     option_on = 1u << 18,
     option_swaps = 1u << 19,
+    option_palette = 1u << 20,
+    option_swap = 1u << 21,
 };
 
 struct OptionInfo {
@@ -88,6 +93,7 @@ enum class OperandKind : std::uint8_t {
     input,    // a file read: Invocation::input
     output,   // a file written: Invocation::output
     pal,      // a pal number, 1 to 255: Invocation::pal
+    tile,     // a tile number: Invocation::tile
 };
 
 struct OperandInfo {
@@ -145,5 +151,8 @@ Status run_swap_extract(const Invocation& invocation, const Console& console);
 Status run_swap_update(const Invocation& invocation, const Console& console);
 Status run_swap_make(const Invocation& invocation, const Console& console);
 Status run_swap_remove(const Invocation& invocation, const Console& console);
+Status run_tile_show(const Invocation& invocation, const Console& console);
+Status run_tile_extract(const Invocation& invocation, const Console& console);
+Status run_tile_list(const Invocation& invocation, const Console& console);
 
 }  // namespace cli

@@ -23,9 +23,9 @@ struct Invocation {
     Request request = Request::run;
     const CommandInfo* command = nullptr;  // null for the general help, a group's help and the version
     std::string group;                     // the group of commands whose help is asked for ("swap")
-    std::string palette;                   // NAME, or SOURCE when it names a palette; empty for none
+    std::string palette;                   // NAME, or SOURCE (--palette's too) when it names a palette; empty for none
     const game::GameInfo* game = nullptr;  // --game; null for the game whose files are here
-    std::string input;                     // IN, SOURCE when it is a file, FILE of tables
+    std::string input;                     // IN, SOURCE (--palette's too) when it is a file, FILE of tables
     std::string output;                    // -o OUT, or convert's OUT; "-" is standard output
     std::optional<formats::Format> format;        // -f
     std::optional<formats::Format> input_format;  // -i (convert)
@@ -42,6 +42,8 @@ struct Invocation {
     std::optional<int> shade;              // --shade S
     std::optional<int> start_pal;          // --start Q
     std::vector<tables::SwapStep> swap_steps;  // --map and --hue with its --on, in the order given
+    std::optional<std::uint32_t> tile;     // N of the tile commands
+    std::optional<int> swap;               // --swap P
 };
 
 // `settings` with the table options that were given put over them.

@@ -6,13 +6,16 @@
 
 namespace cli {
 
-Status refuse_replacing(const std::string& output, const std::string& source) {
+Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what) {
     if (output == standard_output_name) return std::nullopt;
+    const bool palette = what == OutputOf::palette;
     switch (game::check_output_name(output, source)) {
     case game::OutputRefusal::replaces_source:
-        return Failure{output, "is the file the palette is read from; give the output another name"};
+        return Failure{output, std::string("is the file the ") + (palette ? "palette" : "tile") +
+                                   " is read from; give the output another name"};
     case game::OutputRefusal::replaces_game_data:
-        return Failure{output, "is one of the game's data files; write palettes into it with paltrove update"};
+        return Failure{output, palette ? "is one of the game's data files; write palettes into it with paltrove update"
+                                       : "is one of the game's data files; give the output another name"};
     case game::OutputRefusal::allowed: break;
     }
     return std::nullopt;

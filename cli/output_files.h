@@ -14,9 +14,12 @@ namespace cli {
 
 inline constexpr char standard_output_name[] = "-";
 
-// Refuses an output that would replace the file its palette is read from, or one of the game's
-// data files (whose palettes are written with update), before anything is read.
-Status refuse_replacing(const std::string& output, const std::string& source);
+// What an output file holds, for the words of a refusal.
+enum class OutputOf : std::uint8_t { palette, tile };
+
+// Refuses an output that would replace the file its palette (or tile) is read from, or one of the
+// game's data files (whose palettes are written with update), before anything is written.
+Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what = OutputOf::palette);
 
 // Refuses IN that is the game file about to be written: its own bytes would be written back over
 // it, whatever format they were taken for.

@@ -1,6 +1,8 @@
 #include "cli/swatches.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "game/palette_text.h"
@@ -37,11 +39,49 @@ Rgb xterm_colour(int index) {
     return {cube_levels[cube / 36], cube_levels[cube / 6 % 6], cube_levels[cube % 6]};
 }
 
-// 8-bit colours as points of the default match, which works on real 6-bit levels.
+// 8-bit colours as points of the default match, which works on real 6-bit levels: each level's
+// channel value made once (the same to the bit as point_of_levels makes it), as a drawn tile asks
+// for thousands of colours.
 tables::Point point_of(const Rgb& colour) {
-    constexpr double to_level = 63.0 / 255.0;
-    return tables::point_of_levels(tables::Match::oklab, colour.red * to_level, colour.green * to_level,
-                                   colour.blue * to_level);
+    static const std::array<double, 256> channels = [] {
+        constexpr double to_level = 63.0 / 255.0;
+        std::array<double, 256> values{};
+        for (int level = 0; level < 256; ++level)
+            values[static_cast<std::size_t>(level)] = tables::channel_of_level(tables::Match::oklab, level * to_level);
+        return values;
+    }();
+    const auto channel = [](int level) { return channels[static_cast<std::size_t>(std::clamp(level, 0, 255))]; };
+    return tables::point_of_channels(tables::Match::oklab, channel(colour.red), channel(colour.green),
+                                     channel(colour.blue));
+}
+
+// The xterm colours 16 to 255 as points, in the order of their first coordinate (OKLab's
+// lightness), so that a search can stop where that coordinate alone is farther than the nearest.
+struct XtermPoints {
+    std::array<tables::Point, 240> points;
+    std::array<int, 240> index;
+};
+
+const XtermPoints& xterm_points() {
+    static const XtermPoints sorted = [] {
+        std::array<int, 240> order{};
+        std::array<tables::Point, 240> points{};
+        for (int i = 0; i < 240; ++i) {
+            order[static_cast<std::size_t>(i)] = i + 16;
+            points[static_cast<std::size_t>(i)] = point_of(xterm_colour(i + 16));
+        }
+        std::stable_sort(order.begin(), order.end(), [&points](int a, int b) {
+            return points[static_cast<std::size_t>(a - 16)].coordinate[0] <
+                   points[static_cast<std::size_t>(b - 16)].coordinate[0];
+        });
+        XtermPoints result{};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            result.index[i] = order[i];
+            result.points[i] = points[static_cast<std::size_t>(order[i] - 16)];
+        }
+        return result;
+    }();
+    return sorted;
 }
 
 // "  5 252   0   0 #fc0000": a colour's index, its levels and their hex digits.
@@ -61,12 +101,7 @@ void append_plain(std::string& text, const game::GamePalette& colours) {
 
 // A swatch: `width` blanks on the colour.
 void append_swatch(std::string& text, const Rgb& c, ShowStyle style, int width) {
-    char cell[32];
-    if (style == ShowStyle::true_colour)
-        std::snprintf(cell, sizeof cell, "\x1b[48;2;%d;%d;%dm", c.red, c.green, c.blue);
-    else
-        std::snprintf(cell, sizeof cell, "\x1b[48;5;%dm", nearest_xterm_colour(c.red, c.green, c.blue));
-    text += cell;
+    text += colour_sequence(style, ColourLayer::background, c.red, c.green, c.blue);
     text.append(static_cast<std::size_t>(width), ' ');
 }
 
@@ -106,6 +141,71 @@ void append_swap_grids(std::string& text, const game::GamePalette& before, const
 
 }  // namespace
 
+// The nearest by the distance, the lowest index of a tie, as comparing all 240 finds it: from
+// where the query's lightness falls, outwards both ways, each way ending at the first colour whose
+// lightness term alone is beyond the nearest distance (every colour past it is farther still).
+int nearest_xterm_colour(int red, int green, int blue) {
+    const XtermPoints& xterm = xterm_points();
+    const tables::Weights weights = tables::weights_of(tables::Match::oklab);
+    const tables::Point query = point_of({red, green, blue});
+    int best = 256;
+    double best_distance = 0;
+    const auto consider = [&](std::size_t i) {
+        const double d = tables::distance(weights, query, xterm.points[i]);
+        if (best == 256 || d < best_distance || (d == best_distance && xterm.index[i] < best)) {
+            best = xterm.index[i];
+            best_distance = d;
+        }
+    };
+    const auto beyond = [&](std::size_t i) {
+        return best != 256 && tables::coordinate_term(weights, query, xterm.points[i], 0) > best_distance;
+    };
+    const auto start = static_cast<std::size_t>(
+        std::lower_bound(xterm.points.begin(), xterm.points.end(), query.coordinate[0],
+                         [](const tables::Point& point, double lightness) { return point.coordinate[0] < lightness; }) -
+        xterm.points.begin());
+    for (std::size_t i = start; i < xterm.points.size() && !beyond(i); ++i) consider(i);
+    for (std::size_t i = start; i-- > 0 && !beyond(i);) consider(i);
+    return best;
+}
+
+ShowStyle show_style(const Console& console) {
+    if (!console.out_is_terminal || !console.colour_allowed) return ShowStyle::plain;
+    return console.true_colour ? ShowStyle::true_colour : ShowStyle::xterm_256;
+}
+
+std::string colour_code(ShowStyle style, int red, int green, int blue) {
+    if (style == ShowStyle::plain) return {};
+    // Written digit by digit: a drawn tile asks for thousands of these.
+    char code[24];
+    char* end = code;
+    const auto number = [&end, &code](int value) { end = std::to_chars(end, code + sizeof code, value).ptr; };
+    if (style == ShowStyle::true_colour) {
+        *end++ = '2';
+        for (const int level : {red, green, blue}) {
+            *end++ = ';';
+            number(level);
+        }
+    } else {
+        *end++ = '5';
+        *end++ = ';';
+        number(nearest_xterm_colour(red, green, blue));
+    }
+    return std::string(code, end);
+}
+
+std::string colour_sequence(ColourLayer layer, std::string_view code) {
+    std::string sequence(layer == ColourLayer::foreground ? "\x1b[38;" : "\x1b[48;");
+    sequence += code;
+    sequence += 'm';
+    return sequence;
+}
+
+std::string colour_sequence(ShowStyle style, ColourLayer layer, int red, int green, int blue) {
+    if (style == ShowStyle::plain) return {};
+    return colour_sequence(layer, colour_code(style, red, green, blue));
+}
+
 std::string render_swap_preview(const game::GamePalette& before_colours, const game::GamePalette& after_colours,
                                 game::SwapTableView table, std::string_view before_title,
                                 std::string_view after_title, ShowStyle style, game::Levels levels) {
@@ -123,26 +223,6 @@ std::string render_swap_preview(const game::GamePalette& before_colours, const g
         text += "\n";
     }
     return text;
-}
-
-int nearest_xterm_colour(int red, int green, int blue) {
-    static const std::array<tables::Point, 240> xterm_points = [] {
-        std::array<tables::Point, 240> points{};
-        for (int index = 16; index < 256; ++index) points[index - 16] = point_of(xterm_colour(index));
-        return points;
-    }();
-    const tables::Weights weights = tables::weights_of(tables::Match::oklab);
-    const tables::Point query = point_of({red, green, blue});
-    int best = 16;
-    double best_distance = tables::distance(weights, query, xterm_points[0]);
-    for (int index = 17; index < 256; ++index) {
-        const double d = tables::distance(weights, query, xterm_points[index - 16]);
-        if (d < best_distance) {
-            best = index;
-            best_distance = d;
-        }
-    }
-    return best;
 }
 
 std::string render_palette(const game::GamePalette& colours, ShowStyle style, game::Levels levels) {

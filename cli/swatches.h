@@ -1,11 +1,12 @@
 // What `show` and `swap show` print: a 16 x 16 grid of colour swatches for a terminal, or one
-// line per colour.
+// line per colour; and how every command that shows colours on a terminal encodes them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cli/commands.h"
 #include "game/game_palette.h"
 #include "game/swap_table.h"
 
@@ -16,6 +17,24 @@ enum class ShowStyle : std::uint8_t {
     xterm_256,    // swatches in the nearest of the 256 xterm colours
     true_colour,  // swatches in 24-bit colour
 };
+
+// How colours are shown on the console: plain text when its output is not a terminal or NO_COLOR
+// is set; else 24-bit colour when COLORTERM says the terminal has it, the 256 xterm colours when
+// not. Every command that shows colours asks here.
+ShowStyle show_style(const Console& console);
+
+enum class ColourLayer : std::uint8_t { foreground, background };
+
+// How an 8-bit colour is named in an escape sequence (SGR), after the layer's 38 or 48: "2;R;G;B"
+// in 24-bit colour, "5;N" with N the nearest xterm colour; nothing for plain text.
+std::string colour_code(ShowStyle style, int red, int green, int blue);
+
+// The escape sequence that makes the foreground or the background the colour of `code`:
+// "\x1b[38;" or "\x1b[48;", the code, "m".
+std::string colour_sequence(ColourLayer layer, std::string_view code);
+
+// The two in one: "\x1b[48;2;R;G;Bm", "\x1b[48;5;Nm"; nothing for plain text.
+std::string colour_sequence(ShowStyle style, ColourLayer layer, int red, int green, int blue);
 
 // The whole output, for colours of the game's `levels`. The grid is 68 columns wide: a row index
 // and 16 swatches of 4 columns.

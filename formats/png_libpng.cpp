@@ -132,6 +132,7 @@ struct EncodeSource {
     int transparent;           // the index that a tRNS chunk makes transparent, or -1 for none
     const png_byte* (*row)(void* context, png_uint_32 y);
     void* context;
+    int compression_level = -1;  // zlib's level, or -1 for libpng's default
 };
 
 bool encode(PngIo& io, const EncodeSource& source) {
@@ -149,6 +150,7 @@ bool encode(PngIo& io, const EncodeSource& source) {
         return false;
     }
     png_set_write_fn(png, &io, on_write, on_flush);
+    if (source.compression_level >= 0) png_set_compression_level(png, source.compression_level);
     png_set_IHDR(png, info, source.width, source.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, source.colours, 256);
@@ -322,8 +324,11 @@ std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image) {
     std::vector<std::uint8_t> out;
     codecs::PngIo io{nullptr, 0, 0, &out, {}, false};
     const int transparent = image.transparent ? *image.transparent : -1;
+    // Deflate level 3, the last of zlib's fast ones: an image of a tile is made again at will,
+    // and at libpng's default (6) the packing was most of a command's work (a 320 x 200 tile:
+    // 3.7 of 5.6 million instructions; at 3, 0.7) for a file a fifth smaller.
     if (!codecs::encode(io, {image.width, image.height, plte, transparent, codecs::image_row,
-                             const_cast<IndexedImage*>(&image)}))
+                             const_cast<IndexedImage*>(&image), 3}))
         out.clear();
     return out;
 }

@@ -40,53 +40,66 @@ Result<GameFile> loose_file(const std::string& path) {
     return GameFile{path, {}, 0, size};
 }
 
-// The member `name` of the archive `path`, read as an archive of `kind`, whose reader refuses a
-// file that is not one ("is not a GRP archive: it does not start with KenSilverman").
-Result<GameFile> archive_member(const std::string& path, std::string_view name, ArchiveKind kind) {
+// The directory of the archive `path`, read as an archive of `kind`, whose reader refuses a file
+// that is not one ("is not a GRP archive: it does not start with KenSilverman").
+Result<ArchiveDirectory> read_archive_directory(const std::string& path, ArchiveKind kind) {
     // Unbuffered, so that only the header and the directory are read, each in one go.
     FileHandle file(open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
+    ArchiveDirectory directory{kind, {}, {}};
     if (kind == ArchiveKind::rff) {
-        const common::Result<archive::RffDirectory> directory = archive::read_rff_directory(file.file);
-        if (!directory) return directory.failure().about(path);
-        const archive::RffMember* member = archive::find_rff_member(*directory, name);
+        common::Result<archive::RffDirectory> rff = archive::read_rff_directory(file.file);
+        if (!rff) return rff.failure().about(path);
+        directory.rff = std::move(*rff);
+    } else {
+        archive::GrpRead grp = archive::read_grp_directory(file.file);
+        if (!grp) return grp.failure().about(path);
+        directory.grp = std::move(*grp);
+    }
+    return directory;
+}
+
+// The member `name` of the archive `path`, its directory read once by the finder.
+Result<GameFile> archive_member(GameFileFinder& finder, const std::string& path, std::string_view name,
+                                ArchiveKind kind) {
+    if (!finder.archive_directory || finder.archive_path != path) {
+        finder.archive_path = path;
+        finder.archive_directory = read_archive_directory(path, kind);
+    }
+    if (!*finder.archive_directory) return finder.archive_directory->failure();
+    const ArchiveDirectory& directory = **finder.archive_directory;
+    if (directory.kind == ArchiveKind::rff) {
+        const archive::RffMember* member = archive::find_rff_member(directory.rff, name);
         if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
         const common::Result<archive::ArchiveMember> readable = archive::archive_member(*member);
         if (!readable) return readable.failure().about(path);
         return GameFile{path, readable->name, readable->offset, readable->size, readable->encrypted_head};
     }
-    const archive::GrpRead directory = archive::read_grp_directory(file.file);
-    if (!directory) return directory.failure().about(path);
-    const archive::GrpMember* member = archive::find_grp_member(*directory, name);
+    const archive::GrpMember* member = archive::find_grp_member(directory.grp, name);
     if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
     return GameFile{path, member->name, member->offset, member->size};
 }
 
-// What of the current directory's names matter when a game file has no loose file of exactly
-// its name: one of that name in another case (on systems whose names have case, installations
-// also spell it lookup.dat), and the game's archive, DUKE3D.GRP in any case. Each is the first of
-// its matches in sorted order, so that the same directory always gives the same file (and an
-// all-capitals spelling comes first). Empty where there is none.
-struct CurrentDirectory {
-    std::string loose;
-    std::string archive;
-};
-
-// A directory that cannot be read is a failure, never taken for one without the file.
-Result<CurrentDirectory> scan_current_directory(std::string_view loose_name, std::string_view archive_name) {
-    CurrentDirectory found;
+// The current directory's names, sorted. A directory that cannot be read is a failure, never
+// taken for one without the file.
+Result<std::vector<std::string>> names_in_current_directory() {
+    std::vector<std::string> names;
     std::error_code error;
     fs::directory_iterator entry(".", error);
-    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
-        const std::string leaf = entry->path().filename().string();
-        const auto keep_first = [&leaf](std::string_view name, std::string& match) {
-            if (common::same_ignoring_case(leaf, name) && (match.empty() || leaf < match)) match = leaf;
-        };
-        keep_first(loose_name, found.loose);
-        keep_first(archive_name, found.archive);
-    }
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
     if (error) return failed(".", error.message());
-    return found;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Of the current directory's names, the first in sorted order that matches `name` ignoring case
+// (on systems whose names have case, installations also spell it lookup.dat), so that the same
+// directory always gives the same file and an all-capitals spelling comes first. Empty when none.
+std::string first_match(const std::vector<std::string>& names, std::string_view name) {
+    for (const std::string& leaf : names)
+        if (common::same_ignoring_case(leaf, name)) return leaf;
+    return {};
 }
 
 // The kind of archive whose signature the file starts with, if any, reading those bytes and
@@ -129,28 +142,48 @@ std::string describe(const GameFile& file) {
 }
 
 Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name, std::optional<std::string_view> from) {
-    if (from) {
-        const std::string path(*from);
-        Result<GameFile> loose = loose_file(path);
-        if (!loose) {
-            if (!may_exist(path.c_str())) return common::not_there(path, loose.failure().reason);
-            return loose;
+    GameFileFinder finder = game_file_finder(game, from);
+    return find_game_file(finder, name);
+}
+
+GameFileFinder game_file_finder(const GameInfo& game, std::optional<std::string_view> from) {
+    GameFileFinder finder;
+    finder.game = &game;
+    if (from) finder.from = std::string(*from);
+    return finder;
+}
+
+Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, LookIn where) {
+    if (finder.from) {
+        const std::string& path = *finder.from;
+        if (!finder.from_file) {
+            Result<GameFile> loose = loose_file(path);
+            if (!loose && !may_exist(path.c_str())) loose = common::not_there(path, loose.failure().reason);
+            finder.from_file = std::move(loose);
         }
-        // A name that says GRP is read as an archive, whose reader refuses one without the
-        // signature: a damaged archive is never taken for the game file and written into.
-        if (named_as_archive(path)) return archive_member(path, name, kind_named(path));
-        const Result<std::optional<ArchiveKind>> signed_as = signature_of(path);
-        if (!signed_as) return signed_as.failure();
-        return signed_as->has_value() ? archive_member(path, name, **signed_as) : loose;
+        if (!*finder.from_file) return finder.from_file->failure();
+        // A name that says GRP or RFF is read as that archive, whose reader refuses one without
+        // the signature: a damaged archive is never taken for the game file and written into.
+        if (!finder.from_kind)
+            finder.from_kind = named_as_archive(path) ? Result<std::optional<ArchiveKind>>(kind_named(path))
+                                                      : signature_of(path);
+        if (!*finder.from_kind) return finder.from_kind->failure();
+        const std::optional<ArchiveKind> kind = **finder.from_kind;
+        return kind ? archive_member(finder, path, name, *kind) : *finder.from_file;
     }
 
     const std::string loose_name(name);
-    if (may_exist(loose_name.c_str())) return loose_file(loose_name);
-    const Result<CurrentDirectory> here = scan_current_directory(loose_name, game.archive);
-    if (!here) return here.failure();
-    if (!here->loose.empty()) return loose_file(here->loose);
-    if (here->archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
-    Result<GameFile> member = archive_member(here->archive, name, game.archive_kind);
+    // Once the directory's names are known, they tell whether anything of the name is here (a
+    // command that looks for twenty tile files asks the system once, not twenty times).
+    if (!finder.names_here && may_exist(loose_name.c_str())) return loose_file(loose_name);
+    if (!finder.names_here) finder.names_here = names_in_current_directory();
+    if (!*finder.names_here) return finder.names_here->failure();
+    const std::vector<std::string>& here = **finder.names_here;
+    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_file(loose_name);
+    if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_file(loose);
+    const std::string archive = where == LookIn::loose_or_archive ? first_match(here, finder.game->archive) : "";
+    if (archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
+    Result<GameFile> member = archive_member(finder, archive, name, finder.game->archive_kind);
     if (!member && member.failure().absent) {
         common::Failure missing = member.failure();
         missing.reason += ", and there is no loose " + loose_name;

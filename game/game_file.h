@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/grp.h"
+#include "archive/rff.h"
 #include "common/failure.h"
 #include "game/files.h"
 #include "game/games.h"
@@ -46,6 +48,40 @@ std::string describe(const GameFile& file);
 // no such file or no such member.
 common::Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name,
                                           std::optional<std::string_view> from = std::nullopt);
+
+// An archive's directory, of either kind.
+struct ArchiveDirectory {
+    ArchiveKind kind;
+    archive::GrpDirectory grp;  // a GRP archive's
+    archive::RffDirectory rff;  // an RFF archive's
+};
+
+// Where a command finds several of the game's files, as locate_game_file finds each (which is one
+// look-up through a finder of its own): what it looks in is read once, when first needed, and
+// kept, so that a command which needs many files (the tile files, the palette, the tables)
+// scans the current directory once and reads the archive's header and directory once.
+struct GameFileFinder {
+    const GameInfo* game = nullptr;
+    std::optional<std::string> from;  // --from or --to
+
+    // What has been read so far.
+    std::optional<common::Result<GameFile>> from_file;         // `from` as a loose file
+    std::optional<common::Result<std::optional<ArchiveKind>>> from_kind;  // the archive `from` is, if any
+    std::optional<common::Result<std::vector<std::string>>> names_here;  // the current directory's, sorted
+    std::string archive_path;                                  // the archive whose directory is kept
+    std::optional<common::Result<ArchiveDirectory>> archive_directory;
+};
+
+GameFileFinder game_file_finder(const GameInfo& game, std::optional<std::string_view> from = std::nullopt);
+
+// Where to look for a file without --from: loose or in the archive, or loose only (a game keeps
+// some files only loose, as Blood its tile files, and its archive need not be read for them).
+enum class LookIn : std::uint8_t { loose_or_archive, loose_only };
+
+// The game file `name`, as locate_game_file says; with LookIn::loose_only and no `from`, never a
+// member of the current directory's archive (absent when there is no loose file of the name).
+common::Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name,
+                                        LookIn where = LookIn::loose_or_archive);
 
 // Whether a name ends in .grp or .rff, in any case.
 bool named_as_archive(std::string_view path);

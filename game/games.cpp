@@ -1,5 +1,6 @@
 #include "game/games.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,17 @@ constexpr std::array<const char*, 2> blood_loose_files{"BLOOD.PAL", normal_plu_n
 std::string_view leaf_of(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// TILES000.ART, TILES001.ART, ...: the tile files, in any case.
+bool names_tile_file(std::string_view leaf) {
+    constexpr std::string_view start = "tiles", end = ".art";
+    if (leaf.size() < start.size() + 3 + end.size()) return false;
+    if (!same_ignoring_case(leaf.substr(0, start.size()), start) ||
+        !same_ignoring_case(leaf.substr(leaf.size() - end.size()), end))
+        return false;
+    const std::string_view digits = leaf.substr(start.size(), leaf.size() - start.size() - end.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -92,6 +104,7 @@ bool names_game_data_file(std::string_view path) {
     const std::string_view leaf = leaf_of(path);
     const auto is = [leaf](std::string_view name) { return same_ignoring_case(leaf, name); };
     if (is(lookup_file_name) || is(palette_dat_file_name) || is(translucency_tlu_name)) return true;
+    if (names_tile_file(leaf)) return true;
     for (const char* plu : blood_plu_files)
         if (is(plu)) return true;
     for (const GameInfo& game : game_table) {

@@ -90,8 +90,8 @@ common::Result<const GameInfo*> find_game(std::optional<std::string_view> named)
 common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std::string_view name);
 
 // Whether the last component of `path` names one of any game's own data files (its palette and
-// table files, LOOKUP.DAT, PALETTE.DAT, the PLUs, every archive), in any case. A palette file
-// written under such a name would be loaded by the game as its data.
+// table files, LOOKUP.DAT, PALETTE.DAT, the PLUs, the tile files TILESnnn.ART, every archive), in
+// any case. A file written under such a name would be loaded by the game as its data.
 bool names_game_data_file(std::string_view path);
 
 }  // namespace game

@@ -109,8 +109,12 @@ bool start_program(PtyTerminal& terminal, const std::string& program, const PtyO
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, envp.data());
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     terminal.pid = pid;
@@ -171,6 +175,31 @@ ScreenCell cell_at(PtyTerminal& terminal, int column, int row) {
     vterm_screen_get_cell(terminal.screen, VTermPos{row - 1, column - 1}, &cell);
     return ScreenCell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
                       colour_index(cell.fg, true), colour_index(cell.bg, false), cell.attrs.bold != 0};
+}
+
+namespace {
+
+CellColour colour_of(const VTermColor& colour, bool foreground) {
+    CellColour result;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return result;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        result.kind = CellColour::Kind::indexed;
+        result.index = colour.indexed.idx;
+    } else {
+        result.kind = CellColour::Kind::rgb;
+        result.red = colour.rgb.red;
+        result.green = colour.rgb.green;
+        result.blue = colour.rgb.blue;
+    }
+    return result;
+}
+
+}  // namespace
+
+CellColours cell_colours_at(PtyTerminal& terminal, int column, int row) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(terminal.screen, VTermPos{row - 1, column - 1}, &cell);
+    return {colour_of(cell.fg, true), colour_of(cell.bg, false)};
 }
 
 std::string row_text(PtyTerminal& terminal, int row) {

@@ -18,7 +18,24 @@ struct ScreenCell {
     bool bold;
 };
 
+// A cell's colour as the emulator holds it: the terminal's default, one of its 256 indexed
+// colours, or a 24-bit colour.
+struct CellColour {
+    enum class Kind { default_colour, indexed, rgb };
+    Kind kind = Kind::default_colour;
+    int index = -1;  // for indexed
+    int red = 0, green = 0, blue = 0;  // for rgb
+
+    bool operator==(const CellColour&) const = default;
+};
+
+struct CellColours {
+    CellColour foreground;
+    CellColour background;
+};
+
 struct PtyOptions {
+    std::vector<std::string> arguments;    // given to the program after its name
     std::string directory;                 // where the program starts
     std::vector<std::string> environment;  // NAME=value, added to a minimal environment
     std::string stdout_file;               // when set, standard output goes to this file
@@ -67,6 +84,7 @@ bool wait_for_exit(PtyTerminal& terminal, std::chrono::milliseconds timeout = st
 void resize_emulator(PtyTerminal& terminal, int columns, int rows);
 
 ScreenCell cell_at(PtyTerminal& terminal, int column, int row);  // 1-based
+CellColours cell_colours_at(PtyTerminal& terminal, int column, int row);  // 1-based
 std::string row_text(PtyTerminal& terminal, int row);            // UTF-8, trailing blanks kept
 bool screen_shows(PtyTerminal& terminal, const std::string& text);
 int cursor_column(PtyTerminal& terminal);

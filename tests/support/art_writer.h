@@ -51,6 +51,27 @@ inline std::string make_art(std::uint32_t first, const std::vector<Tile>& tiles,
     return bytes;
 }
 
+// A tile of given pixels, row by row from the top left: the pixel at column x of row y is
+// rows[y * width + x], as a drawing reads it.
+struct PaintedTile {
+    std::uint16_t width;
+    std::uint16_t height;
+    std::vector<std::uint8_t> rows;
+};
+
+// The file holding `tiles` numbered from `first`, each tile's pixels stored column by column as the
+// games store them.
+inline std::string make_painted_art(std::uint32_t first, const std::vector<PaintedTile>& tiles) {
+    std::vector<Tile> sizes;
+    for (const PaintedTile& tile : tiles) sizes.push_back({tile.width, tile.height});
+    std::string bytes = make_art(first, sizes);
+    bytes.resize(16 + 8 * tiles.size());
+    for (const PaintedTile& tile : tiles)
+        for (unsigned x = 0; x < tile.width; ++x)
+            for (unsigned y = 0; y < tile.height; ++y) bytes += static_cast<char>(tile.rows[y * tile.width + x]);
+    return bytes;
+}
+
 // ---- Breaking a file -------------------------------------------------------------------------
 
 // One of the header's four numbers (0 version, 1 count, 2 first, 3 last), whatever follows.

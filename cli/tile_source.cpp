@@ -1,0 +1,194 @@
+#include "cli/tile_source.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "cli/game_choice.h"
+#include "cli/output_files.h"
+#include "cli/palette_file_reading.h"
+#include "game/drawing_tables.h"
+#include "game/game_stores.h"
+#include "game/named_palette.h"
+#include "game/palette_text.h"
+#include "tables/swap_tables.h"
+
+namespace cli {
+
+namespace {
+
+// The file the tables are being read from, kept open while the next tile file is in it too (the
+// tile files of an archive all are).
+struct OpenFile {
+    std::string path;
+    std::unique_ptr<game::FileHandle> handle;
+};
+
+common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
+    if (!open.handle || open.path != file.path) {
+        // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
+        open.path = file.path;
+        open.handle = std::make_unique<game::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
+    }
+    if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
+    const common::Result<art::ArtFile> tables = art::read_art_tables(open.handle->file, file.start, file.size);
+    if (!tables) return tables.failure().about(game::describe(file));
+    return tables;
+}
+
+// "0 to 255", or "256" for one number.
+std::string numbers_text(std::uint64_t first, std::uint64_t last) {
+    return first == last ? std::to_string(first) : std::to_string(first) + " to " + std::to_string(last);
+}
+
+// "0 to 511 and 1024 to 1279": the numbers the files hold, runs that meet made one.
+std::string held_numbers(const std::vector<TileFile>& files) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+    for (const TileFile& file : files) runs.emplace_back(file.tables.first_tile, file.tables.last_tile);
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+    for (const auto& run : runs) {
+        if (!merged.empty() && run.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (i > 0) text += i + 1 == merged.size() ? " and " : ", ";
+        text += numbers_text(merged[i].first, merged[i].second);
+    }
+    return text;
+}
+
+struct ChosenPalette {
+    game::GamePalette colours;
+    game::Levels levels;
+};
+
+common::Result<ChosenPalette> read_chosen_palette(const Invocation& invocation, TileFinders& finders) {
+    if (!invocation.input.empty()) {
+        const common::Result<game::GamePalette> file = read_palette_file(invocation.input, invocation.input_format, game::Levels::six_bit, "-i");
+        if (!file) return file.failure();
+        return ChosenPalette{*file, game::Levels::six_bit};
+    }
+    const game::GameInfo& game = *finders.game_files.game;
+    const game::PaletteInfo* palette = nullptr;
+    if (!invocation.palette.empty()) {
+        const common::Result<const game::PaletteInfo*> named = game::game_palette_named(game, invocation.palette);
+        if (!named) return named.failure();
+        palette = *named;
+    } else {
+        for (const game::PaletteInfo& entry : game.palettes)
+            if (entry.is_game_palette) palette = &entry;
+        if (palette == nullptr) return common::failed(game.title, "has no game palette to draw its tiles in");
+    }
+    const common::Result<game::GameFile> file = game::find_game_file(finders.game_files, palette->game_file);
+    if (!file) return file.failure();
+    const common::Result<std::uint64_t> offset = game::palette_offset(*palette, *file, game::ShortLookup::refused);
+    if (!offset) return offset.failure();
+    const common::Result<game::GamePalette> colours = game::read_palette(game::PalettePlace{*file, *offset});
+    if (!colours) return colours.failure();
+    return ChosenPalette{*colours, palette->levels};
+}
+
+}  // namespace
+
+common::Result<TileFinders> tile_finders(const Invocation& invocation) {
+    const common::Result<const game::GameInfo*> game = chosen_game(invocation);
+    if (!game) return game.failure();
+    const std::optional<std::string_view> from = optional_name(invocation.game_file);
+    if (from && !game::taken_as_archive(*from)) return TileFinders{game::game_file_finder(**game), std::string(*from)};
+    return TileFinders{game::game_file_finder(**game, from), std::nullopt};
+}
+
+common::Result<std::vector<LocatedTileFile>> locate_tile_files(TileFinders& finders) {
+    const game::GameInfo& game = *finders.game_files.game;
+    std::vector<LocatedTileFile> files;
+    OpenFile open;
+    if (finders.tile_file) {
+        game::GameFileFinder only = game::game_file_finder(game, *finders.tile_file);
+        const common::Result<game::GameFile> file = game::find_game_file(only, art::tile_file_name(0));
+        if (!file) return file.failure();
+        files.push_back({std::filesystem::path(*finders.tile_file).filename().string(), *file, read_tables(*file, open)});
+        return files;
+    }
+    for (unsigned index = 0;; ++index) {
+        std::string name = art::tile_file_name(index);
+        const common::Result<game::GameFile> file =
+            game::find_game_file(finders.game_files, name, game::where_to_look(game));
+        if (!file) {
+            if (file.failure().absent && index > 0) break;
+            return file.failure();
+        }
+        files.push_back({std::move(name), *file, read_tables(*file, open)});
+    }
+    return files;
+}
+
+common::Result<std::vector<TileFile>> find_tile_files(TileFinders& finders) {
+    common::Result<std::vector<LocatedTileFile>> located = locate_tile_files(finders);
+    if (!located) return located.failure();
+    std::vector<TileFile> files;
+    for (LocatedTileFile& file : *located) {
+        if (!file.tables) return file.tables.failure();
+        files.push_back({std::move(file.name), std::move(file.file), std::move(*file.tables)});
+    }
+    return files;
+}
+
+common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std::uint32_t number) {
+    // The engine loads the files in order, each over the numbers of those before: the later counts.
+    const TileFile* holder = nullptr;
+    for (auto file = files.rbegin(); file != files.rend() && holder == nullptr; ++file)
+        if (file->tables.holds(number)) holder = &*file;
+    if (holder == nullptr)
+        return common::failed("tile " + std::to_string(number),
+                              "is in no tile file (they hold tiles " + held_numbers(files) + ")");
+    const std::string where = game::describe(holder->file);
+    const art::TileEntry& entry = holder->tables.entry(number);
+    if (entry.empty())
+        return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
+                                         " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
+
+    game::FileHandle handle(game::open_unbuffered(holder->file.path.c_str(), "rb"));
+    if (!handle.is_open()) return common::failed(where, common::last_system_reason());
+    common::Result<art::Tile> tile = art::read_tile(handle.file, holder->file.start, holder->tables, number);
+    if (!tile) return tile.failure().about(where);
+    return HeldTile{holder, std::move(*tile)};
+}
+
+common::Result<DrawnColours> drawn_colours(const Invocation& invocation, TileFinders& finders,
+                                           std::optional<int> swap, std::optional<int> shade) {
+    const common::Result<ChosenPalette> palette = read_chosen_palette(invocation, finders);
+    if (!palette) return palette.failure();
+    game::SwapTable swap_table = tables::identity_swap_table();
+    game::SwapTable shade_table = tables::identity_swap_table();
+    if (swap) {
+        const common::Result<game::SwapTable> table = game::read_swap_table(finders.game_files, *swap);
+        if (!table) return table.failure();
+        swap_table = *table;
+    }
+    if (shade) {
+        const common::Result<game::SwapTable> table = game::read_shade_table(finders.game_files, *shade);
+        if (!table) return table.failure();
+        shade_table = *table;
+    }
+    const game::GamePalette drawn = tables::colours_through_swap(palette->colours, swap_table, shade_table);
+    DrawnColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = palette->levels == game::Levels::six_bit
+                         ? static_cast<std::uint8_t>(game::game_to_text(drawn.bytes[i]))
+                         : drawn.bytes[i];
+    return colours;
+}
+
+std::string describe_tile_file(const LocatedTileFile& file) {
+    if (!file.tables) return file.tables.failure().file + ": " + file.tables.failure().reason;
+    const art::TileRange range = art::tile_range(*file.tables);
+    return game::describe(file.file) + (range.first == range.last ? ": tile " : ": tiles ") +
+           numbers_text(range.first, range.last) + ", " + std::to_string(range.not_empty) + " not empty";
+}
+
+}  // namespace cli
