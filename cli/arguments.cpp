@@ -150,6 +150,15 @@ struct Parser {
             // A palette's name wins over a file of that name, as for show's SOURCE.
             (game::is_palette_name(value) ? invocation.palette : invocation.input) = std::string(value);
             break;
+        case option_tile: {
+            std::uint32_t number = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, number);
+            if (value.empty() || error != std::errc() || stop != end)
+                return "--tile needs a tile number from 0 to 4294967295, not " + quoted(value);
+            invocation.tile = number;
+            break;
+        }
         case option_swap: {
             int number = 0;
             if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--swap: " + problem;

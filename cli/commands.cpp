@@ -13,7 +13,10 @@ const OptionInfo options[] = {
     {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)", nullptr},
     {option_swap_format, "format", 'f', "FORMAT", "a palette format, or remap: the table's 256 bytes", nullptr},
     {option_input_format, "input-format", 'i', "FORMAT", "a file's format, when its content does not tell", nullptr},
+    {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)", nullptr},
+    {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)", nullptr},
     {option_shade, "shade", 0, "S", "through shade table S (0 the brightest)", nullptr},
+    {option_tile, "tile", 0, "N", "swap show: tile N as it is and under pal P, side by side", nullptr},
     {option_start, "start", 0, "Q", "start from pal Q's table instead of the identity", nullptr},
     {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]..."},
     {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]..."},
@@ -27,8 +30,6 @@ const OptionInfo options[] = {
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
     {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
-    {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)", nullptr},
-    {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)", nullptr},
     {option_help, "help", 'h', nullptr, "show this help", nullptr},
     {option_version, "version", 'V', nullptr, "show the version", nullptr},
 };
@@ -120,13 +121,14 @@ const CommandInfo commands[] = {
      "colours: 192-223 -> 112-143\"). A record that a later one of its number\n"
      "overrides, and a table whose entry 255 is not 255, are marked.",
      run_swap_list},
-    {CommandId::swap_show, "swap show", {pal}, option_shade | option_from | option_game, 0, nullptr,
+    {CommandId::swap_show, "swap show", {pal}, option_shade | option_tile | option_from | option_game, 0, nullptr,
      "show a palette swap's colours beside the palette's",
      "Shows the colours as they are and as pal P shows them, side by side, as two\n"
      "16 x 16 grids of swatches; with --shade S, both through shade table S of\n"
      "PALETTE.DAT. When standard output is not a terminal, or NO_COLOR is set,\n"
      "prints one line per colour instead: i r g b #rrggbb -> j r g b #rrggbb, where\n"
-     "j is the colour that pal P draws in place of colour i.",
+     "j is the colour that pal P draws in place of colour i. With --tile N, tile N\n"
+     "of the game's art as it is and under pal P, side by side, as tile show draws.",
      run_swap_show},
     {CommandId::swap_extract, "swap extract", {pal},
      option_output | option_swap_format | option_shade | option_from | option_game, section_formats,

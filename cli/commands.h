@@ -70,6 +70,7 @@ enum Option : unsigned {
     option_swaps = 1u << 19,
     option_palette = 1u << 20,
     option_swap = 1u << 21,
+    option_tile = 1u << 22,     // swap show --tile N
 };
 
 struct OptionInfo {

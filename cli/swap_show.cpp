@@ -9,6 +9,7 @@
 #include "cli/console_output.h"
 #include "cli/swap_files.h"
 #include "cli/swatches.h"
+#include "cli/tile_commands.h"
 #include "game/swap_listing.h"
 #include "tables/swap_tables.h"
 
@@ -37,6 +38,7 @@ std::vector<std::string> notes_on(const SwapFile& swaps, int pal) {
 }  // namespace
 
 Status run_swap_show(const Invocation& invocation, const Console& console) {
+    if (invocation.tile) return show_tile_beside_swap(invocation, console, *invocation.tile, invocation.pal);
     SwapFile swaps;
     if (Status failure = read_swap_file(invocation, SwapAccess::read, swaps)) return failure;
     const common::Result<GameColours> colours = read_game_colours(swaps, invocation, "to show the colours");

@@ -285,4 +285,18 @@ TEST_F(TileCommands, ShowOnATerminalWithNoColorSetPointsToExtract) {
               "extract 4 writes the tile to TILE0004.PNG\n");
 }
 
+// swap show P --tile N: the tile as it is and under pal P, side by side under their labels, as
+// tile show draws them; off a terminal it points to tile extract, as tile show does.
+TEST_F(TileCommands, SwapShowDrawsATileBesideItselfUnderThePal) {
+    write_file(at("DUKE3D.GRP"), grp);
+    const ProcessResult run = paltrove_on_terminal({"swap", "show", "21", "--tile", "4"}, {"COLORTERM=truecolor"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("pal 21"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\x1b[38;2;"), std::string::npos);
+    EXPECT_EQ(paltrove_on_terminal({"tile", "show", "4", "--swap", "21"}, {"COLORTERM=truecolor"}).exit_status, 0);
+    const ProcessResult plain = paltrove({"swap", "show", "21", "--tile", "4"});
+    EXPECT_EQ(plain.exit_status, 1);
+    EXPECT_NE(plain.err.find("tile extract"), std::string::npos) << plain.err;
+}
+
 }  // namespace
