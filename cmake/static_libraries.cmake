@@ -13,19 +13,18 @@
 option(PALTROVE_STATIC_LIBRARIES "Link the C++ runtime, ncurses, libpng and zlib into the program" ON)
 
 set(PALTROVE_PROGRAM_LINK_OPTIONS "")
-set(PALTROVE_STATIC_NCURSES "")
+set(PALTROVE_STATIC_TINFO "")
 if(PALTROVE_STATIC_LIBRARIES AND NOT WIN32 AND NOT PALTROVE_SANITIZE)
   set(PALTROVE_PROGRAM_LINK_OPTIONS -static-libstdc++ -static-libgcc LINKER:--gc-sections)
 
   # The archives of Debian's -dev packages (libncurses-dev, libpng-dev, zlib1g-dev). One that is
   # missing leaves that library shared.
-  find_library(PALTROVE_NCURSESW_ARCHIVE NAMES libncursesw.a)
   find_library(PALTROVE_TINFO_ARCHIVE NAMES libtinfo.a)
   find_library(PALTROVE_PNG_ARCHIVE NAMES libpng16.a libpng.a)
   find_library(PALTROVE_ZLIB_ARCHIVE NAMES libz.a)
-  mark_as_advanced(PALTROVE_NCURSESW_ARCHIVE PALTROVE_TINFO_ARCHIVE PALTROVE_PNG_ARCHIVE PALTROVE_ZLIB_ARCHIVE)
-  if(PALTROVE_NCURSESW_ARCHIVE AND PALTROVE_TINFO_ARCHIVE)
-    set(PALTROVE_STATIC_NCURSES ${PALTROVE_NCURSESW_ARCHIVE} ${PALTROVE_TINFO_ARCHIVE})
+  mark_as_advanced(PALTROVE_TINFO_ARCHIVE PALTROVE_PNG_ARCHIVE PALTROVE_ZLIB_ARCHIVE)
+  if(PALTROVE_TINFO_ARCHIVE)
+    set(PALTROVE_STATIC_TINFO ${PALTROVE_TINFO_ARCHIVE})
   endif()
   # FindPNG and FindZLIB take these for the libraries they would otherwise search for.
   if(PALTROVE_PNG_ARCHIVE AND PALTROVE_ZLIB_ARCHIVE)
