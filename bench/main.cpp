@@ -156,6 +156,7 @@ void record_start_up(Series& series, const StartUpRun& run) {
     series.add("first_frame_bytes", static_cast<double>(run.first_frame.bytes_to_answer));
     series.add("start_up_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
     series.add("start_up_cpu_ms", cpu_milliseconds(run.usage));
+    series.add("start_up_page_faults", static_cast<double>(run.usage.ru_minflt + run.usage.ru_majflt));
 }
 
 void record_process(Series& series, const std::string& key, const ProcessRun& run) {

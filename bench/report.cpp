@@ -81,8 +81,9 @@ struct FloorFigure {
 
 const FloorFigure floor_figures[] = {
     {"first frame, ms", "first_frame_ms", 2},
-    {"start-up run: CPU, ms", "start_up_cpu_ms", 2},
-    {"start-up run: peak RSS, KiB", "start_up_peak_rss_kib", 0},
+    {"CPU, ms", "start_up_cpu_ms", 2},
+    {"peak RSS, KiB", "start_up_peak_rss_kib", 0},
+    {"page faults", "start_up_page_faults", 0},
     {"first frame, bytes", "first_frame_bytes", 0},
 };
 
@@ -411,15 +412,16 @@ void print_floor(const Setting& setting, const Results& results) {
     for (std::size_t i = 0; i < setting.peers.size(); ++i)
         if (!setting.peers[i].path.empty()) rows.push_back({setting.peers[i].name, &results.peers[i]});
 
-    std::printf("Against the floor: the start-up runs' medians, then each over the floor's");
+    std::printf("Against the floor: the start-up runs (start, first frame, the key that ends it), medians, then\n"
+                "each over the floor's");
     for (std::size_t i = 0; i < setting.floors.size(); ++i)
         if (!setting.floors[i].path.empty()) std::printf("%s%s", i ? " / " : " (", setting.floors[i].name.c_str());
-    std::printf(")\n%-28s", "program");
-    for (const FloorFigure& figure : floor_figures) std::printf(" %-26s", figure.label);
+    std::printf(")\n%-20s", "program");
+    for (const FloorFigure& figure : floor_figures) std::printf(" %-22s", figure.label);
     std::printf("\n");
     line();
     for (const Row& row : rows) {
-        std::printf("%-28s", row.name.c_str());
+        std::printf("%-20s", row.name.c_str());
         for (const FloorFigure& figure : floor_figures) {
             const Summary s = row.series->summary(figure.series);
             std::string cell = s.count ? number(s.median, figure.decimals) : "-";
@@ -427,7 +429,7 @@ void print_floor(const Setting& setting, const Results& results) {
                 if (setting.floors[i].path.empty()) continue;
                 cell += (i ? " / " : "  ") + ratio_text(ratio(*row.series, figure.series, results.floors[i], figure.series));
             }
-            std::printf(" %-26s", cell.c_str());
+            std::printf(" %-22s", cell.c_str());
         }
         std::printf("\n");
     }
