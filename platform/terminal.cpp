@@ -6,7 +6,7 @@
 // only what the program prints there: the bell characters and the closing text.
 //
 // The terminal's capabilities come from the terminfo database through ncurses' terminfo library
-// (setupterm, tigetstr, tiparm). The curses window layer is not used: it kept a screen of its
+// (setupterm, its capability strings, tparm, tputs: terminal_capabilities.h and the writer). The curses window layer is not used: it kept a screen of its
 // own beside the program's grid and compared the two again in its refresh, so that a start-up
 // spent most of its time there. What goes to the terminal:
 //   - on start, with the first frame: enacs, smcup, csr, sgr0, rmir, smam, rmkx, smm, op, and
@@ -39,8 +39,6 @@
 #include "platform/platform.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_writer.h"
-// Last: its capability names are macros.
-#include <term.h>
 
 namespace {
 
@@ -304,10 +302,9 @@ void decode_silence_if_due() {
 }
 
 // The terminal's size as setupterm found it (the window size, or LINES and COLUMNS where they
-// are set, as for curses), else its terminfo entry's.
+// are set, as for curses), else the window's.
 void terminal_size(int& height, int& width) {
-    height = tigetnum("lines");
-    width = tigetnum("cols");
+    platform::loaded_terminal_size(height, width);
     if (height <= 0 || width <= 0) {
         winsize size{};
         if (ioctl(tty.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -317,10 +314,6 @@ void terminal_size(int& height, int& width) {
     }
     if (height <= 0) height = platform::visible_rows;
     if (width <= 0) width = platform::screen_columns;
-}
-
-void release_terminfo() {
-    if (cur_term != nullptr) del_curterm(cur_term);
 }
 
 }  // namespace
@@ -351,14 +344,11 @@ bool open_session(char* why, int why_size) {
 
     // A terminal that has no terminfo entry, or cannot place its cursor (TERM=dumb), cannot show
     // a screen of cells.
-    int status = 0;
-    const bool described = setupterm(nullptr, tty.fd, &status) == 0;  // OK
-    if (described) tty.caps = load_terminal_capabilities();
-    if (!described || tty.caps.cup == nullptr) {
+    if (!load_terminal(nullptr, tty.fd, tty.caps) || tty.caps.cup == nullptr) {
         const char* type = std::getenv("TERM");
         std::snprintf(why, static_cast<std::size_t>(why_size), "cannot drive a terminal of type \"%s\"",
                       type ? type : "");
-        release_terminfo();
+        release_terminal();
         close(tty.fd);
         tty = Terminal{};
         return false;
@@ -400,7 +390,7 @@ void close_session() {
     flush(output);
     tcsetattr(tty.fd, TCSADRAIN, &tty.saved_modes);
     restore_signal_dispositions();
-    release_terminfo();
+    release_terminal();
     close(tty.fd);
     tty = Terminal{};
     restore_length = 0;

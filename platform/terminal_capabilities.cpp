@@ -12,9 +12,7 @@ namespace {
 
 const char* present(const char* value) { return usable(value) && value[0] != '\0' ? value : nullptr; }
 
-}  // namespace
-
-TerminalCapabilities load_terminal_capabilities() {
+TerminalCapabilities read_capabilities() {
     TerminalCapabilities t;
     t.smcup = present(enter_ca_mode);
     t.rmcup = present(exit_ca_mode);
@@ -73,6 +71,29 @@ TerminalCapabilities load_terminal_capabilities() {
     t.msgr = move_standout_mode;
     t.sgr0_ends_line_drawing = t.sgr0 && t.rmacs && std::strstr(t.sgr0, t.rmacs) != nullptr;
     return t;
+}
+
+}  // namespace
+
+bool load_terminal(const char* type, int fd, TerminalCapabilities& caps) {
+    int status = 0;
+    if (setupterm(type, fd, &status) != 0) {  // OK, in curses.h
+        release_terminal();
+        return false;
+    }
+    caps = read_capabilities();
+    return true;
+}
+
+void loaded_terminal_size(int& height, int& width) {
+    height = tigetnum("lines");
+    width = tigetnum("cols");
+    if (height < 0) height = 0;
+    if (width < 0) width = 0;
+}
+
+void release_terminal() {
+    if (cur_term != nullptr) del_curterm(cur_term);
 }
 
 }  // namespace platform

@@ -62,8 +62,16 @@ struct TerminalCapabilities {
     bool sgr0_ends_line_drawing = false;  // sgr0 also holds rmacs
 };
 
-// The capabilities of the terminal setupterm has loaded.
-TerminalCapabilities load_terminal_capabilities();
+// Loads the terminfo entry of `type` (null: the one $TERM names) for the terminal on `fd`, with
+// setupterm, and reads its capabilities into `caps`. False when there is no such entry.
+bool load_terminal(const char* type, int fd, TerminalCapabilities& caps);
+
+// The terminal's size as setupterm found it: the window's size, or LINES and COLUMNS where they
+// are set, as for curses. 0 where it knows none.
+void loaded_terminal_size(int& height, int& width);
+
+// Frees what load_terminal loaded; the strings in its capabilities are gone with it.
+void release_terminal();
 
 // tigetstr's answer for a capability the terminal lacks (null) or that is not a string (-1).
 inline bool usable(const char* capability) {
