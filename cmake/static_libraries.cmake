@@ -1,16 +1,21 @@
 # Which libraries the program carries inside itself, and why.
 #
-# A start-up of the interactive program is mostly the dynamic loader's work and the pages it
-# maps: with the C++ runtime, ncurses, libpng and zlib as shared libraries it maps eight of
-# them, and libstdc++ alone brings some 2,300 relocations with their symbol look-ups. Linked
-# into the program, only the parts it uses come along (--gc-sections drops the rest of the C++
-# runtime) and start-up, memory and CPU time fall below those of the curses menus of dialog and
-# whiptail (see the benchmark in the README). The C library and libm stay shared, and the
-# terminal database is the system's, read at run time as before. The price: a fix in one of the
-# linked libraries reaches the program when it is rebuilt. -DPALTROVE_STATIC_LIBRARIES=OFF links
-# everything shared. The Windows build is linked statically as a whole already, and a sanitizer
-# build links shared libraries, which the sanitizers' own runtime expects.
-option(PALTROVE_STATIC_LIBRARIES "Link the C++ runtime, ncurses, libpng and zlib into the program" ON)
+# A start-up of the interactive program is mostly the kernel's and the dynamic loader's work
+# and the pages they map: with the C++ runtime, ncurses, libpng and zlib as shared libraries it
+# maps eight of them, and libstdc++ alone brings some 2,300 relocations with their symbol
+# look-ups. Linked into the program, only the parts it uses come along (--gc-sections drops the
+# rest) and start-up, memory and CPU time fall below those of the curses menus of dialog and
+# whiptail. The C library and libm are linked in as well, as a static position-independent
+# executable (-static-pie, which keeps the program's addresses random): with them shared, the
+# dynamic loader still mapped two libraries and resolved their symbols, a third of the time the
+# start-up spent beyond the least a program can do to show its screen (see the benchmark in the
+# README). The locale's files and the terminal database are the system's, read at run time as
+# before; the program looks up no users or hosts, so nothing needs the C library's shared
+# name-service modules. The price: a fix in one of the linked libraries, the C library among
+# them, reaches the program when it is rebuilt. -DPALTROVE_STATIC_LIBRARIES=OFF links everything
+# shared. The Windows build is linked statically as a whole already, and a sanitizer build links
+# shared libraries, which the sanitizers' own runtime expects.
+option(PALTROVE_STATIC_LIBRARIES "Link the C and C++ runtimes, ncurses' terminfo library, libpng and zlib into the program" ON)
 
 set(PALTROVE_PROGRAM_LINK_OPTIONS "")
 set(PALTROVE_STATIC_TINFO "")
@@ -30,5 +35,18 @@ if(PALTROVE_STATIC_LIBRARIES AND NOT WIN32 AND NOT PALTROVE_SANITIZE)
   if(PALTROVE_PNG_ARCHIVE AND PALTROVE_ZLIB_ARCHIVE)
     set(PNG_LIBRARY_RELEASE ${PALTROVE_PNG_ARCHIVE})
     set(ZLIB_LIBRARY_RELEASE ${PALTROVE_ZLIB_ARCHIVE})
+  endif()
+
+  # With every other library an archive, the C library and libm come in too, where the C
+  # library's archives (libc6-dev) link a static position-independent executable.
+  if(PALTROVE_TINFO_ARCHIVE AND PALTROVE_PNG_ARCHIVE AND PALTROVE_ZLIB_ARCHIVE)
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    check_cxx_source_compiles("#include <clocale>\n#include <cmath>\nint main(int argc, char**) { return std::setlocale(LC_CTYPE, \"\") == nullptr || std::cbrt(argc) > 2; }"
+                              PALTROVE_STATIC_PIE_LINKS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(PALTROVE_STATIC_PIE_LINKS)
+      set(PALTROVE_PROGRAM_LINK_OPTIONS -static-pie LINKER:--gc-sections)
+    endif()
   endif()
 endif()
