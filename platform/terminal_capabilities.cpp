@@ -58,8 +58,8 @@ TerminalCapabilities read_capabilities() {
 
     // Colours as curses counts them: a number of colours and of pairs, and a way to set both the
     // foreground and the background.
-    const int colours = tigetnum("colors");
-    const int colour_pairs = tigetnum("pairs");
+    const int colours = max_colors;
+    const int colour_pairs = max_pairs;  // at most 32767 here: more than the 256 attributes need
     if (colours >= 0 && colour_pairs >= 0 && ((t.setaf && t.setab) || (t.setf && t.setb))) {
         t.colors = colours;
         t.pairs = colour_pairs;
@@ -86,8 +86,8 @@ bool load_terminal(const char* type, int fd, TerminalCapabilities& caps) {
 }
 
 void loaded_terminal_size(int& height, int& width) {
-    height = tigetnum("lines");
-    width = tigetnum("cols");
+    height = lines;
+    width = columns;
     if (height < 0) height = 0;
     if (width < 0) width = 0;
 }
