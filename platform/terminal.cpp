@@ -150,31 +150,23 @@ void install_signal_handlers() {
     platform::append(restore, tty.caps.rmcup);
     restore_length = restore.length;
 
+    // Each handler goes in with one call that also gives back what was there before.
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_fatal_signal;
     for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
+        sigaction(fatal_signals[i], &action, &previous_fatal[i]);
         // A signal the caller chose to ignore (nohup's SIGHUP) stays ignored.
-        if (previous_fatal[i].sa_handler == SIG_IGN) continue;
-        sigaction(fatal_signals[i], &action, nullptr);
+        if (previous_fatal[i].sa_handler == SIG_IGN) sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
     }
     action.sa_handler = on_window_change;
-    sigaction(SIGWINCH, &action, nullptr);
+    sigaction(SIGWINCH, &action, &previous_winch);
     action.sa_handler = on_resume;
-    sigaction(SIGCONT, &action, nullptr);
+    sigaction(SIGCONT, &action, &previous_cont);
     // A stop the caller left to its default; one that is ignored or handled stays so.
-    if (previous_stop.sa_handler == SIG_DFL) {
-        action.sa_handler = on_stop;
-        sigaction(SIGTSTP, &action, nullptr);
-    }
-}
-
-void save_signal_dispositions() {
-    for (std::size_t i = 0; i < std::size(fatal_signals); ++i)
-        sigaction(fatal_signals[i], nullptr, &previous_fatal[i]);
-    sigaction(SIGWINCH, nullptr, &previous_winch);
-    sigaction(SIGCONT, nullptr, &previous_cont);
-    sigaction(SIGTSTP, nullptr, &previous_stop);
+    action.sa_handler = on_stop;
+    sigaction(SIGTSTP, &action, &previous_stop);
+    if (previous_stop.sa_handler != SIG_DFL) sigaction(SIGTSTP, &previous_stop, nullptr);
 }
 
 void restore_signal_dispositions() {
@@ -357,7 +349,6 @@ bool open_session(char* why, int why_size) {
     int width = 0;
     terminal_size(height, width);
 
-    save_signal_dispositions();
     tty.program_modes = program_modes_from(tty.saved_modes);
     tcsetattr(tty.fd, TCSADRAIN, &tty.program_modes);
 
