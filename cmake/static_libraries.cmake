@@ -6,15 +6,18 @@
 # look-ups. Linked into the program, only the parts it uses come along (--gc-sections drops the
 # rest) and start-up, memory and CPU time fall below those of the curses menus of dialog and
 # whiptail. The C library and libm are linked in as well, as a static position-independent
-# executable (-static-pie, which keeps the program's addresses random): with them shared, the
-# dynamic loader still mapped two libraries and resolved their symbols, a third of the time the
-# start-up spent beyond the least a program can do to show its screen (see the benchmark in the
-# README). The locale's files and the terminal database are the system's, read at run time as
-# before; the program looks up no users or hosts, so nothing needs the C library's shared
-# name-service modules. The price: a fix in one of the linked libraries, the C library among
-# them, reaches the program when it is rebuilt. -DPALTROVE_STATIC_LIBRARIES=OFF links everything
-# shared. The Windows build is linked statically as a whole already, and a sanitizer build links
-# shared libraries, which the sanitizers' own runtime expects.
+# executable (-static-pie, which keeps the program's addresses random): with them shared,
+# mapping the two libraries and resolving their symbols was two thirds of what the start-up
+# spent beyond the least a program can do to show its screen (see the benchmark in the README).
+# The locale's files and the terminal database are the system's, read at run time as before;
+# the locale's by the C library linked in, so on a system whose C library keeps them in another
+# format the locale is not found and the screen is drawn as in the C locale (ASCII and the
+# line-drawing set), as where it is not installed. The program looks up no users or hosts, so
+# nothing needs the C library's shared name-service modules. The price: a fix in one of the
+# linked libraries, the C library among them, reaches the program when it is rebuilt.
+# -DPALTROVE_STATIC_LIBRARIES=OFF links everything shared. The Windows build is linked
+# statically as a whole already, and a sanitizer build links shared libraries, which the
+# sanitizers' own runtime expects.
 option(PALTROVE_STATIC_LIBRARIES "Link the C and C++ runtimes, ncurses' terminfo library, libpng and zlib into the program" ON)
 
 set(PALTROVE_PROGRAM_LINK_OPTIONS "")
