@@ -3,10 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -117,27 +117,24 @@ char line_drawing_fallback(char letter) {
     }
 }
 
-// The UTF-8 bytes of each code page 437 code.
+// A character of the Basic Multilingual Plane (every code page 437 glyph) in UTF-8.
 struct Encoded {
     char bytes[3];
     std::uint8_t length;
 };
 
+constexpr Encoded encode_utf8(char32_t c) {
+    if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
+    if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (c & 0x3F))},
+            3};
+}
+
+// The UTF-8 bytes of each code page 437 code, for the cells written one after another.
 constexpr std::array<Encoded, 256> utf8_of_code = [] {
     std::array<Encoded, 256> table{};
-    for (std::size_t code = 0; code < table.size(); ++code) {
-        const char32_t c = cp437_to_unicode[code];
-        Encoded& e = table[code];
-        if (c < 0x80) {
-            e = {{static_cast<char>(c), 0, 0}, 1};
-        } else if (c < 0x800) {
-            e = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
-        } else {
-            e = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                  static_cast<char>(0x80 | (c & 0x3F))},
-                 3};
-        }
-    }
+    for (std::size_t code = 0; code < table.size(); ++code) table[code] = encode_utf8(cp437_to_unicode[code]);
     return table;
 }();
 
@@ -150,10 +147,7 @@ char32_t make_glyph(const TerminalWriter& w, std::uint8_t code) {
     return static_cast<unsigned char>(cp437_to_ascii(code));
 }
 
-int glyph_bytes(char32_t glyph) {
-    if (glyph & line_drawing_glyph) return 1;
-    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-}
+int glyph_bytes(char32_t glyph) { return glyph & line_drawing_glyph ? 1 : encode_utf8(glyph).length; }
 
 bool sixteen_colours(const TerminalWriter& w) { return w.caps->colors >= 16; }
 
@@ -257,19 +251,8 @@ void append_glyph(TerminalWriter& w, TerminalOutput& out, char32_t glyph) {
         append(out, &byte, 1);
         return;
     }
-    char bytes[4];
-    std::size_t length = 0;
-    if (glyph < 0x80) {
-        bytes[length++] = static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-        bytes[length++] = static_cast<char>(0xC0 | (glyph >> 6));
-        bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-        bytes[length++] = static_cast<char>(0xE0 | (glyph >> 12));
-        bytes[length++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        bytes[length++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-    append(out, bytes, length);
+    const Encoded encoded = encode_utf8(glyph);
+    append(out, encoded.bytes, encoded.length);
 }
 
 // --- Cursor motion -------------------------------------------------------------------------------
