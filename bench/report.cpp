@@ -442,7 +442,7 @@ void print_floor(const Setting& setting, const Results& results) {
     }
     std::printf("The floor (bench/floor.cpp) sets raw mode, writes the bytes of Paltrove's first frame of the same\n"
                 "round in one write(), reads the key, leaves and clears the screen, restores the modes and exits;\n"
-                "linked statically, and with the C library shared as Paltrove's is.\n\n");
+                "linked statically, and with the C library shared.\n\n");
 }
 
 }  // namespace
