@@ -7,8 +7,10 @@
 // that a machine that slows down or speeds up affects all of them alike. A round is one whole
 // session and one start-up run (start, first frame, the key that ends it) of each program, and
 // the command line's whole processes (--version, extract, convert, show, extract from a 40 MB
-// DUKE3D.GRP, and tile show and tile extract from it), which are held against the first frame of
-// the same rounds; with
+// DUKE3D.GRP, two writes of a palette swap, and tile show and tile extract from the GRP), which are
+// held against the first frame of the same rounds, and the floor: a program of the C library alone
+// (bench/floor.cpp) that replays the bytes of Paltrove's first frame of the round, and the same
+// program's bare exec and exit beside the whole processes; with
 // --start-up-only a round is the start-up runs alone, for quick work on start-up. Then, when
 // strace is installed, Paltrove's session, the extraction and tile show from the GRP run N more times
 // under strace to count their system calls (the last trace is kept, next to the temporary
@@ -32,11 +34,21 @@
 #include "report.h"
 #include "scenarios.h"
 #include "screen_cost.h"
+#include "spawn_client.h"
 #include "syscall_trace.h"
 #include "tile_files.h"
 
 #ifndef PALTROVE_BINARY
 #define PALTROVE_BINARY "paltrove"
+#endif
+#ifndef PALTROVE_BENCH_SPAWNER
+#define PALTROVE_BENCH_SPAWNER "paltrove_bench_spawner"
+#endif
+#ifndef PALTROVE_FLOOR
+#define PALTROVE_FLOOR ""
+#endif
+#ifndef PALTROVE_FLOOR_SHARED
+#define PALTROVE_FLOOR_SHARED ""
 #endif
 
 namespace {
@@ -146,6 +158,7 @@ void record_start_up(Series& series, const StartUpRun& run) {
     series.add("first_frame_bytes", static_cast<double>(run.first_frame.bytes_to_answer));
     series.add("start_up_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
     series.add("start_up_cpu_ms", cpu_milliseconds(run.usage));
+    series.add("start_up_page_faults", static_cast<double>(run.usage.ru_minflt + run.usage.ru_majflt));
 }
 
 void record_process(Series& series, const std::string& key, const ProcessRun& run) {
@@ -154,8 +167,14 @@ void record_process(Series& series, const std::string& key, const ProcessRun& ru
     series.add("process_" + key + "_peak_rss_kib", static_cast<double>(run.usage.ru_maxrss));
 }
 
-// Runs every kind of whole process once; the failures are counted and named on standard error.
-void run_processes(const std::string& program, const ProcessSetting& processes, int round, Results* results) {
+void note_failure(const char* who, int run, const std::string& step) {
+    std::fprintf(stderr, "paltrove_bench: %s, run %d: no answer at step \"%s\"\n", who, run, step.c_str());
+}
+
+// Runs every kind of whole process once, then each floor's bare exec and exit, without a terminal
+// and in one; the failures are counted and named on standard error.
+void run_processes(const std::string& program, const ProcessSetting& processes, const Setting& setting, int round,
+                   Results* results) {
     for (const ProcessKind& kind : process_kinds) {
         const ProcessRun run = run_process_kind(kind.key, program, processes);
         if (results == nullptr) continue;
@@ -166,15 +185,58 @@ void run_processes(const std::string& program, const ProcessSetting& processes, 
             std::fprintf(stderr, "paltrove_bench: %s, run %d: %s\n", kind.label, round, run.failed_step.c_str());
         }
     }
+    for (std::size_t i = 0; i < setting.floors.size(); ++i) {
+        if (setting.floors[i].path.empty()) continue;
+        for (const bool in_terminal : {false, true}) {
+            const ProcessRun run = run_floor_process(setting.floors[i].path, processes, in_terminal);
+            if (results == nullptr) continue;
+            if (run.complete) {
+                record_process(results->floors[i], in_terminal ? "terminal" : "bare", run);
+            } else {
+                ++results->floors_incomplete;
+                std::fprintf(stderr, "paltrove_bench: %s, exec and exit, run %d: %s\n", setting.floors[i].name.c_str(),
+                             round, run.failed_step.c_str());
+            }
+        }
+    }
 }
 
-void note_failure(const char* who, int run, const std::string& step) {
-    std::fprintf(stderr, "paltrove_bench: %s, run %d: no answer at step \"%s\"\n", who, run, step.c_str());
+// Paltrove's start-up run, then each floor's replaying the bytes Paltrove wrote in it.
+void run_start_ups_against_the_floor(const std::string& program, const std::string& directory,
+                                     const std::string& frame_file, const Setting& setting, int round,
+                                     Results* results) {
+    const StartUpRun start_up = run_paltrove_start_up(program, directory);
+    if (start_up.complete) write_bytes(frame_file, start_up.output);
+    if (results != nullptr) {
+        if (start_up.complete) {
+            record_start_up(results->paltrove, start_up);
+        } else {
+            ++results->paltrove_incomplete;
+            note_failure("paltrove start-up", round, start_up.failed_step);
+        }
+    }
+    for (std::size_t i = 0; i < setting.floors.size(); ++i) {
+        if (setting.floors[i].path.empty()) continue;
+        const StartUpRun floor = run_floor_start_up(setting.floors[i].path, frame_file, directory);
+        if (results == nullptr) continue;
+        if (floor.complete) {
+            record_start_up(results->floors[i], floor);
+        } else {
+            ++results->floors_incomplete;
+            note_failure(setting.floors[i].name.c_str(), round, "start-up: " + floor.failed_step);
+        }
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, while the benchmark is small; every program measured is started by it.
+    if (!spawn::start_spawner(PALTROVE_BENCH_SPAWNER)) {
+        std::fprintf(stderr, "paltrove_bench: cannot start the spawner %s (build the target paltrove_bench)\n",
+                     PALTROVE_BENCH_SPAWNER);
+        return 2;
+    }
     int runs = 11;
     std::string program = PALTROVE_BINARY;
     bool sessions = true;
@@ -223,6 +285,9 @@ int main(int argc, char** argv) {
     setting.peers.push_back(Peer{"dialog", dialog, dialog.empty() ? "" : first_output_line(dialog + " --version")});
     setting.peers.push_back(
         Peer{"whiptail", whiptail, whiptail.empty() ? "" : first_output_line(whiptail + " --version")});
+    for (const auto& [name, path] : {std::pair<const char*, const char*>{"floor", PALTROVE_FLOOR},
+                                     {"floor, shared libc", PALTROVE_FLOOR_SHARED}})
+        setting.floors.push_back(Peer{name, access(path, X_OK) == 0 ? path : "", ""});
     setting.strace = sessions ? strace : "";
     setting.sessions = sessions;
 
@@ -239,11 +304,13 @@ int main(int argc, char** argv) {
 
     std::fprintf(stderr, "paltrove_bench: warm-up, then %d runs of each program%s...\n", runs,
                  setting.strace.empty() ? "" : ", then the traced runs");
+    // The first-frame bytes the floor replays, outside the directory that each run empties.
+    const std::string frame_file = directory + "-first-frame";
     if (sessions) {
         run_paltrove(program, directory);
-        run_processes(program, processes, 0, nullptr);
+        run_processes(program, processes, setting, 0, nullptr);
     }
-    run_paltrove_start_up(program, directory);
+    run_start_ups_against_the_floor(program, directory, frame_file, setting, 0, nullptr);
     for (const Peer& peer : setting.peers) {
         if (peer.path.empty()) continue;
         if (sessions) run_peer(peer.path, directory);
@@ -252,6 +319,7 @@ int main(int argc, char** argv) {
 
     Results results;
     results.peers.resize(setting.peers.size());
+    results.floors.resize(setting.floors.size());
     for (int run = 1; run <= runs; ++run) {
         if (sessions) {
             const PaltroveRun paltrove = run_paltrove(program, directory);
@@ -263,15 +331,9 @@ int main(int argc, char** argv) {
                 ++results.paltrove_incomplete;
                 note_failure("paltrove", run, paltrove.failed_step);
             }
-            run_processes(program, processes, run, &results);
+            run_processes(program, processes, setting, run, &results);
         }
-        const StartUpRun start_up = run_paltrove_start_up(program, directory);
-        if (start_up.complete) {
-            record_start_up(results.paltrove, start_up);
-        } else {
-            ++results.paltrove_incomplete;
-            note_failure("paltrove start-up", run, start_up.failed_step);
-        }
+        run_start_ups_against_the_floor(program, directory, frame_file, setting, run, &results);
         for (std::size_t p = 0; p < setting.peers.size(); ++p) {
             if (setting.peers[p].path.empty()) continue;
             const char* name = setting.peers[p].name.c_str();
@@ -345,6 +407,7 @@ int main(int argc, char** argv) {
 
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
+    std::filesystem::remove(frame_file, ignored);
     if (sessions) remove_process_directories(processes);
 
     print_tables(setting, results);

@@ -9,20 +9,21 @@
 #include <filesystem>
 
 #include "pty_session.h"
+#include "spawn_client.h"
 #include "scenarios.h"
 #include "tile_files.h"
 
 const ProcessKind process_kinds[10] = {
-    {"version", "paltrove --version"},
-    {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)"},
-    {"extract_stdout", "extract water -o - (to standard output)"},
-    {"convert", "convert SOURCE.PAL WATER.GPL"},
-    {"show", "show water, in the terminal"},
-    {"extract_grp", "extract water -o - (40 MB GRP only)"},
-    {"swap_make", "swap make PAL --hue 120 --on 112-143 (in place)"},
-    {"swap_update", "swap update PAL SOURCE.PAL (in place)"},
-    {"tile_show", "tile show 1405 (320 x 200), in the terminal (40 MB GRP)"},
-    {"tile_extract", "tile extract 1405 -o TILE1405.PNG (40 MB GRP)"},
+    {"version", "paltrove --version", false},
+    {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)", false},
+    {"extract_stdout", "extract water -o - (to standard output)", false},
+    {"convert", "convert SOURCE.PAL WATER.GPL", false},
+    {"show", "show water, in the terminal", true},
+    {"extract_grp", "extract water -o - (40 MB GRP only)", false},
+    {"swap_make", "swap make PAL --hue 120 --on 112-143 (in place)", false},
+    {"swap_update", "swap update PAL SOURCE.PAL (in place)", false},
+    {"tile_show", "tile show 1405 (320 x 200), in the terminal (40 MB GRP)", true},
+    {"tile_extract", "tile extract 1405 -o TILE1405.PNG (40 MB GRP)", false},
 };
 
 namespace {
@@ -103,51 +104,31 @@ double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (std::string& s : strings) result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
 // Runs argv in `directory` with no terminal: standard input from /dev/null, standard output to
 // `output` (in that directory; /dev/null, so that what is timed is the program and not the file
-// system's handling of a file truncated and written again), standard error discarded. fork, not vfork or posix_spawn: a
-// child that shares the benchmark's memory until it starts the program would have the
-// benchmark's whole resident set counted in its peak.
+// system's handling of a file truncated and written again), standard error discarded. Timed by
+// the spawner, from just before its fork to just after its wait.
 ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std::string& directory,
                                 const std::string& output) {
     ProcessRun run;
-    std::vector<std::string> arguments = argv;
-    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-    std::vector<char*> args = pointers(arguments);
-    std::vector<char*> envp = pointers(environment);
-
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
+    spawn::Launch launch;
+    launch.argv = argv;
+    launch.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+    launch.directory = directory;
+    launch.output = output;
+    spawn::Launched launched;
+    if (!spawn::launch(launch, launched)) {
         run.failed_step = "start";
         return run;
     }
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execvpe(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (wait4(pid, &status, 0, &run.usage) != pid) {
+    spawn::Exit exit;
+    if (!spawn::await_exit(-1, exit)) {
         run.failed_step = "wait";
         return run;
     }
-    run.milliseconds = milliseconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.usage = exit.usage;
+    run.milliseconds = std::chrono::duration<double, std::milli>(exit.ended - launched.started).count();
+    if (!WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != 0) {
         run.failed_step = "exit status";
         return run;
     }
@@ -246,4 +227,9 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
     ProcessRun unknown;
     unknown.failed_step = "unknown kind " + key;
     return unknown;
+}
+
+ProcessRun run_floor_process(const std::string& floor, const ProcessSetting& setting, bool in_terminal) {
+    if (in_terminal) return run_in_terminal({floor}, setting.loose_directory);
+    return run_without_terminal({floor}, setting.loose_directory, "/dev/null");
 }

@@ -41,6 +41,7 @@ void remove_process_directories(const ProcessSetting& setting);
 struct ProcessKind {
     const char* key;    // series names start with "process_" and this
     const char* label;  // as the tables show it
+    bool in_terminal;   // runs in the pseudo-terminal (else with no terminal at all)
 };
 
 extern const ProcessKind process_kinds[10];
@@ -48,3 +49,8 @@ extern const ProcessKind process_kinds[10];
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
                             const std::vector<std::string>& prefix = {});
+
+// The floor (bench/floor.cpp) started without arguments: its exec and its exit, nothing drawn.
+// Without a terminal, as the command line's processes run, or in the pseudo-terminal, as
+// `show` runs; each kind is held against the floor that runs as it does.
+ProcessRun run_floor_process(const std::string& floor, const ProcessSetting& setting, bool in_terminal);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vterm.h>
 
+#include "spawn_client.h"
 #include "support/utf8.h"
 
 namespace {
@@ -50,12 +51,13 @@ Snapshot take_snapshot(Session& session) {
     return shot;
 }
 
-void reap(Session& session) {
+void reap(Session& session, int wait_ms = 0) {
     if (session.ended || session.pid <= 0) return;
-    int status = 0;
-    if (wait4(session.pid, &status, WNOHANG, &session.usage) == session.pid) {
+    spawn::Exit exit;
+    if (spawn::await_exit(wait_ms, exit)) {
         session.ended = true;
-        session.status = status;
+        session.status = exit.status;
+        session.usage = exit.usage;
     }
 }
 
@@ -94,6 +96,7 @@ std::vector<Chunk> read_available(Session& session, int wait_ms, bool& closed) {
 void feed(Session& session, const Chunk& chunk) {
     vterm_input_write(session.vt, chunk.bytes.data(), chunk.bytes.size());
     session.bytes_received += static_cast<long long>(chunk.bytes.size());
+    session.received += chunk.bytes;
 }
 
 double milliseconds_between(Clock::time_point from, Clock::time_point to) {
@@ -105,7 +108,7 @@ double milliseconds_between(Clock::time_point from, Clock::time_point to) {
 Session::~Session() {
     if (pid > 0 && !ended) {
         kill(-pid, SIGKILL);  // the program leads its own process group (forkpty made a session)
-        waitpid(pid, nullptr, 0);
+        reap(*this, -1);
     }
     if (master >= 0) close(master);
     if (vt) vterm_free(vt);
@@ -120,29 +123,23 @@ bool start_session(Session& session, const std::vector<std::string>& argv, const
     vterm_screen_reset(session.screen, 1);
     session.shown = take_snapshot(session);
 
-    // Everything the child needs is prepared before the clock starts.
+    // The spawner starts the clock just before its fork.
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arguments = argv;
-    std::vector<char*> args;
-    for (std::string& argument : arguments) args.push_back(argument.data());
-    args.push_back(nullptr);
 
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
-    session.started = Clock::now();
-    const pid_t pid = forkpty(&session.master, nullptr, nullptr, &size);
-    if (pid < 0) return false;
-    if (pid == 0) {
-        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-        execvpe(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    session.pid = pid;
+    spawn::Launch launch;
+    launch.argv = argv;
+    launch.environment = std::move(environment);
+    launch.directory = options.directory;
+    launch.in_terminal = true;
+    launch.rows = options.rows;
+    launch.columns = options.columns;
+    spawn::Launched launched;
+    if (!spawn::launch(launch, launched)) return false;
+    session.started = launched.started;
+    session.pid = launched.pid;
+    session.master = launched.master;
+    if (session.master < 0) return false;
     fcntl(session.master, F_SETFL, fcntl(session.master, F_GETFL) | O_NONBLOCK);
     return true;
 }

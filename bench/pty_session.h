@@ -52,6 +52,7 @@ struct Session {
     long long bytes_received = 0;
     Clock::time_point started{};
     Snapshot shown;     // the screen after the last byte fed to the emulator
+    std::string received;  // every byte the program wrote to the terminal, in order
 
     Session() = default;
     Session(const Session&) = delete;

@@ -72,6 +72,40 @@ const Comparison comparisons[] = {
     {"whole session: CPU, ms", "cpu_ms", "cpu_ms", 2, "cpu_ms"},
 };
 
+// The figures of a start-up run held against the floor's, for Paltrove and its peers alike.
+struct FloorFigure {
+    const char* label;
+    const char* series;
+    int decimals;
+};
+
+const FloorFigure floor_figures[] = {
+    {"first frame, ms", "first_frame_ms", 2},
+    {"CPU, ms", "start_up_cpu_ms", 2},
+    {"peak RSS, KiB", "start_up_peak_rss_kib", 0},
+    {"page faults", "start_up_page_faults", 0},
+    {"first frame, bytes", "first_frame_bytes", 0},
+};
+
+// Bars held against the floor of the same run: Paltrove's median over the (static) floor's.
+struct FloorBar {
+    const char* name;
+    const char* wanted;
+    const char* series;
+    double at_most;
+};
+
+const FloorBar floor_bars[] = {
+    {"first_frame_vs_floor", "first frame at most 1.5 x the floor's (medians)", "first_frame_ms", 1.5},
+    {"start_up_cpu_vs_floor", "start-up run's CPU time at most 1.5 x the floor's (medians)", "start_up_cpu_ms", 1.5},
+};
+
+// The floor's bare process that a whole process of the command line is held against: the one
+// that runs as it does, in the terminal or without one.
+std::string bare_floor_series(const ProcessKind& kind, const char* figure) {
+    return std::string(kind.in_terminal ? "process_terminal" : "process_bare") + figure;
+}
+
 // Bars held against a peer measured in the same run: Paltrove's median over the peer's.
 struct PeerBar {
     const char* name;    // in the JSON, followed by "_vs_" and the peer's name
@@ -167,6 +201,14 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
         }
     }
 
+    if (!setting.floors.empty() && !setting.floors[0].path.empty()) {
+        for (const FloorBar& bar : floor_bars) {
+            const double r = ratio(p, bar.series, results.floors[0], bar.series);
+            bars.push_back({bar.name, bar.wanted, "ratio " + ratio_text(r), !std::isnan(r),
+                            !std::isnan(r) && r <= bar.at_most});
+        }
+    }
+
     if (!setting.sessions) return bars;  // the rest are figures of the whole sessions
 
     const Summary esc = p.summary("key_Esc_prompt_gone_ms");
@@ -245,17 +287,34 @@ void line(char c = '-') {
 void print_processes(const Setting& setting, const Results& results) {
     const Series& p = results.paltrove;
     const Summary first_frame = p.summary("first_frame_ms");
-    std::printf("%-50s %-22s %-20s %-20s %-9s %s\n", "whole processes (start to exit)", "ms", "CPU, ms",
-                "peak RSS, KiB", "/ frame", "bar: <= 1.0 x first frame");
+    const bool have_floor = !setting.floors.empty() && !setting.floors[0].path.empty();
+    const Series no_floor;
+    const Series& floor = have_floor ? results.floors[0] : no_floor;
+    std::printf("%-50s %-22s %-20s %-20s %-8s %-8s %-10s %s\n", "whole processes (start to exit)", "ms", "CPU, ms",
+                "peak RSS, KiB", "/ frame", "/ floor", "CPU/floor", "bar: <= 1.0 x first frame");
     line();
     std::printf("%-50s %-22s\n", "interactive program: start to first frame", three(first_frame, 2).c_str());
     for (const ProcessKind& kind : process_kinds) {
         const std::string base = std::string("process_") + kind.key;
         const Summary ms = p.summary(base + "_ms");
         const double r = ratio(p, base + "_ms", p, "first_frame_ms");
-        std::printf("%-50s %-22s %-20s %-20s %-9s %s\n", kind.label, three(ms, 2).c_str(),
+        const double to_floor = ratio(p, base + "_ms", floor, bare_floor_series(kind, "_ms"));
+        const double cpu_to_floor = ratio(p, base + "_cpu_ms", floor, bare_floor_series(kind, "_cpu_ms"));
+        std::printf("%-50s %-22s %-20s %-20s %-8s %-8s %-10s %s\n", kind.label, three(ms, 2).c_str(),
                     three(p.summary(base + "_cpu_ms"), 2).c_str(), three(p.summary(base + "_peak_rss_kib"), 0).c_str(),
-                    ratio_text(r).c_str(), std::isnan(r) ? "-" : r <= 1.0 ? "met" : "MISSED");
+                    ratio_text(r).c_str(), ratio_text(to_floor).c_str(), ratio_text(cpu_to_floor).c_str(),
+                    std::isnan(r) ? "-" : r <= 1.0 ? "met" : "MISSED");
+    }
+    for (std::size_t i = 0; i < setting.floors.size(); ++i) {
+        if (setting.floors[i].path.empty()) continue;
+        for (const char* where : {"bare", "terminal"}) {
+            const std::string base = std::string("process_") + where;
+            const std::string label = setting.floors[i].name + ": exec and exit, " +
+                                      (std::string(where) == "bare" ? "no terminal" : "in the terminal");
+            std::printf("%-50s %-22s %-20s %-20s\n", label.c_str(), three(results.floors[i].summary(base + "_ms"), 2).c_str(),
+                        three(results.floors[i].summary(base + "_cpu_ms"), 2).c_str(),
+                        three(results.floors[i].summary(base + "_peak_rss_kib"), 0).c_str());
+        }
     }
     const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
     std::printf("extraction from the GRP over extraction from the loose LOOKUP.DAT (both -o -): %s (bar <= %.1f x: %s)\n",
@@ -288,7 +347,9 @@ void print_processes(const Setting& setting, const Results& results) {
                     t.summary("tile_in_one_read").min == 1 ? "in one read() call" : "split over read() calls");
     }
     std::printf("show and tile show run in the pseudo-terminal and draw there; the others run without a terminal,\n"
-                "standard output to /dev/null; extract -o FILE and convert write their files (temporary file, rename).\n\n");
+                "standard output to /dev/null; extract -o FILE and convert write their files (temporary file, rename).\n"
+                "/ floor: over the floor program's bare exec and exit, run as the process runs (in the terminal or\n"
+                "without one); CPU/floor likewise for the CPU time.\n\n");
 }
 
 // The figures of the whole sessions: keys, transitions and the traced system calls.
@@ -354,6 +415,56 @@ void print_session_figures(const Setting& setting, const Results& results) {
     }
 }
 
+// Every program's start-up run beside the floor's: medians, and their ratios to each floor.
+void print_floor(const Setting& setting, const Results& results) {
+    if (setting.floors.empty() || setting.floors[0].path.empty()) {
+        std::printf("The floor: not built, so not measured.\n\n");
+        return;
+    }
+    struct Row {
+        std::string name;
+        const Series* series;
+    };
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < setting.floors.size(); ++i)
+        if (!setting.floors[i].path.empty()) rows.push_back({setting.floors[i].name, &results.floors[i]});
+    rows.push_back({"Paltrove", &results.paltrove});
+    for (std::size_t i = 0; i < setting.peers.size(); ++i)
+        if (!setting.peers[i].path.empty()) rows.push_back({setting.peers[i].name, &results.peers[i]});
+
+    std::printf("Against the floor: the start-up runs (start, first frame, the key that ends it), medians, then\n"
+                "each over the floor's");
+    for (std::size_t i = 0; i < setting.floors.size(); ++i)
+        if (!setting.floors[i].path.empty()) std::printf("%s%s", i ? " / " : " (", setting.floors[i].name.c_str());
+    std::printf(")\n%-20s", "program");
+    for (const FloorFigure& figure : floor_figures) std::printf(" %-22s", figure.label);
+    std::printf("\n");
+    line();
+    for (const Row& row : rows) {
+        std::printf("%-20s", row.name.c_str());
+        for (const FloorFigure& figure : floor_figures) {
+            const Summary s = row.series->summary(figure.series);
+            std::string cell = s.count ? number(s.median, figure.decimals) : "-";
+            for (std::size_t i = 0; i < setting.floors.size(); ++i) {
+                if (setting.floors[i].path.empty()) continue;
+                cell += (i ? " / " : "  ") + ratio_text(ratio(*row.series, figure.series, results.floors[i], figure.series));
+            }
+            std::printf(" %-22s", cell.c_str());
+        }
+        std::printf("\n");
+    }
+    for (std::size_t i = 0; i < setting.floors.size(); ++i) {
+        if (setting.floors[i].path.empty()) continue;
+        const Series& f = results.floors[i];
+        std::printf("%s, min / median / max: first frame %s ms, CPU %s ms, peak RSS %s KiB\n", setting.floors[i].name.c_str(),
+                    three(f.summary("first_frame_ms"), 2).c_str(), three(f.summary("start_up_cpu_ms"), 2).c_str(),
+                    three(f.summary("start_up_peak_rss_kib"), 0).c_str());
+    }
+    std::printf("The floor (bench/floor.cpp) sets raw mode, writes the bytes of Paltrove's first frame of the same\n"
+                "round in one write(), reads the key, leaves and clears the screen, restores the modes and exits;\n"
+                "linked statically, and with the C library shared.\n\n");
+}
+
 }  // namespace
 
 void print_tables(const Setting& setting, const Results& results) {
@@ -368,9 +479,11 @@ void print_tables(const Setting& setting, const Results& results) {
         else
             std::printf("%s: %s (%s)\n", peer.name.c_str(), peer.path.c_str(), peer.version.c_str());
     }
-    if (results.paltrove_incomplete || results.peers_incomplete)
-        std::printf("Incomplete runs left out: Paltrove %d, peers %d (see standard error).\n",
-                    results.paltrove_incomplete, results.peers_incomplete);
+    for (const Peer& floor : setting.floors)
+        if (!floor.path.empty()) std::printf("%s: %s\n", floor.name.c_str(), floor.path.c_str());
+    if (results.paltrove_incomplete || results.peers_incomplete || results.floors_incomplete)
+        std::printf("Incomplete runs left out: Paltrove %d, peers %d, floors %d (see standard error).\n",
+                    results.paltrove_incomplete, results.peers_incomplete, results.floors_incomplete);
     if (results.extractions_failed || results.updates_failed)
         std::printf("Note: %d extraction(s) and %d update(s) showed an error message instead of success.\n",
                     results.extractions_failed, results.updates_failed);
@@ -396,6 +509,8 @@ void print_tables(const Setting& setting, const Results& results) {
                 "Whole session: Paltrove's is the longer session below; the peers' is start, X, Esc. Hot key:\n"
                 "Paltrove's E (palette menu drawn), the peers' X (highlight moves to it). Esc: Paltrove's file\n"
                 "name prompt gone, the peer's menu ended. Memory and CPU are each process's own (wait4).\n\n");
+
+    print_floor(setting, results);
 
     if (setting.sessions) {
         print_processes(setting, results);
@@ -473,6 +588,44 @@ void print_json(const Setting& setting, const Results& results) {
             json_number(ratio(results.paltrove, c.ours, results.peers[i], c.theirs));
         }
         std::printf("}}");
+    }
+    std::printf("},\"floors\":{");
+    for (std::size_t i = 0; i < setting.floors.size(); ++i) {
+        std::printf("%s", i ? "," : "");
+        json_string(setting.floors[i].name);
+        std::printf(":{\"built\":%s,\"figures\":", setting.floors[i].path.empty() ? "false" : "true");
+        json_series(results.floors[i]);
+        // Each program's start-up figures over this floor's, then each whole process's time.
+        std::printf(",\"ratios\":{");
+        std::vector<std::pair<std::string, const Series*>> programs = {{"paltrove", &results.paltrove}};
+        for (std::size_t p = 0; p < setting.peers.size(); ++p) programs.push_back({setting.peers[p].name, &results.peers[p]});
+        bool first_program = true;
+        for (const auto& [name, series] : programs) {
+            std::printf("%s", first_program ? "" : ",");
+            first_program = false;
+            json_string(name);
+            std::printf(":{");
+            bool first_figure = true;
+            for (const FloorFigure& figure : floor_figures) {
+                std::printf("%s", first_figure ? "" : ",");
+                first_figure = false;
+                json_string(figure.series);
+                std::printf(":");
+                json_number(ratio(*series, figure.series, results.floors[i], figure.series));
+            }
+            std::printf("}");
+        }
+        std::printf(",\"processes\":{");
+        bool first_kind = true;
+        for (const ProcessKind& kind : process_kinds) {
+            std::printf("%s", first_kind ? "" : ",");
+            first_kind = false;
+            json_string(kind.key);
+            std::printf(":");
+            json_number(ratio(results.paltrove, std::string("process_") + kind.key + "_ms", results.floors[i],
+                              bare_floor_series(kind, "_ms")));
+        }
+        std::printf("}}}");
     }
     std::printf("},\"bars\":{");
     bool first = true;

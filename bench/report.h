@@ -29,6 +29,9 @@ struct Setting {
     std::string date;
     std::string directory;  // where the files of the runs are
     std::vector<Peer> peers;
+    // The floor programs (bench/floor.cpp), the static one first: it is the one the bars are
+    // held against.
+    std::vector<Peer> floors;
     std::string strace;  // "" when not installed or not used
     bool sessions = true;  // false: only the start-up runs were made
     int grp_members = 0;   // the archive of the whole processes
@@ -40,9 +43,11 @@ struct Setting {
 struct Results {
     Series paltrove;
     std::vector<Series> peers;  // as Setting::peers
+    std::vector<Series> floors;  // as Setting::floors: their start-up runs and bare processes
     Series trace;               // the runs under strace
     int paltrove_incomplete = 0;
     int peers_incomplete = 0;
+    int floors_incomplete = 0;
     int extractions_failed = 0;  // the operation showed an error message instead of success
     int updates_failed = 0;
 };

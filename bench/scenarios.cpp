@@ -87,6 +87,7 @@ StartUpRun run_start_up(const std::vector<std::string>& argv, const std::string&
     }
     Steps steps{session, run.failed_step};
     if (!steps.step("first frame", "", first_frame_shown, &run.first_frame)) return run;
+    run.output = session.received;
     send_keys(session, key);
     if (!await_end(session, std::chrono::milliseconds(10000))) {
         run.failed_step = "end";
@@ -200,6 +201,10 @@ StartUpRun run_paltrove_start_up(const std::string& program, const std::string& 
 
 StartUpRun run_peer_start_up(const std::string& program, const std::string& directory) {
     return run_start_up(peer_command(program), directory, peer_menu_shown, "\x1b");
+}
+
+StartUpRun run_floor_start_up(const std::string& floor, const std::string& frame_file, const std::string& directory) {
+    return run_start_up({floor, frame_file}, directory, main_menu_shown, "q");
 }
 
 std::string find_on_path(const std::string& name) {

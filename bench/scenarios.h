@@ -65,11 +65,16 @@ struct StartUpRun {
     bool complete = false;
     std::string failed_step;
     Answer first_frame;  // start to the menu shown
+    std::string output;  // every byte written up to the first frame, until the screen settled
     rusage usage{};
 };
 
 StartUpRun run_paltrove_start_up(const std::string& program, const std::string& directory);
 StartUpRun run_peer_start_up(const std::string& program, const std::string& directory);
+
+// The floor (bench/floor.cpp) replaying `frame_file`, the bytes of a Paltrove start-up run: it
+// shows the same main menu and ends on the same key.
+StartUpRun run_floor_start_up(const std::string& floor, const std::string& frame_file, const std::string& directory);
 
 // Where `name` is found on PATH, or "" when it is not installed.
 std::string find_on_path(const std::string& name);

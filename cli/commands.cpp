@@ -16,7 +16,7 @@ const OptionInfo options[] = {
     {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)", nullptr},
     {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)", nullptr},
     {option_shade, "shade", 0, "S", "through shade table S (0 the brightest)", nullptr},
-    {option_tile, "tile", 0, "N", "swap show: tile N as it is and under pal P, side by side", nullptr},
+    {option_tile, "tile", 0, "N", "tile N drawn as it is and under pal P, side by side", nullptr},
     {option_start, "start", 0, "Q", "start from pal Q's table instead of the identity", nullptr},
     {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]..."},
     {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]..."},

@@ -1,14 +1,23 @@
-// The platform layer on a POSIX terminal: the cell grid shown through ncursesw, keys read as raw
+// The platform layer on a POSIX terminal: the cell grid shown through the program's own screen
+// writer (terminal_writer.h) with the strings of the terminal's terminfo entry, keys read as raw
 // bytes from the terminal and decoded into PC key codes by the program's own decoder.
 //
 // The screen and the keys are the controlling terminal (/dev/tty), so standard output carries
 // only what the program prints there: the bell characters and the closing text.
 //
-// What goes to the terminal: whatever ncurses sends for the terminal's terminfo entry (cursor
-// motion, colours through setaf/setab, bold, the line-drawing set where the locale is not UTF-8,
-// civis/cnorm, smcup/rmcup). Beyond curses, the program itself writes only:
-//   - on a fatal signal: sgr0, cnorm and rmcup from terminfo, then the saved terminal modes;
-//   - on exit: clear and cup from terminfo, so the closing text starts at the top-left corner;
+// The terminal's capabilities come from the terminfo database through ncurses' terminfo library
+// (setupterm, its capability strings, tparm, tputs: terminal_capabilities.h and the writer). The curses window layer is not used: it kept a screen of its
+// own beside the program's grid and compared the two again in its refresh, so that a start-up
+// spent most of its time there. What goes to the terminal:
+//   - on start, with the first frame: enacs, smcup, csr, sgr0, rmir, smam, rmkx, smm, op, and
+//     civis once the program hides the cursor;
+//   - each frame: the changed cells, with cursor motion, colours (setaf/setab), bold, reverse
+//     video, erasures (ech, el, clear) and the line-drawing set where the locale is not UTF-8,
+//     all in one write();
+//   - on exit: sgr0 (and rmacs likewise), op, rmcup, rmkx, then clear and cup, so that the
+//     closing text starts at the top-left corner;
+//   - on a fatal signal or a stop: sgr0 (and rmacs where sgr0 leaves the line-drawing set on),
+//     cnorm and rmcup, then the saved terminal modes;
 //   - the bell, BEL (7), on standard output.
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,19 +27,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <clocale>
 #include <ctime>
-#include <curses.h>
-#include <term.h>
 
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/key_queue.h"
 #include "platform/platform.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_writer.h"
 
 namespace {
 
@@ -39,35 +47,37 @@ namespace {
 struct Terminal {
     bool open = false;
     int fd = -1;
-    std::FILE* stream = nullptr;  // the same descriptor, for curses
-    SCREEN* curses = nullptr;
-    bool unicode = false;         // the locale is UTF-8: cells are shown as Unicode
-    bool sixteen_colours = false;
-    termios saved_modes{};        // as the terminal was before the program started
+    bool unicode = false;   // the locale is UTF-8: cells are shown as Unicode
+    termios saved_modes{};  // as the terminal was before the program started
+    termios program_modes{};
 
     platform::KeyDecoder decoder;
     platform::KeyQueue keys;
     long long last_input_ms = 0;
 
-    platform::VideoMemory shown{};  // what the terminal shows of the grid
-    bool shown_valid = false;       // false: the next present redraws every cell
-    bool too_small = false;
-    short pair_of_attribute[256] = {};
-    short next_pair = 1;
+    platform::TerminalCapabilities caps;
+    bool notice_shown = false;  // the size notice is on the screen for the present size
 
     bool cursor_on = true;
+    int cursor_sent = -1;  // the visibility last sent: 1 shown, 0 hidden, -1 none sent yet
     int cursor_column = 1;
     int cursor_row = 1;
 };
 
 Terminal tty;
 
+// Large and written in place: outside the session's struct so that resetting it stays cheap.
+platform::TerminalWriter writer;
+char frame_bytes[platform::frame_buffer_bytes];
+platform::TerminalOutput output{frame_bytes, sizeof frame_bytes, 0, -1};
+
 // Written by signal handlers, read by the key loop.
 volatile std::sig_atomic_t size_changed = 0;
 volatile std::sig_atomic_t resumed = 0;
+volatile std::sig_atomic_t screen_left = 0;  // a stop handed the terminal back meanwhile
 
-// What a fatal signal writes to the terminal before the modes are restored; built at start-up
-// so the handler needs only write() and tcsetattr(), both async-signal-safe.
+// What a signal writes to the terminal before the modes are restored; built at start-up so the
+// handler needs only write() and tcsetattr(), both async-signal-safe.
 char restore_sequence[128];
 std::size_t restore_length = 0;
 
@@ -77,6 +87,7 @@ constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
 struct sigaction previous_fatal[std::size(fatal_signals)];
 struct sigaction previous_winch;
 struct sigaction previous_cont;
+struct sigaction previous_stop;
 
 // --- Time ---------------------------------------------------------------------------------------
 
@@ -109,57 +120,53 @@ void on_fatal_signal(int signal_number) {
 void on_window_change(int) { size_changed = 1; }
 void on_resume(int) { resumed = 1; }
 
-// tigetstr's answer for a capability the terminal lacks (null) or that is not a string (-1).
-bool usable(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
-void write_capability(const char* capability) {
-    if (!usable(capability)) return;
-    std::size_t length = std::strlen(capability);
-    while (length > 0) {
-        const ssize_t written = write(tty.fd, capability, length);
-        if (written <= 0) return;
-        capability += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
-void append_capability(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    if (!usable(value)) return;
-    const std::size_t length = std::strlen(value);
-    if (restore_length + length >= sizeof restore_sequence) return;
-    std::memcpy(restore_sequence + restore_length, value, length);
-    restore_length += length;
+// A stop asked for by a signal (Ctrl-Z is a key here): the terminal is handed back as on a fatal
+// signal, the process stops as it would have, and once continued the screen comes back whole.
+void on_stop(int) {
+    const int saved_errno = errno;
+    restore_from_signal();
+    screen_left = 1;
+    struct sigaction stop {};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    sigaction(SIGTSTP, &ours, nullptr);
+    resumed = 1;
+    errno = saved_errno;
 }
 
 void install_signal_handlers() {
-    restore_length = 0;
-    append_capability("sgr0");
-    append_capability("cnorm");
-    append_capability("rmcup");
+    platform::TerminalOutput restore{restore_sequence, sizeof restore_sequence, 0, -1};
+    platform::append(restore, tty.caps.sgr0);
+    if (!tty.unicode && !tty.caps.sgr0_ends_line_drawing) platform::append(restore, tty.caps.rmacs);
+    platform::append(restore, tty.caps.cnorm);
+    platform::append(restore, tty.caps.rmcup);
+    restore_length = restore.length;
 
+    // Each handler goes in with one call that also gives back what was there before.
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_fatal_signal;
     for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
+        sigaction(fatal_signals[i], &action, &previous_fatal[i]);
         // A signal the caller chose to ignore (nohup's SIGHUP) stays ignored.
-        if (previous_fatal[i].sa_handler == SIG_IGN) continue;
-        sigaction(fatal_signals[i], &action, nullptr);
+        if (previous_fatal[i].sa_handler == SIG_IGN) sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
     }
     action.sa_handler = on_window_change;
-    sigaction(SIGWINCH, &action, nullptr);
+    sigaction(SIGWINCH, &action, &previous_winch);
     action.sa_handler = on_resume;
-    sigaction(SIGCONT, &action, nullptr);
-}
-
-// Saved before curses starts, which installs handlers of its own for some of these signals.
-void save_signal_dispositions() {
-    for (std::size_t i = 0; i < std::size(fatal_signals); ++i)
-        sigaction(fatal_signals[i], nullptr, &previous_fatal[i]);
-    sigaction(SIGWINCH, nullptr, &previous_winch);
-    sigaction(SIGCONT, nullptr, &previous_cont);
+    sigaction(SIGCONT, &action, &previous_cont);
+    // A stop the caller left to its default; one that is ignored or handled stays so.
+    action.sa_handler = on_stop;
+    sigaction(SIGTSTP, &action, &previous_stop);
+    if (previous_stop.sa_handler != SIG_DFL) sigaction(SIGTSTP, &previous_stop, nullptr);
 }
 
 void restore_signal_dispositions() {
@@ -167,104 +174,51 @@ void restore_signal_dispositions() {
         sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
     sigaction(SIGWINCH, &previous_winch, nullptr);
     sigaction(SIGCONT, &previous_cont, nullptr);
+    sigaction(SIGTSTP, &previous_stop, nullptr);
+}
+
+// --- Modes ------------------------------------------------------------------------------------
+
+// The modes the program runs in, as curses' raw(), noecho() and nonl() set them: every byte as
+// typed, at once (Ctrl-C, Ctrl-Z and Ctrl-\ are keys, not signals; no flow control), nothing
+// echoed, no translation of carriage returns and newlines either way.
+termios program_modes_from(const termios& shell) {
+    termios modes = shell;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
 }
 
 // --- Drawing ----------------------------------------------------------------------------------
 
-// The PC's colour numbers run blue, green, cyan, red; ANSI's run red, green, yellow, blue.
-constexpr short ansi_of_pc_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                        COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+bool cursor_shows() { return tty.cursor_on || tty.caps.civis == nullptr; }
 
-// The curses attributes for a PC attribute byte: a colour pair made on first use, and bold for a
-// bright foreground where the terminal has only eight colours.
-attr_t curses_attributes(std::uint8_t attribute, short& pair) {
-    const int foreground = attribute & 0x0F;
-    const int background = (attribute >> 4) & 0x0F;
-    pair = 0;
-    if (!has_colors()) {
-        attr_t attrs = A_NORMAL;
-        if (background != 0) attrs |= A_REVERSE;
-        if (foreground & 8) attrs |= A_BOLD;
-        return attrs;
-    }
-    attr_t attrs = A_NORMAL;
-    if (tty.pair_of_attribute[attribute] == 0 && tty.next_pair < COLOR_PAIRS) {
-        short fg = ansi_of_pc_colour[foreground & 7];
-        short bg = ansi_of_pc_colour[background & 7];
-        if (tty.sixteen_colours) {
-            if (foreground & 8) fg = static_cast<short>(fg + 8);
-            if (background & 8) bg = static_cast<short>(bg + 8);
-        }
-        init_pair(tty.next_pair, fg, bg);
-        tty.pair_of_attribute[attribute] = tty.next_pair++;
-    }
-    pair = tty.pair_of_attribute[attribute];
-    if (!tty.sixteen_colours && (foreground & 8)) attrs |= A_BOLD;
-    return attrs;
-}
-
-// The line-drawing character for a box-drawing code, for terminals that cannot show Unicode.
-chtype line_drawing(std::uint8_t code) {
-    switch (code) {
-    case 218: case 201: return ACS_ULCORNER;
-    case 191: case 187: return ACS_URCORNER;
-    case 192: case 200: return ACS_LLCORNER;
-    case 217: case 188: return ACS_LRCORNER;
-    case 196: case 205: return ACS_HLINE;
-    case 179: case 186: return ACS_VLINE;
-    default: return 0;
-    }
-}
-
-void draw_cell(int column, int row, platform::Cell cell) {
-    short pair = 0;
-    const attr_t attrs = curses_attributes(cell.attribute, pair);
-    if (tty.unicode) {
-        wchar_t text[2] = {static_cast<wchar_t>(platform::cp437_to_unicode[cell.character]), 0};
-        cchar_t wide{};
-        setcchar(&wide, text, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, row, column, &wide);
-        return;
-    }
-    chtype narrow = line_drawing(cell.character);
-    if (narrow == 0) narrow = static_cast<unsigned char>(platform::cp437_to_ascii(cell.character));
-    mvwaddch(stdscr, row, column, narrow | attrs | COLOR_PAIR(pair));
-}
-
-void show_size_notice() {
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
-    mvwprintw(stdscr, 0, 0, "Paltrove needs a terminal of at least %d x %d.",
-              platform::screen_columns, platform::visible_rows);
-    mvwprintw(stdscr, 1, 0, "This one is %d x %d: please make it larger.", COLS, LINES);
-    wrefresh(stdscr);
-}
-
-// Shows the visible rows of the grid, sending only the cells that changed since the last time.
+// Shows the visible rows of the grid (or the size notice), sending only what changed, and
+// everything waiting for the terminal with it, in one write().
 void present() {
-    const bool fits = COLS >= platform::screen_columns && LINES >= platform::visible_rows;
+    const bool fits = writer.width >= platform::screen_columns && writer.height >= platform::visible_rows;
     if (!fits) {
-        tty.too_small = true;
-        show_size_notice();
-        tty.shown_valid = false;
-        return;
+        if (!tty.notice_shown) platform::write_size_notice(writer, output);
+        tty.notice_shown = true;
+    } else {
+        tty.notice_shown = false;
+        platform::write_frame(writer, output, platform::video_memory());
+        if (cursor_shows()) platform::write_cursor_move(writer, output, tty.cursor_row - 1, tty.cursor_column - 1);
     }
-    if (tty.too_small) {
-        tty.too_small = false;
-        werase(stdscr);
-    }
-    const platform::VideoMemory& cells = platform::video_memory();
-    for (int index = 0; index < platform::screen_columns * platform::visible_rows; ++index) {
-        const platform::Cell cell = cells[index];
-        const platform::Cell old = tty.shown[index];
-        if (tty.shown_valid && cell.character == old.character && cell.attribute == old.attribute)
-            continue;
-        draw_cell(index % platform::screen_columns, index / platform::screen_columns, cell);
-        tty.shown[index] = cell;
-    }
-    tty.shown_valid = true;
-    wmove(stdscr, tty.cursor_row - 1, tty.cursor_column - 1);
-    wrefresh(stdscr);
+    if (output.length > 0) platform::flush(output);
+}
+
+// Sends the cursor's visibility where it differs from what was sent last; it goes out with the
+// next frame (or the exit), in its write().
+void send_cursor_visibility() {
+    const int wanted = tty.cursor_on ? 1 : 0;
+    const char* sequence = tty.cursor_on ? tty.caps.cnorm : tty.caps.civis;
+    if (wanted == tty.cursor_sent || sequence == nullptr) return;
+    platform::append(output, sequence);
+    tty.cursor_sent = wanted;
 }
 
 // After a resize or after the process was stopped and continued: the terminal's contents and
@@ -272,18 +226,24 @@ void present() {
 void handle_terminal_events() {
     if (resumed) {
         resumed = 0;
-        reset_prog_mode();
-        curs_set(tty.cursor_on ? 1 : 0);
-        clearok(curscr, TRUE);
-        tty.shown_valid = false;
+        tcsetattr(tty.fd, TCSADRAIN, &tty.program_modes);
+        if (screen_left) {
+            screen_left = 0;
+            platform::write_screen_entry(writer, output);
+        }
+        tty.cursor_sent = -1;
+        send_cursor_visibility();
+        writer.shown_valid = false;
+        writer.pen_known = false;
+        tty.notice_shown = false;
     }
     if (size_changed) {
         size_changed = 0;
         winsize size{};
         if (ioctl(tty.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-            resizeterm(size.ws_row, size.ws_col);
-        clearok(curscr, TRUE);
-        tty.shown_valid = false;
+            platform::resize_writer(writer, size.ws_row, size.ws_col);
+        writer.shown_valid = false;
+        tty.notice_shown = false;
     }
 }
 
@@ -333,6 +293,21 @@ void decode_silence_if_due() {
     tty.last_input_ms = now_ms();
 }
 
+// The terminal's size as setupterm found it (the window size, or LINES and COLUMNS where they
+// are set, as for curses), else the window's.
+void terminal_size(int& height, int& width) {
+    platform::loaded_terminal_size(height, width);
+    if (height <= 0 || width <= 0) {
+        winsize size{};
+        if (ioctl(tty.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            height = size.ws_row;
+            width = size.ws_col;
+        }
+    }
+    if (height <= 0) height = platform::visible_rows;
+    if (width <= 0) width = platform::screen_columns;
+}
+
 }  // namespace
 
 namespace platform {
@@ -346,56 +321,46 @@ bool open_session(char* why, int why_size) {
                       screen_columns, visible_rows);
         return false;
     }
-    tty.stream = fdopen(tty.fd, "r+");
-    if (tty.stream == nullptr || tcgetattr(tty.fd, &tty.saved_modes) != 0) {
+    if (tcgetattr(tty.fd, &tty.saved_modes) != 0) {
         std::snprintf(why, static_cast<std::size_t>(why_size), "cannot use the terminal: %s",
                       std::strerror(errno));
-        if (tty.stream) std::fclose(tty.stream); else close(tty.fd);
+        close(tty.fd);
         tty = Terminal{};
         return false;
     }
 
-    // Only the character set matters to the screen (UTF-8 or not, and ncurses' wide output);
-    // the other categories would be loaded for nothing, each a file of its own.
+    // Only the character set matters to the screen (UTF-8 or not); the other categories would be
+    // loaded for nothing, each a file of its own.
     std::setlocale(LC_CTYPE, "");
     tty.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    save_signal_dispositions();
-    tty.curses = newterm(nullptr, tty.stream, tty.stream);
-    // A terminal that cannot place its cursor (TERM=dumb) cannot show a screen of cells.
-    if (tty.curses == nullptr || !usable(tigetstr(const_cast<char*>("cup")))) {
-        if (tty.curses != nullptr) {
-            endwin();
-            delscreen(tty.curses);
-        }
+
+    // A terminal that has no terminfo entry, or cannot place its cursor (TERM=dumb), cannot show
+    // a screen of cells.
+    if (!load_terminal(nullptr, tty.fd, tty.caps) || tty.caps.cup == nullptr) {
         const char* type = std::getenv("TERM");
-        std::snprintf(why, static_cast<std::size_t>(why_size),
-                      "cannot drive a terminal of type \"%s\"", type ? type : "");
-        std::fclose(tty.stream);
+        std::snprintf(why, static_cast<std::size_t>(why_size), "cannot drive a terminal of type \"%s\"",
+                      type ? type : "");
+        release_terminal();
+        close(tty.fd);
         tty = Terminal{};
-        restore_signal_dispositions();
         return false;
     }
-    // Until a screen has once been left and resumed, ncurses 6.4 flushes its output after every
-    // cursor movement: a frame went out in some twenty write() calls instead of one, and the
-    // first frame came the later for it. Leaving the screen at once puts it in its resumed
-    // state; before raw mode is set, so that the modes set below are the ones it resumes with.
-    endwin();
-    raw();         // Ctrl-C, Ctrl-Z and Ctrl-\ are keys, not signals; no flow control
-    noecho();
-    nonl();
-    meta(stdscr, TRUE);
-    typeahead(-1);  // finish every frame even when keys are waiting
-    leaveok(stdscr, FALSE);
-    // Enters the screen again, blank. Before the cursor is hidden: a terminal that keeps the
-    // cursor's visibility with the alternate screen would bring a hidden cursor back on exit.
-    // Before start_color: a resume with colours on also sends orig_colors, which resets the
-    // user's palette. The first frame is then drawn whole, over a screen cleared in its colours.
-    wrefresh(stdscr);
-    clearok(curscr, TRUE);
-    if (has_colors()) {
-        start_color();
-        tty.sixteen_colours = COLORS >= 16;
-    }
+    int height = 0;
+    int width = 0;
+    terminal_size(height, width);
+
+    tty.program_modes = program_modes_from(tty.saved_modes);
+    tcsetattr(tty.fd, TCSADRAIN, &tty.program_modes);
+
+    // The set-up goes out with the first frame, in the same write().
+    output.fd = tty.fd;
+    output.length = 0;
+    start_writer(writer, tty.caps, tty.unicode, height, width);
+    write_screen_entry(writer, output);
+
+    // Standard output on the terminal is line-buffered: the closing text would leave in a write()
+    // per line. Buffered whole, it leaves in one, as the frames do; the bell is flushed anyway.
+    if (isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 
     tty.decoder = KeyDecoder{};
     tty.decoder.utf8 = tty.unicode;
@@ -408,18 +373,18 @@ bool open_session(char* why, int why_size) {
 
 void close_session() {
     if (!tty.open) return;
-    present();
-    endwin();
-    // The program leaves the screen cleared with the cursor where it last placed it, so the
-    // closing text on standard output starts there. Written directly: curses is done with the
-    // terminal and would only buffer it.
-    write_capability(tigetstr(const_cast<char*>("clear")));
-    if (const char* move = tigetstr(const_cast<char*>("cup")); usable(move))
-        write_capability(tiparm(move, tty.cursor_row - 1, tty.cursor_column - 1));
+    // The screen is left as the program last drew it, with the cursor where it last placed it:
+    // on the normal screen, cleared, so the closing text on standard output starts there. The
+    // last frame is not drawn first where the clear that follows wipes it anyway.
+    if (tty.caps.clear == nullptr) present();
+    write_screen_exit(writer, output, tty.cursor_row - 1, tty.cursor_column - 1);
+    flush(output);
+    tcsetattr(tty.fd, TCSADRAIN, &tty.saved_modes);
     restore_signal_dispositions();
-    delscreen(tty.curses);
-    std::fclose(tty.stream);
+    release_terminal();
+    close(tty.fd);
     tty = Terminal{};
+    restore_length = 0;
 }
 
 int read_key() {
@@ -457,12 +422,12 @@ void ring_bell() {
 
 void hide_cursor() {
     tty.cursor_on = false;
-    if (tty.open) curs_set(0);
+    if (tty.open) send_cursor_visibility();
 }
 
 void show_cursor() {
     tty.cursor_on = true;
-    if (tty.open) curs_set(1);
+    if (tty.open) send_cursor_visibility();
 }
 
 void place_cursor(int column, int row) {
