@@ -13,7 +13,7 @@
 #include "scenarios.h"
 #include "tile_files.h"
 
-const ProcessKind process_kinds[10] = {
+const ProcessKind process_kinds[11] = {
     {"version", "paltrove --version", false},
     {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)", false},
     {"extract_stdout", "extract water -o - (to standard output)", false},
@@ -24,6 +24,7 @@ const ProcessKind process_kinds[10] = {
     {"swap_update", "swap update PAL SOURCE.PAL (in place)", false},
     {"tile_show", "tile show 1405 (320 x 200), in the terminal (40 MB GRP)", true},
     {"tile_extract", "tile extract 1405 -o TILE1405.PNG (40 MB GRP)", false},
+    {"extract_rff", "extract water -o - (40 MB BLOOD.RFF only)", false},
 };
 
 namespace {
@@ -87,6 +88,53 @@ bool write_grp(const std::string& path, ProcessSetting& setting) {
     setting.tile_needed_bytes = setting.grp_directory_bytes + bench_tile_files * bench_tile_tables_bytes +
                                 static_cast<long long>(bench_tile_width) * bench_tile_height + palette_bytes;
     return ok;
+}
+
+// Blood's archive of about as many members and bytes as the GRP, version 0x0301 (its directory
+// encrypted), WATER.PAL last with its head encrypted too: a member at a time, as the GRP.
+bool write_rff(const std::string& path) {
+    constexpr std::uint16_t version = 0x0301;
+    constexpr std::uint32_t header_bytes = 32;
+    constexpr std::uint32_t entry_bytes = 48;
+    std::string water(static_cast<std::size_t>(palette_bytes), '\0');
+    for (std::size_t i = 0; i < water.size(); ++i) water[i] = static_cast<char>(i * 37 % 256);
+    const auto xor_run = [](std::string& bytes, std::size_t from, std::size_t length, std::uint32_t key) {
+        for (std::size_t k = 0; k < length; ++k)
+            bytes[from + k] = static_cast<char>(static_cast<unsigned char>(bytes[from + k]) ^
+                                                ((((key + static_cast<std::uint32_t>(k)) & 0xFFFF) >> 1) & 0xFF));
+    };
+    std::string head(header_bytes, '\0');
+    head.replace(0, 4, "RFF\x1A");
+    head[4] = static_cast<char>(version & 0xFF);
+    head[5] = static_cast<char>(version >> 8);
+    const std::uint32_t members = filler_members + 1;
+    const long long directory_offset = header_bytes + static_cast<long long>(filler_members) * filler_bytes + palette_bytes;
+    put_little_endian_32(head, 8, static_cast<std::uint32_t>(directory_offset));
+    put_little_endian_32(head, 12, members);
+    std::string directory(static_cast<std::size_t>(entry_bytes) * members, '\0');
+    for (std::uint32_t i = 0; i < members; ++i) {
+        const std::size_t entry = static_cast<std::size_t>(entry_bytes) * i;
+        const bool last = i == filler_members;
+        put_little_endian_32(directory, entry + 16, static_cast<std::uint32_t>(header_bytes + static_cast<long long>(i) * filler_bytes));
+        put_little_endian_32(directory, entry + 20, static_cast<std::uint32_t>(last ? palette_bytes : filler_bytes));
+        directory[entry + 32] = static_cast<char>(last ? 0x10 : 0);
+        directory.replace(entry + 33, 3, last ? "PAL" : "DAT");
+        char name[16];
+        std::snprintf(name, sizeof name, "F%07u", static_cast<unsigned>(i));
+        const std::string member_name = last ? "WATER" : name;
+        directory.replace(entry + 36, member_name.size(), member_name);
+    }
+    xor_run(directory, 0, directory.size(), static_cast<std::uint32_t>(directory_offset + (version & 0xFF) * directory_offset));
+    xor_run(water, 0, water.size(), 0);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
+    const std::string zeros(static_cast<std::size_t>(filler_bytes), '\0');
+    for (int i = 0; i < filler_members; ++i) ok = ok && std::fwrite(zeros.data(), 1, zeros.size(), file) == zeros.size();
+    ok = ok && std::fwrite(water.data(), 1, water.size(), file) == water.size();
+    ok = ok && std::fwrite(directory.data(), 1, directory.size(), file) == directory.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 // A JASC-PAL file to convert: 256 colours of 8-bit levels that are multiples of 4.
@@ -165,19 +213,23 @@ ProcessRun run_in_terminal(const std::vector<std::string>& argv, const std::stri
 bool prepare_process_directories(const std::string& base, ProcessSetting& setting) {
     setting.loose_directory = base + "-loose";
     setting.grp_directory = base + "-grp";
+    setting.rff_directory = base + "-rff";
     std::error_code ignored;
     std::filesystem::create_directory(setting.loose_directory, ignored);
     std::filesystem::create_directory(setting.grp_directory, ignored);
+    std::filesystem::create_directory(setting.rff_directory, ignored);
     return write_bytes(setting.loose_directory + "/LOOKUP.DAT", lookup_dat_bytes()) &&
            write_bytes(setting.loose_directory + "/PALETTE.DAT", palette_dat_bytes()) &&
            write_bytes(setting.loose_directory + "/SOURCE.PAL", source_palette()) &&
-           write_grp(setting.grp_directory + "/DUKE3D.GRP", setting);
+           write_grp(setting.grp_directory + "/DUKE3D.GRP", setting) &&
+           write_rff(setting.rff_directory + "/BLOOD.RFF");
 }
 
 void remove_process_directories(const ProcessSetting& setting) {
     std::error_code ignored;
     std::filesystem::remove_all(setting.loose_directory, ignored);
     std::filesystem::remove_all(setting.grp_directory, ignored);
+    std::filesystem::remove_all(setting.rff_directory, ignored);
 }
 
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
@@ -192,10 +244,12 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
         argv.insert(argv.end(), {"extract", "water", "-o", "D3DWATER.PAL"});
         return run_without_terminal(argv, setting.loose_directory, "/dev/null");
     }
-    if (key == "extract_stdout" || key == "extract_grp") {
+    if (key == "extract_stdout" || key == "extract_grp" || key == "extract_rff") {
         argv.insert(argv.end(), {"extract", "water", "-o", "-"});
-        return run_without_terminal(argv, key == "extract_grp" ? setting.grp_directory : setting.loose_directory,
-                                    "/dev/null");
+        const std::string& directory = key == "extract_grp"   ? setting.grp_directory
+                                       : key == "extract_rff" ? setting.rff_directory
+                                                              : setting.loose_directory;
+        return run_without_terminal(argv, directory, "/dev/null");
     }
     if (key == "convert") {
         argv.insert(argv.end(), {"convert", "SOURCE.PAL", "WATER.GPL"});

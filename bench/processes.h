@@ -1,7 +1,8 @@
 // Whole processes of the command line, timed from start to exit: `paltrove --version`, an
 // extraction to a file and to standard output, a conversion, `show`, an extraction from a
 // 40 MB DUKE3D.GRP, two writes of a palette swap (`swap make` with a hue turn, `swap update` from
-// a palette file) into the loose LOOKUP.DAT, and a tile drawn and extracted from the GRP. They are
+// a palette file) into the loose LOOKUP.DAT, a tile drawn and extracted from the GRP, and an
+// extraction from a 40 MB BLOOD.RFF. They are
 // held against the interactive program's first frame, measured in the same rounds. A file is written as the command line always writes one: to a temporary
 // file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
 // output shows the process without that flush, and the extraction from the GRP is compared
@@ -26,6 +27,7 @@ struct ProcessRun {
 struct ProcessSetting {
     std::string loose_directory;
     std::string grp_directory;
+    std::string rff_directory;  // a BLOOD.RFF of about 40 MB, WATER.PAL last
     int grp_members = 0;
     long long grp_bytes = 0;
     long long grp_directory_bytes = 0;  // header and directory
@@ -44,7 +46,7 @@ struct ProcessKind {
     bool in_terminal;   // runs in the pseudo-terminal (else with no terminal at all)
 };
 
-extern const ProcessKind process_kinds[10];
+extern const ProcessKind process_kinds[11];
 
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,

@@ -237,6 +237,9 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
     const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
     bars.push_back({"extract_grp_vs_loose", "extraction from the 40 MB GRP about as fast as from a loose file (<= 1.2 x)",
                     "ratio " + ratio_text(grp), !std::isnan(grp), !std::isnan(grp) && grp <= grp_bar});
+    const double rff = ratio(p, "process_extract_rff_ms", p, "process_extract_grp_ms");
+    bars.push_back({"extract_rff_vs_grp", "extraction from a 40 MB BLOOD.RFF about as fast as from the GRP (<= 1.2 x)",
+                    "ratio " + ratio_text(rff), !std::isnan(rff), !std::isnan(rff) && rff <= grp_bar});
 
     const Summary most = results.trace.summary("most_writes_in_a_frame");
     const Summary start_up = results.trace.summary("start_up_writes");
@@ -319,6 +322,10 @@ void print_processes(const Setting& setting, const Results& results) {
     const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
     std::printf("extraction from the GRP over extraction from the loose LOOKUP.DAT (both -o -): %s (bar <= %.1f x: %s)\n",
                 ratio_text(grp).c_str(), grp_bar, std::isnan(grp) ? "-" : grp <= grp_bar ? "met" : "MISSED");
+    const double rff = ratio(p, "process_extract_rff_ms", p, "process_extract_grp_ms");
+    std::printf("extraction from the RFF (1,001 members, directory encrypted, WATER.PAL last and its head encrypted)\n"
+                "over extraction from the GRP: %s (bar <= %.1f x: %s)\n",
+                ratio_text(rff).c_str(), grp_bar, std::isnan(rff) ? "-" : rff <= grp_bar ? "met" : "MISSED");
     std::printf("The GRP: %d members, %lld bytes, header and directory %lld bytes, LOOKUP.DAT last.\n",
                 setting.grp_members, setting.grp_bytes, setting.grp_directory_bytes);
     const Series& t = results.trace;
