@@ -53,6 +53,7 @@ OptionWord find_option(std::string_view word, unsigned accepted = ~0u) {
         return found;
     }
     found.written = word.substr(0, 2);
+    if (word.size() < 2) return found;
     for (const OptionInfo& info : option_table())
         if (info.short_name != 0 && word[1] == info.short_name && better(found.info, info)) found.info = &info;
     if (word.size() > 2) found.attached = word.substr(2);
@@ -378,7 +379,8 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
         invocation.group = std::string(first);
         if (words.size() < 2) return UsageError{std::string(first) + " needs a COMMAND", usage};
         const OptionWord option = find_option(words[1]);
-        if (words[1].starts_with("-") && option.info != nullptr && option.info->option == option_help) {
+        if (words[1].size() > 1 && words[1].starts_with("-") && option.info != nullptr &&
+            option.info->option == option_help) {
             invocation.request = Request::group_help;
             return invocation;
         }

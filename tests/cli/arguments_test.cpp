@@ -65,3 +65,16 @@ TEST(Arguments, TableSettings) {
 }
 
 }  // namespace
+
+// A group's second word may be anything at all, an empty word or a lone dash among them: each is
+// an unknown command of the group, read without looking past the word's end.
+TEST(Arguments, AGroupsSecondWordOfOneCharacterOrNoneIsAnUnknownCommand) {
+    for (const std::string_view second : {std::string_view(), std::string_view("-"), std::string_view("x")}) {
+        const std::vector<std::string_view> words = {"swap", second};
+        const cli::ParsedArguments result = cli::parse_arguments(words);
+        const cli::UsageError* error = std::get_if<cli::UsageError>(&result);
+        ASSERT_NE(error, nullptr) << second;
+        EXPECT_TRUE(error->problem.starts_with("unknown swap command")) << error->problem;
+    }
+    EXPECT_EQ(parsed({"swap", "--help"}).request, cli::Request::group_help);
+}
