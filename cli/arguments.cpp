@@ -110,6 +110,7 @@ struct Parser {
                 return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
             break;
         case option_palette_only: invocation.palette_only = true; break;
+        case option_dry_run: invocation.dry_run = true; break;
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
         case option_version: break;
@@ -132,6 +133,9 @@ struct Parser {
             case OperandKind::source:
                 // A palette's name wins over a file of that name, which ./water still reaches.
                 (game::is_palette_name(word) ? invocation.palette : invocation.input) = std::string(word);
+                break;
+            case OperandKind::second_source:
+                (game::is_palette_name(word) ? invocation.second_palette : invocation.second_input) = std::string(word);
                 break;
             case OperandKind::input: invocation.input = std::string(word); break;
             case OperandKind::output: invocation.output = std::string(word); break;

@@ -25,9 +25,27 @@ struct Console {
     bool true_colour;     // COLORTERM is truecolor or 24bit
 };
 
-using Handler = Status (*)(const Invocation&, const Console&);
+// What a command that answers a question gives back (diff: do the palettes differ; check: is
+// anything wrong): the answer, or the failure that kept it from one. Its exit status is 0 for
+// nothing found, 1 for something found and 2 for trouble, as diff(1) and grep(1) have it.
+struct Verdict {
+    Status failure;
+    bool found = false;
+};
 
-enum class CommandId : std::uint8_t { extract, update, convert, show, list, tables };
+// How a command is carried out: most do a job and fail or not (exit 0 or 1); some answer.
+struct Handler {
+    using Run = Status (*)(const Invocation&, const Console&);
+    using Judge = Verdict (*)(const Invocation&, const Console&);
+
+    Run run = nullptr;
+    Judge judge = nullptr;
+
+    constexpr Handler(Run job) : run(job) {}
+    constexpr Handler(Judge question) : judge(question) {}
+};
+
+enum class CommandId : std::uint8_t { extract, update, convert, show, list, tables, diff, check };
 
 // The options, as bits of a command's set.
 enum Option : unsigned {
@@ -44,6 +62,7 @@ enum Option : unsigned {
     option_game = 1u << 10,
     option_help = 1u << 11,     // every command takes it
     option_version = 1u << 12,  // only before a command
+    option_dry_run = 1u << 13,  // every command that writes a game file takes it
 };
 
 struct OptionInfo {
@@ -60,6 +79,7 @@ std::span<const OptionInfo> option_table();
 enum class OperandKind : std::uint8_t {
     palette,  // a palette's NAME: Invocation::palette
     source,   // a palette's NAME or a palette file: Invocation::palette or Invocation::input
+    second_source,  // the second of two: Invocation::second_palette or Invocation::second_input
     input,    // a file read: Invocation::input
     output,   // a file written: Invocation::output
 };
@@ -113,5 +133,7 @@ Status run_convert(const Invocation& invocation, const Console& console);
 Status run_show(const Invocation& invocation, const Console& console);
 Status run_list(const Invocation& invocation, const Console& console);
 Status run_tables(const Invocation& invocation, const Console& console);
+Verdict run_diff(const Invocation& invocation, const Console& console);
+Verdict run_check(const Invocation& invocation, const Console& console);
 
 }  // namespace cli

@@ -16,4 +16,9 @@ Status write_to_console(const Console& console, std::string_view text) {
     return write_to_console(console, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+ShowStyle show_style(const Console& console) {
+    if (!console.out_is_terminal || !console.colour_allowed) return ShowStyle::plain;
+    return console.true_colour ? ShowStyle::true_colour : ShowStyle::xterm_256;
+}
+
 }  // namespace cli

@@ -1,35 +1,15 @@
 // show SOURCE [-f FORMAT] [--from FILE]: a palette's colours on the terminal, or as text.
 #include "cli/commands.h"
 #include "cli/console_output.h"
-#include "cli/game_choice.h"
-#include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
 #include "cli/swatches.h"
-#include "game/named_palette.h"
 
 namespace cli {
 
-namespace {
-
-common::Result<game::GamePalette> read_source(const Invocation& invocation) {
-    if (invocation.palette.empty()) return read_palette_file(invocation.input, invocation.format);
-    const common::Result<GamePalette> chosen = chosen_palette(invocation);
-    if (!chosen) return chosen.failure();
-    const common::Result<game::PalettePlace> place =
-        game::locate_palette(*chosen->game, *chosen->palette, optional_name(invocation.game_file));
-    if (!place) return place.failure();
-    return game::read_palette(*place);
-}
-
-}  // namespace
-
 Status run_show(const Invocation& invocation, const Console& console) {
-    const common::Result<game::GamePalette> colours = read_source(invocation);
+    const common::Result<game::GamePalette> colours = read_palette_source(invocation, invocation.palette, invocation.input);
     if (!colours) return colours.failure();
-    const ShowStyle style = !console.out_is_terminal || !console.colour_allowed ? ShowStyle::plain
-                            : console.true_colour                               ? ShowStyle::true_colour
-                                                                                : ShowStyle::xterm_256;
-    return write_to_console(console, render_palette(*colours, style));
+    return write_to_console(console, render_palette(*colours, show_style(console)));
 }
 
 }  // namespace cli

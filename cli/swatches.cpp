@@ -92,6 +92,17 @@ int nearest_xterm_colour(int red, int green, int blue) {
     return best;
 }
 
+std::string swatch(const game::GamePalette& colours, int index, ShowStyle style, int width) {
+    if (style == ShowStyle::plain) return {};
+    const Rgb c = levels_of(colours, index);
+    char colour[32];
+    if (style == ShowStyle::true_colour)
+        std::snprintf(colour, sizeof colour, "\x1b[48;2;%d;%d;%dm", c.red, c.green, c.blue);
+    else
+        std::snprintf(colour, sizeof colour, "\x1b[48;5;%dm", nearest_xterm_colour(c.red, c.green, c.blue));
+    return colour + std::string(static_cast<std::size_t>(width), ' ') + "\x1b[0m";
+}
+
 std::string render_palette(const game::GamePalette& colours, ShowStyle style) {
     std::string text;
     if (style == ShowStyle::plain)

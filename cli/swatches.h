@@ -17,6 +17,10 @@ enum class ShowStyle : std::uint8_t {
 // The whole output. The grid is 68 columns wide: a row index and 16 swatches of 4 columns.
 std::string render_palette(const game::GamePalette& colours, ShowStyle style);
 
+// Colour `index` of the palette as a swatch `width` columns wide, the colour reset after it;
+// empty for the plain style.
+std::string swatch(const game::GamePalette& colours, int index, ShowStyle style, int width = 4);
+
 // The xterm colour (16 to 255: the 6 x 6 x 6 cube and the grey ramp; 0 to 15 are the
 // terminal's own and vary) nearest to an 8-bit colour, as the table builder judges nearness.
 int nearest_xterm_colour(int red, int green, int blue);
