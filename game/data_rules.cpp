@@ -37,6 +37,11 @@ std::string colours_word(const std::bitset<palette_colours>& indices) {
     return indices.count() == 1 ? "colour " : "colours ";
 }
 
+// " to another colour, not to itself", " to other colours, not to themselves".
+std::string elsewhere(const std::bitset<palette_colours>& indices) {
+    return indices.count() == 1 ? " to another colour, not to itself" : " to other colours, not to themselves";
+}
+
 }  // namespace
 
 std::string index_ranges(const std::bitset<palette_colours>& indices) {
@@ -127,8 +132,7 @@ Findings palette_dat_findings(const PaletteDatLayout& file) {
         if (mapped != index && mapped != first[index]) astray.set(static_cast<std::size_t>(index));
     }
     if (astray.any())
-        findings.push_back({"shade 0 maps " + colours_word(astray) + index_ranges(astray) +
-                            " to other colours, not to " + (astray.count() == 1 ? "itself" : "themselves") +
+        findings.push_back({"shade 0 maps " + colours_word(astray) + index_ranges(astray) + elsewhere(astray) +
                             " (or a first copy); run paltrove tables"});
     if (!file.trailing.empty())
         findings.push_back({common::byte_count(file.trailing.size()) +
@@ -146,8 +150,7 @@ Findings plu_findings(std::span<const std::uint8_t> file, bool plain_shades) {
     for (int index = 0; index < palette_colours; ++index)
         if (file[static_cast<std::size_t>(index)] != index) astray.set(static_cast<std::size_t>(index));
     if (astray.none()) return {};
-    return {{"row 0, the full light, maps " + colours_word(astray) + index_ranges(astray) +
-             " to other colours, not to " + (astray.count() == 1 ? "itself" : "themselves")}};
+    return {{"row 0, the full light, maps " + colours_word(astray) + index_ranges(astray) + elsewhere(astray)}};
 }
 
 }  // namespace game

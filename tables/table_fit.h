@@ -18,11 +18,13 @@
 // palette of every level in turn): the tables this program builds measure 1.00 x a rebuild's;
 // tables built with the other match (--match rgb) at most 1.06 x; translucency built at 20 or
 // 50 % at most 1.6 x (4 x for 20 % where the rebuild's median is only 0.004, under the floor);
-// tables built for another palette 7 to 40 x, for the same palette moved on by one index 7 to
-// 15 x (2.2 x for ramps, whose neighbours are alike), tables of zeros 6 to 26 x. Three times
-// leaves room for other tools' rounding and blends. The floor, an OKLab distance of 0.02 (about
-// the least difference an eye sees between two flat colours), keeps a palette so dense that its
-// rebuild is near 0 from being judged by differences nobody sees.
+// tables built for an unrelated palette 7 to 41 x, for the same palette moved on by one index 7 to
+// 15 x (2.2 x for ramps, whose neighbours are alike), tables of zeros 6 to 26 x. Tables of a
+// palette that differs from this one only in the order of its ramps pass (1.1 x and 2.3 x for 16
+// ramps moved on by one): the measure is of colours, and such tables still give near ones. Three
+// times leaves room for other tools' rounding and blends. The floor, an OKLab distance of 0.02
+// (about the least difference an eye sees between two flat colours), keeps a palette so dense
+// that its rebuild is near 0 from being judged by differences nobody sees.
 //
 // Which blend a translucency table was built with is not in the file (33 % by default; 50 % is
 // common), so an entry's distance is to the nearest of the blends at 25, 33, 50, 67 and 75 %,
