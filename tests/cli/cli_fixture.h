@@ -54,6 +54,12 @@ struct CliTest : ::testing::Test {
                                        std::vector<std::string> environment = {}) {
         return run_paltrove(arguments, ProcessOptions{directory.path, std::move(environment), true});
     }
+    // The program run after `prefix` (strace, setpriv ...), in the test's directory.
+    ProcessResult paltrove_under(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments) {
+        ProcessOptions options{directory.path, {}, false};
+        options.prefix = prefix;
+        return run_paltrove(arguments, options);
+    }
     std::filesystem::path at(const std::string& name) const { return directory.path / name; }
 };
 

@@ -48,7 +48,8 @@ ProcessResult run_paltrove(const std::vector<std::string>& arguments, const Proc
     const std::filesystem::path out_path = std::filesystem::path(capture) / "out";
     const std::filesystem::path err_path = std::filesystem::path(capture) / "err";
 
-    std::vector<std::string> argument_strings = {PALTROVE_BINARY};
+    std::vector<std::string> argument_strings = options.prefix;
+    argument_strings.push_back(PALTROVE_BINARY);
     argument_strings.insert(argument_strings.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = child_environment(options);
     std::vector<char*> argv, envp;

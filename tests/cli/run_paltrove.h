@@ -18,6 +18,7 @@ struct ProcessOptions {
     std::filesystem::path directory;
     std::vector<std::string> environment;  // "NAME=value" entries added
     bool on_terminal = false;
+    std::vector<std::string> prefix = {};  // words run before the program (strace, setpriv), the first a full path
 };
 
 ProcessResult run_paltrove(const std::vector<std::string>& arguments, const ProcessOptions& options);
