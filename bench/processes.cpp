@@ -11,13 +11,17 @@
 #include "pty_session.h"
 #include "scenarios.h"
 
-const ProcessKind process_kinds[6] = {
+const ProcessKind process_kinds[9] = {
     {"version", "paltrove --version"},
     {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)"},
     {"extract_stdout", "extract water -o - (to standard output)"},
     {"convert", "convert SOURCE.PAL WATER.GPL"},
     {"show", "show water, in the terminal"},
     {"extract_grp", "extract water -o - (40 MB GRP only)"},
+    // check rebuilds the tables' entries it measures in memory: its bar is three first frames.
+    {"check", "check (LOOKUP.DAT, PALETTE.DAT with tables)", 3.0},
+    {"diff", "diff SOURCE.PAL OTHER.PAL (16 colours differ)", 1.0, 1},
+    {"update_dry_run", "update water SOURCE.PAL --dry-run", 1.0},
 };
 
 namespace {
@@ -72,15 +76,41 @@ bool write_grp(const std::string& path, ProcessSetting& setting) {
     return ok;
 }
 
-// A JASC-PAL file to convert: 256 colours of 8-bit levels that are multiples of 4.
-std::string source_palette() {
+// A JASC-PAL file to convert: 256 colours of 8-bit levels that are multiples of 4; with
+// `changed`, its first 16 colours are other ones (for diff).
+std::string source_palette(bool changed = false) {
     std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
     for (int i = 0; i < 256; ++i) {
         char line[32];
-        std::snprintf(line, sizeof line, "%d %d %d\r\n", (i % 64) * 4, (i * 3 % 64) * 4, (i * 7 % 64) * 4);
+        const int red = changed && i < 16 ? (i * 5 + 1) % 64 : i % 64;
+        std::snprintf(line, sizeof line, "%d %d %d\r\n", red * 4, (i * 3 % 64) * 4, (i * 7 % 64) * 4);
         text += line;
     }
     return text;
+}
+
+// Game files as a clean installation has them, for check: 25 swap tables of pal 1 to 25 with
+// entry 255 left alone, and a game palette of 256 different colours (16 ramps of 16 levels),
+// whose tables the program builds before the first check.
+std::string clean_lookup() {
+    std::string bytes(1, static_cast<char>(25));
+    for (int number = 1; number <= 25; ++number) {
+        bytes += static_cast<char>(number);
+        for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i >= 32 && i < 64 ? i - 16 : i);
+    }
+    for (int palette = 0; palette < 5; ++palette)
+        for (int i = 0; i < 768; ++i) bytes += static_cast<char>((i * 7 + palette) % 64);
+    return bytes;
+}
+
+std::string ramp_palette() {
+    static constexpr int hues[16][3] = {{63, 0, 0},   {0, 63, 0},   {0, 0, 63},   {63, 63, 0},  {63, 0, 63},  {0, 63, 63},
+                                        {63, 63, 63}, {63, 32, 0},  {32, 63, 0},  {0, 32, 63},  {63, 40, 40}, {40, 63, 40},
+                                        {40, 40, 63}, {50, 30, 10}, {10, 30, 50}, {30, 50, 10}};
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        for (int channel = 0; channel < 3; ++channel) bytes += static_cast<char>(hues[i / 16][channel] * (i % 16 + 1) / 16);
+    return bytes;
 }
 
 double milliseconds_since(Clock::time_point start) {
@@ -100,7 +130,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // child that shares the benchmark's memory until it starts the program would have the
 // benchmark's whole resident set counted in its peak.
 ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std::string& directory,
-                                const std::string& output) {
+                                const std::string& output, int expected_status = 0) {
     ProcessRun run;
     std::vector<std::string> arguments = argv;
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
@@ -131,7 +161,7 @@ ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std:
         return run;
     }
     run.milliseconds = milliseconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) {
         run.failed_step = "exit status";
         return run;
     }
@@ -168,12 +198,17 @@ ProcessRun run_in_terminal(const std::vector<std::string>& argv, const std::stri
 bool prepare_process_directories(const std::string& base, ProcessSetting& setting) {
     setting.loose_directory = base + "-loose";
     setting.grp_directory = base + "-grp";
+    setting.check_directory = base + "-check";
     std::error_code ignored;
     std::filesystem::create_directory(setting.loose_directory, ignored);
     std::filesystem::create_directory(setting.grp_directory, ignored);
+    std::filesystem::create_directory(setting.check_directory, ignored);
     return write_bytes(setting.loose_directory + "/LOOKUP.DAT", lookup_dat_bytes()) &&
            write_bytes(setting.loose_directory + "/PALETTE.DAT", palette_dat_bytes()) &&
            write_bytes(setting.loose_directory + "/SOURCE.PAL", source_palette()) &&
+           write_bytes(setting.loose_directory + "/OTHER.PAL", source_palette(true)) &&
+           write_bytes(setting.check_directory + "/LOOKUP.DAT", clean_lookup()) &&
+           write_bytes(setting.check_directory + "/PALETTE.DAT", ramp_palette()) &&
            write_grp(setting.grp_directory + "/DUKE3D.GRP", setting);
 }
 
@@ -181,6 +216,7 @@ void remove_process_directories(const ProcessSetting& setting) {
     std::error_code ignored;
     std::filesystem::remove_all(setting.loose_directory, ignored);
     std::filesystem::remove_all(setting.grp_directory, ignored);
+    std::filesystem::remove_all(setting.check_directory, ignored);
 }
 
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
@@ -202,6 +238,25 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
     }
     if (key == "convert") {
         argv.insert(argv.end(), {"convert", "SOURCE.PAL", "WATER.GPL"});
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null");
+    }
+    if (key == "check") {
+        // The tables are built once, by the program, before the first check is timed.
+        if (std::filesystem::file_size(setting.check_directory + "/PALETTE.DAT") == 768 &&
+            !run_without_terminal({program, "tables"}, setting.check_directory, "/dev/null").complete) {
+            ProcessRun failed;
+            failed.failed_step = "tables before check";
+            return failed;
+        }
+        argv.push_back("check");
+        return run_without_terminal(argv, setting.check_directory, "/dev/null");
+    }
+    if (key == "diff") {
+        argv.insert(argv.end(), {"diff", "SOURCE.PAL", "OTHER.PAL"});
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null", 1);
+    }
+    if (key == "update_dry_run") {
+        argv.insert(argv.end(), {"update", "water", "SOURCE.PAL", "--dry-run"});
         return run_without_terminal(argv, setting.loose_directory, "/dev/null");
     }
     if (key == "show") {

@@ -1,6 +1,7 @@
 // Whole processes of the command line, timed from start to exit: `paltrove --version`, an
-// extraction to a file and to standard output, a conversion, `show`, and an extraction from a
-// 40 MB DUKE3D.GRP. They are held against the interactive program's first frame, measured in
+// extraction to a file and to standard output, a conversion, `show`, an extraction from a
+// 40 MB DUKE3D.GRP, `check` of a whole game directory, `diff` of two palette files and an
+// update's dry run. They are held against the interactive program's first frame, measured in
 // the same rounds. A file is written as the command line always writes one: to a temporary
 // file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
 // output shows the process without that flush, and the extraction from the GRP is compared
@@ -24,6 +25,7 @@ struct ProcessRun {
 // and the palette lies near the end of the file).
 struct ProcessSetting {
     std::string loose_directory;
+    std::string check_directory;  // clean game files for `check`, their tables made by the program itself
     std::string grp_directory;
     int grp_members = 0;
     long long grp_bytes = 0;
@@ -36,11 +38,13 @@ void remove_process_directories(const ProcessSetting& setting);
 
 // One kind of whole process: what the benchmark calls it and how it is run.
 struct ProcessKind {
-    const char* key;    // series names start with "process_" and this
-    const char* label;  // as the tables show it
+    const char* key;        // series names start with "process_" and this
+    const char* label;      // as the tables show it
+    double bar = 1.0;       // its median at most this many times the first frame's
+    int exit_status = 0;    // what it exits with when it did what it was asked (diff: 1, they differ)
 };
 
-extern const ProcessKind process_kinds[6];
+extern const ProcessKind process_kinds[9];
 
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
