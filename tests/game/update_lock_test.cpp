@@ -69,6 +69,9 @@ TEST(UpdateLock, IsHeldUntilLetGoAndThenTakenByTheNext) {
     EXPECT_TRUE(taken);
 }
 
+#ifndef _WIN32
+// On POSIX systems the lock is of the file (or its directory), which must open; Windows locks
+// the name itself.
 TEST(UpdateLock, AFailureToLookNamesWhatCouldNotBeOpened) {
     TemporaryDirectory directory;
     write_file("plain", "not a directory");
@@ -77,5 +80,6 @@ TEST(UpdateLock, AFailureToLookNamesWhatCouldNotBeOpened) {
     EXPECT_EQ(lock.failure().file, "plain/GAME.DAT");
     EXPECT_EQ(lock.failure().reason, common::system_reason(ENOTDIR));
 }
+#endif
 
 }  // namespace
