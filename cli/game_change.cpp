@@ -30,7 +30,7 @@ common::Result<std::string> file_to_change(const game::GameInfo& game, const cha
                                            std::optional<std::string_view> from) {
     const common::Result<game::GameFile> file = game::locate_game_file(game, name, from);
     if (!file) return file.failure();
-    return game::update_target(*file, name);
+    return game::file_written(*file, name);
 }
 
 }  // namespace cli

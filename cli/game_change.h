@@ -38,7 +38,9 @@ Status change_game_file(const Invocation& invocation, const Console& console, st
                         const ChangePlan& plan);
 
 // The file that a change of the game file `name` writes: the loose file where it is found, or
-// for an archive's member the new loose file of its usual name (game::update_target).
+// for an archive's member the loose file of its usual name (game::file_written). Nothing is
+// refused here: another program may make that loose file at any moment, and the plan, under the
+// lock, finds it then and refuses what is to be refused (game::update_target).
 common::Result<std::string> file_to_change(const game::GameInfo& game, const char* name,
                                            std::optional<std::string_view> from);
 

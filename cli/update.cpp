@@ -138,8 +138,11 @@ common::Result<GameChange> plan_game_update(const Invocation& invocation, const 
 
 Status update_game(const Invocation& invocation, const Console& console, const game::GameInfo& game,
                    const game::PaletteInfo& palette) {
-    const common::Result<std::string> first = game_palette_target(
-        invocation, game::locate_game_file(game, palette.game_file, optional_name(invocation.game_file)));
+    // The lock's name only: what is refused is refused under the lock, by the plan.
+    const common::Result<game::GameFile> file =
+        game::locate_game_file(game, palette.game_file, optional_name(invocation.game_file));
+    const common::Result<std::string> first =
+        file ? game::file_written(*file, game::palette_dat_file_name) : game_palette_target(invocation, file);
     if (!first) return first.failure();
     return change_game_file(invocation, console, *first,
                             [&] { return plan_game_update(invocation, console, game, palette); });

@@ -52,6 +52,10 @@ common::Result<std::string> update_target(const GameFile& file, const char* usua
     return std::string(usual_name);
 }
 
+std::string file_written(const GameFile& file, const char* usual_name) {
+    return file.in_archive() ? std::string(usual_name) : file.path;
+}
+
 common::Status check_writable(const std::string& path) {
     errno = 0;
 #ifdef _WIN32

@@ -48,6 +48,10 @@ common::Result<GamePalette> read_palette(const PalettePlace& place);
 // outright), which would lose whatever that file holds.
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name);
 
+// The name of the file an update of `file` writes, as update_target gives it, without its
+// refusal: the name an update's lock is taken on before the file is found again under it.
+std::string file_written(const GameFile& file, const char* usual_name);
+
 // Refuses a loose file that cannot be opened for update, before any other file is read, so that
 // a read-only game file is reported first, as the interactive program reports it. The file is
 // only asked about (access), never opened, so a dry run may check it too.

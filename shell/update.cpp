@@ -54,14 +54,13 @@ Outcome failed(const char* message) { return {message, 1}; }
 Outcome write_lookup_palette(const game::PaletteInfo& palette, const char* name) {
     const common::Result<game::GameFile> first = game::locate_game_file(game_here(), palette.game_file);
     if (!first) return failed(messages::lookup_locked);
-    const common::Result<std::string> target = game::update_target(*first, palette.game_file);
-    if (!target) return failed(messages::lookup_write_failed);
-    const common::Result<game::UpdateLock> lock = game::lock_for_update(*target);
+    const std::string locked = game::file_written(*first, palette.game_file);
+    const common::Result<game::UpdateLock> lock = game::lock_for_update(locked);
     if (!lock) return failed(messages::lookup_locked);
     const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
     if (!file) return failed(messages::lookup_locked);
-    const common::Result<std::string> locked_target = game::update_target(*file, palette.game_file);
-    if (!locked_target || *locked_target != *target) return failed(messages::lookup_write_failed);
+    const common::Result<std::string> target = game::update_target(*file, palette.game_file);
+    if (!target || *target != locked) return failed(messages::lookup_write_failed);
     if (!file->in_archive() && game::check_writable(*target)) return failed(messages::lookup_locked);
 
     game::GamePalette colours;

@@ -86,8 +86,10 @@ TEST_P(ParallelWriters, AllLand) {
             threads.emplace_back([this, &c, &results, i] { results[i] = paltrove(c.commands[i]); });
         for (std::thread& thread : threads) thread.join();
         for (std::size_t i = 0; i < results.size(); ++i) {
-            EXPECT_EQ(results[i].exit_status, 0) << c.commands[i][0] << " " << c.commands[i][1] << ": " << results[i].err;
-            EXPECT_EQ(results[i].err, "");
+            std::string command;
+            for (const std::string& word : c.commands[i]) command += word + " ";
+            EXPECT_EQ(results[i].exit_status, 0) << command << results[i].err;
+            EXPECT_EQ(results[i].err, "") << command;
         }
         c.check(*this);
         // Nothing left behind: the game files and the inputs alone.
