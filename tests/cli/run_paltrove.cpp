@@ -20,7 +20,11 @@ std::vector<std::string> child_environment(const ProcessOptions& options) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
         if (text.starts_with("NO_COLOR=") || text.starts_with("COLORTERM=")) continue;
-        entries.push_back(text);
+        // A variable the test sets replaces the one it has itself.
+        bool replaced = false;
+        for (const std::string& added : options.environment)
+            replaced = replaced || text.starts_with(added.substr(0, added.find('=') + 1));
+        if (!replaced) entries.push_back(text);
     }
     entries.insert(entries.end(), options.environment.begin(), options.environment.end());
     return entries;

@@ -1,7 +1,7 @@
 // Runs the real paltrove binary as a separate process in a given directory and gives back its
 // exit status and everything it wrote. Standard output goes to a file, or to a pseudo-terminal
 // when the test needs a terminal; standard input is /dev/null. The environment is the test's
-// own without NO_COLOR and COLORTERM, plus whatever the test adds.
+// own without NO_COLOR and COLORTERM, plus whatever the test adds (in place of the test's own).
 #pragma once
 
 #include <filesystem>
