@@ -6,7 +6,7 @@
 
 namespace cli {
 
-Status change_game_file(const Invocation& invocation, const Console& console, std::string target,
+Status change_game_file(const Invocation& invocation, const Console& console, const LockName& lock_name,
                         const ChangePlan& plan) {
     if (invocation.dry_run) {
         // A dry run reads as every reader does, without the lock.
@@ -15,6 +15,9 @@ Status change_game_file(const Invocation& invocation, const Console& console, st
         return write_to_console(console, change->description + "--dry-run: would " +
                                              game::describe_game_write(change->write) + "; nothing written\n");
     }
+    common::Result<std::string> first = lock_name();
+    if (!first) return first.failure();
+    std::string target = std::move(*first);
     for (int turn = 0; turn < 3; ++turn) {
         common::Result<game::UpdateLock> lock = game::lock_for_update(target);
         if (!lock) return lock.failure();

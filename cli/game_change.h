@@ -5,7 +5,7 @@
 //
 // A command adopts it in two parts:
 // - the file it writes, found before the lock (file_to_change, or its own rule for a file it
-//   may create), which names the lock;
+//   may create), which names the lock; a dry run, which takes no lock, never asks for it;
 // - a plan, run once the lock is held (or at once for a dry run), that finds and reads the game
 //   file again, checks everything, builds the new bytes and says in words what they change.
 // Everything the plan reads is read under the lock, so a program that changed the file just
@@ -29,12 +29,13 @@ struct GameChange {
 };
 
 using ChangePlan = std::function<common::Result<GameChange>()>;
+using LockName = std::function<common::Result<std::string>()>;
 
-// Runs `plan` and makes its write holding game::lock_for_update(target), or for --dry-run prints
-// its description and then "--dry-run: would WRITE; nothing written" (game::describe_game_write).
-// A plan that finds it writes another file than `target` (one made or renamed meanwhile) is run
-// again under that file's lock.
-Status change_game_file(const Invocation& invocation, const Console& console, std::string target,
+// Runs `plan` and makes its write holding game::lock_for_update of the file `lock_name` gives,
+// or for --dry-run prints its description and then "--dry-run: would WRITE; nothing written"
+// (game::describe_game_write). A plan that finds it writes another file (one made or renamed
+// meanwhile) is run again under that file's lock.
+Status change_game_file(const Invocation& invocation, const Console& console, const LockName& lock_name,
                         const ChangePlan& plan);
 
 // The file that a change of the game file `name` writes: the loose file where it is found, or

@@ -20,9 +20,8 @@ Status run_tables(const Invocation& invocation, const Console& console) {
     if (!chosen) return chosen.failure();
     const game::GameInfo& game = **chosen;
     const std::optional<std::string_view> from = optional_name(invocation.input);
-    const common::Result<std::string> first = file_to_change(game, game::palette_dat_file_name, from);
-    if (!first) return first.failure();
-    return change_game_file(invocation, console, *first, [&]() -> common::Result<GameChange> {
+    const LockName lock_name = [&] { return file_to_change(game, game::palette_dat_file_name, from); };
+    return change_game_file(invocation, console, lock_name, [&]() -> common::Result<GameChange> {
         const common::Result<game::GameFile> file = game::locate_game_file(game, game::palette_dat_file_name, from);
         if (!file) return file.failure();
         const common::Result<std::string> target = game::update_target(*file, game::palette_dat_file_name);

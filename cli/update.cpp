@@ -57,9 +57,8 @@ std::string colour_changes(const game::GamePalette& before, const game::GamePale
 Status update_in_place(const Invocation& invocation, const Console& console, const game::GameInfo& game,
                        const game::PaletteInfo& palette) {
     const std::optional<std::string_view> from = optional_name(invocation.game_file);
-    const common::Result<std::string> first = file_to_change(game, palette.game_file, from);
-    if (!first) return first.failure();
-    return change_game_file(invocation, console, *first, [&]() -> common::Result<GameChange> {
+    const LockName lock_name = [&] { return file_to_change(game, palette.game_file, from); };
+    return change_game_file(invocation, console, lock_name, [&]() -> common::Result<GameChange> {
         const common::Result<game::GameFile> file = game::locate_game_file(game, palette.game_file, from);
         if (!file) return file.failure();
         const common::Result<std::string> target = checked_target(*file, palette.game_file, invocation);
@@ -139,12 +138,13 @@ common::Result<GameChange> plan_game_update(const Invocation& invocation, const 
 Status update_game(const Invocation& invocation, const Console& console, const game::GameInfo& game,
                    const game::PaletteInfo& palette) {
     // The lock's name only: what is refused is refused under the lock, by the plan.
-    const common::Result<game::GameFile> file =
-        game::locate_game_file(game, palette.game_file, optional_name(invocation.game_file));
-    const common::Result<std::string> first =
-        file ? game::file_written(*file, game::palette_dat_file_name) : game_palette_target(invocation, file);
-    if (!first) return first.failure();
-    return change_game_file(invocation, console, *first,
+    const LockName lock_name = [&]() -> common::Result<std::string> {
+        const common::Result<game::GameFile> file =
+            game::locate_game_file(game, palette.game_file, optional_name(invocation.game_file));
+        if (file) return game::file_written(*file, game::palette_dat_file_name);
+        return game_palette_target(invocation, file);
+    };
+    return change_game_file(invocation, console, lock_name,
                             [&] { return plan_game_update(invocation, console, game, palette); });
 }
 
