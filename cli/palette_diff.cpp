@@ -1,5 +1,6 @@
 #include "cli/palette_diff.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,13 +11,39 @@ namespace cli {
 
 namespace {
 
+// The lines are made by hand rather than by printf, which was most of a dry run's work for a
+// palette whose every colour changes.
+
+// `value` right-aligned in `width` columns.
+void append_number(std::string& text, int value, int width) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    const int length = error == std::errc() ? static_cast<int>(end - digits) : 0;
+    if (length < width) text.append(static_cast<std::size_t>(width - length), ' ');
+    text.append(digits, static_cast<std::size_t>(length));
+}
+
+void append_hex(std::string& text, int value) {
+    static constexpr char hex[] = "0123456789abcdef";
+    text += hex[(value >> 4) & 15];
+    text += hex[value & 15];
+}
+
 // "10 20 30 #28507a": the levels, then the colour as 8-bit formats write it.
-std::string colour_text(const game::GamePalette& colours, int index) {
+void append_colour(std::string& text, const game::GamePalette& colours, int index) {
     const std::uint8_t* levels = colours.bytes + 3 * index;
-    char text[48];
-    std::snprintf(text, sizeof text, "%2d %2d %2d #%02x%02x%02x", levels[0], levels[1], levels[2],
-                  game::game_to_text(levels[0]), game::game_to_text(levels[1]), game::game_to_text(levels[2]));
-    return text;
+    for (int channel = 0; channel < 3; ++channel) {
+        append_number(text, levels[channel], 2);
+        text += ' ';
+    }
+    text += '#';
+    for (int channel = 0; channel < 3; ++channel) append_hex(text, game::game_to_text(levels[channel]));
+}
+
+void append_distance(std::string& text, double distance) {
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, distance, std::chars_format::fixed, 3);
+    if (error == std::errc()) text.append(digits, end);
 }
 
 }  // namespace
@@ -39,12 +66,17 @@ std::string render_palette_diff(const game::GamePalette& before, const game::Gam
                                 const std::vector<ColourChange>& changes, ShowStyle style) {
     std::string text;
     const ColourChange* largest = nullptr;
+    text.reserve(changes.size() * (style == ShowStyle::plain ? 48 : 90) + 80);
     for (const ColourChange& change : changes) {
         if (style != ShowStyle::plain) text += swatch(before, change.index, style) + swatch(after, change.index, style) + " ";
-        char line[128];
-        std::snprintf(line, sizeof line, "%3d %s -> %s %.3f\n", change.index, colour_text(before, change.index).c_str(),
-                      colour_text(after, change.index).c_str(), change.distance);
-        text += line;
+        append_number(text, change.index, 3);
+        text += ' ';
+        append_colour(text, before, change.index);
+        text += " -> ";
+        append_colour(text, after, change.index);
+        text += ' ';
+        append_distance(text, change.distance);
+        text += '\n';
         if (largest == nullptr || change.distance > largest->distance) largest = &change;
     }
     if (largest == nullptr) return text + "the palettes are the same\n";
