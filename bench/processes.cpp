@@ -13,7 +13,7 @@
 #include "scenarios.h"
 #include "tile_files.h"
 
-const ProcessKind process_kinds[11] = {
+const ProcessKind process_kinds[14] = {
     {"version", "paltrove --version", false},
     {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)", false},
     {"extract_stdout", "extract water -o - (to standard output)", false},
@@ -25,6 +25,10 @@ const ProcessKind process_kinds[11] = {
     {"tile_show", "tile show 1405 (320 x 200), in the terminal (40 MB GRP)", true},
     {"tile_extract", "tile extract 1405 -o TILE1405.PNG (40 MB GRP)", false},
     {"extract_rff", "extract water -o - (40 MB BLOOD.RFF only)", false},
+    // check rebuilds the tables' entries it measures in memory: its bar is three first frames.
+    {"check", "check (LOOKUP.DAT, PALETTE.DAT with tables)", false, 3.0},
+    {"diff", "diff SOURCE.PAL OTHER.PAL (16 colours differ)", false, 1.0, 1},
+    {"update_dry_run", "update water SOURCE.PAL --dry-run", false, 1.0},
 };
 
 namespace {
@@ -137,15 +141,42 @@ bool write_rff(const std::string& path) {
     return std::fclose(file) == 0 && ok;
 }
 
-// A JASC-PAL file to convert: 256 colours of 8-bit levels that are multiples of 4.
-std::string source_palette() {
+// A JASC-PAL file to convert: 256 colours of 8-bit levels that are multiples of 4; with
+// `changed`, its first 16 colours are other ones (for diff).
+std::string source_palette(bool changed = false) {
+
     std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
     for (int i = 0; i < 256; ++i) {
         char line[32];
-        std::snprintf(line, sizeof line, "%d %d %d\r\n", (i % 64) * 4, (i * 3 % 64) * 4, (i * 7 % 64) * 4);
+        const int red = changed && i < 16 ? (i * 5 + 1) % 64 : i % 64;
+        std::snprintf(line, sizeof line, "%d %d %d\r\n", red * 4, (i * 3 % 64) * 4, (i * 7 % 64) * 4);
         text += line;
     }
     return text;
+}
+
+// Game files as a clean installation has them, for check: 25 swap tables of pal 1 to 25 with
+// entry 255 left alone, and a game palette of 256 different colours (16 ramps of 16 levels),
+// whose tables the program builds before the first check.
+std::string clean_lookup() {
+    std::string bytes(1, static_cast<char>(25));
+    for (int number = 1; number <= 25; ++number) {
+        bytes += static_cast<char>(number);
+        for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i >= 32 && i < 64 ? i - 16 : i);
+    }
+    for (int palette = 0; palette < 5; ++palette)
+        for (int i = 0; i < 768; ++i) bytes += static_cast<char>((i * 7 + palette) % 64);
+    return bytes;
+}
+
+std::string ramp_palette() {
+    static constexpr int hues[16][3] = {{63, 0, 0},   {0, 63, 0},   {0, 0, 63},   {63, 63, 0},  {63, 0, 63},  {0, 63, 63},
+                                        {63, 63, 63}, {63, 32, 0},  {32, 63, 0},  {0, 32, 63},  {63, 40, 40}, {40, 63, 40},
+                                        {40, 40, 63}, {50, 30, 10}, {10, 30, 50}, {30, 50, 10}};
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        for (int channel = 0; channel < 3; ++channel) bytes += static_cast<char>(hues[i / 16][channel] * (i % 16 + 1) / 16);
+    return bytes;
 }
 
 double milliseconds_since(Clock::time_point start) {
@@ -157,7 +188,7 @@ double milliseconds_since(Clock::time_point start) {
 // system's handling of a file truncated and written again), standard error discarded. Timed by
 // the spawner, from just before its fork to just after its wait.
 ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std::string& directory,
-                                const std::string& output) {
+                                const std::string& output, int expected_status = 0) {
     ProcessRun run;
     spawn::Launch launch;
     launch.argv = argv;
@@ -176,7 +207,7 @@ ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std:
     }
     run.usage = exit.usage;
     run.milliseconds = std::chrono::duration<double, std::milli>(exit.ended - launched.started).count();
-    if (!WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != 0) {
+    if (!WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != expected_status) {
         run.failed_step = "exit status";
         return run;
     }
@@ -214,13 +245,18 @@ bool prepare_process_directories(const std::string& base, ProcessSetting& settin
     setting.loose_directory = base + "-loose";
     setting.grp_directory = base + "-grp";
     setting.rff_directory = base + "-rff";
+    setting.check_directory = base + "-check";
     std::error_code ignored;
     std::filesystem::create_directory(setting.loose_directory, ignored);
     std::filesystem::create_directory(setting.grp_directory, ignored);
     std::filesystem::create_directory(setting.rff_directory, ignored);
+    std::filesystem::create_directory(setting.check_directory, ignored);
     return write_bytes(setting.loose_directory + "/LOOKUP.DAT", lookup_dat_bytes()) &&
            write_bytes(setting.loose_directory + "/PALETTE.DAT", palette_dat_bytes()) &&
            write_bytes(setting.loose_directory + "/SOURCE.PAL", source_palette()) &&
+           write_bytes(setting.loose_directory + "/OTHER.PAL", source_palette(true)) &&
+           write_bytes(setting.check_directory + "/LOOKUP.DAT", clean_lookup()) &&
+           write_bytes(setting.check_directory + "/PALETTE.DAT", ramp_palette()) &&
            write_grp(setting.grp_directory + "/DUKE3D.GRP", setting) &&
            write_rff(setting.rff_directory + "/BLOOD.RFF");
 }
@@ -230,6 +266,7 @@ void remove_process_directories(const ProcessSetting& setting) {
     std::filesystem::remove_all(setting.loose_directory, ignored);
     std::filesystem::remove_all(setting.grp_directory, ignored);
     std::filesystem::remove_all(setting.rff_directory, ignored);
+    std::filesystem::remove_all(setting.check_directory, ignored);
 }
 
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
@@ -253,6 +290,25 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
     }
     if (key == "convert") {
         argv.insert(argv.end(), {"convert", "SOURCE.PAL", "WATER.GPL"});
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null");
+    }
+    if (key == "check") {
+        // The tables are built once, by the program, before the first check is timed.
+        if (std::filesystem::file_size(setting.check_directory + "/PALETTE.DAT") == 768 &&
+            !run_without_terminal({program, "tables"}, setting.check_directory, "/dev/null").complete) {
+            ProcessRun failed;
+            failed.failed_step = "tables before check";
+            return failed;
+        }
+        argv.push_back("check");
+        return run_without_terminal(argv, setting.check_directory, "/dev/null");
+    }
+    if (key == "diff") {
+        argv.insert(argv.end(), {"diff", "SOURCE.PAL", "OTHER.PAL"});
+        return run_without_terminal(argv, setting.loose_directory, "/dev/null", 1);
+    }
+    if (key == "update_dry_run") {
+        argv.insert(argv.end(), {"update", "water", "SOURCE.PAL", "--dry-run"});
         return run_without_terminal(argv, setting.loose_directory, "/dev/null");
     }
     if (key == "show") {

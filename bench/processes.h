@@ -1,9 +1,10 @@
 // Whole processes of the command line, timed from start to exit: `paltrove --version`, an
 // extraction to a file and to standard output, a conversion, `show`, an extraction from a
 // 40 MB DUKE3D.GRP, two writes of a palette swap (`swap make` with a hue turn, `swap update` from
-// a palette file) into the loose LOOKUP.DAT, a tile drawn and extracted from the GRP, and an
-// extraction from a 40 MB BLOOD.RFF. They are
-// held against the interactive program's first frame, measured in the same rounds. A file is written as the command line always writes one: to a temporary
+// a palette file) into the loose LOOKUP.DAT, a tile drawn and extracted from the GRP, an
+// extraction from a 40 MB BLOOD.RFF, `check` of a whole game directory, `diff` of two palette
+// files and an update's dry run. They are held against the interactive program's first frame,
+// measured in the same rounds. A file is written as the command line always writes one: to a temporary
 // file, flushed to the disk (fsync) and renamed over the target; the extraction to standard
 // output shows the process without that flush, and the extraction from the GRP is compared
 // with it, so that the comparison is of reading the archive, not of the disk's flushes.
@@ -26,6 +27,7 @@ struct ProcessRun {
 // and the palette lies near the end of the file; the 20 tile files first, tile_files.h).
 struct ProcessSetting {
     std::string loose_directory;
+    std::string check_directory;  // clean game files for `check`, their tables made by the program itself
     std::string grp_directory;
     std::string rff_directory;  // a BLOOD.RFF of about 40 MB, WATER.PAL last
     int grp_members = 0;
@@ -41,12 +43,14 @@ void remove_process_directories(const ProcessSetting& setting);
 
 // One kind of whole process: what the benchmark calls it and how it is run.
 struct ProcessKind {
-    const char* key;    // series names start with "process_" and this
-    const char* label;  // as the tables show it
-    bool in_terminal;   // runs in the pseudo-terminal (else with no terminal at all)
+    const char* key;        // series names start with "process_" and this
+    const char* label;      // as the tables show it
+    bool in_terminal;       // runs in the pseudo-terminal (else with no terminal at all)
+    double bar = 1.0;       // its median at most this many times the first frame's
+    int exit_status = 0;    // what it exits with when it did what it was asked (diff: 1, they differ)
 };
 
-extern const ProcessKind process_kinds[11];
+extern const ProcessKind process_kinds[14];
 
 // Runs the kind of process `key` once; `prefix` goes before the program (strace).
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,

@@ -230,9 +230,11 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
     // Whole processes against the interactive program's first frame; the GRP against a loose file.
     for (const ProcessKind& kind : process_kinds) {
         const double r = ratio(p, std::string("process_") + kind.key + "_ms", p, "first_frame_ms");
+        const std::string wanted = kind.bar == 1.0 ? std::string("no slower than the first frame")
+                                                   : "at most " + number(kind.bar, 0) + " x the first frame";
         bars.push_back({std::string("process_") + kind.key + "_vs_first_frame",
-                        std::string(kind.label) + ": whole process no slower than the first frame (medians)",
-                        "ratio " + ratio_text(r), !std::isnan(r), !std::isnan(r) && r <= 1.0});
+                        std::string(kind.label) + ": whole process " + wanted + " (medians)", "ratio " + ratio_text(r),
+                        !std::isnan(r), !std::isnan(r) && r <= kind.bar});
     }
     const double grp = ratio(p, "process_extract_grp_ms", p, "process_extract_stdout_ms");
     bars.push_back({"extract_grp_vs_loose", "extraction from the 40 MB GRP about as fast as from a loose file (<= 1.2 x)",
@@ -294,7 +296,7 @@ void print_processes(const Setting& setting, const Results& results) {
     const Series no_floor;
     const Series& floor = have_floor ? results.floors[0] : no_floor;
     std::printf("%-50s %-22s %-20s %-20s %-8s %-8s %-10s %s\n", "whole processes (start to exit)", "ms", "CPU, ms",
-                "peak RSS, KiB", "/ frame", "/ floor", "CPU/floor", "bar: <= 1.0 x first frame");
+                "peak RSS, KiB", "/ frame", "/ floor", "CPU/floor", "bar: x first frame");
     line();
     std::printf("%-50s %-22s\n", "interactive program: start to first frame", three(first_frame, 2).c_str());
     for (const ProcessKind& kind : process_kinds) {
@@ -306,7 +308,9 @@ void print_processes(const Setting& setting, const Results& results) {
         std::printf("%-50s %-22s %-20s %-20s %-8s %-8s %-10s %s\n", kind.label, three(ms, 2).c_str(),
                     three(p.summary(base + "_cpu_ms"), 2).c_str(), three(p.summary(base + "_peak_rss_kib"), 0).c_str(),
                     ratio_text(r).c_str(), ratio_text(to_floor).c_str(), ratio_text(cpu_to_floor).c_str(),
-                    std::isnan(r) ? "-" : r <= 1.0 ? "met" : "MISSED");
+                    (std::isnan(r) ? std::string("-")
+                                   : "<= " + number(kind.bar, 1) + ": " + (r <= kind.bar ? "met" : "MISSED"))
+                        .c_str());
     }
     for (std::size_t i = 0; i < setting.floors.size(); ++i) {
         if (setting.floors[i].path.empty()) continue;

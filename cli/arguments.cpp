@@ -207,6 +207,7 @@ struct Parser {
             pending_hue.reset();
             break;
         }
+        case option_dry_run: invocation.dry_run = true; break;
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
         case option_version: break;
@@ -229,6 +230,9 @@ struct Parser {
             case OperandKind::source:
                 // A palette's name wins over a file of that name, which ./water still reaches.
                 (game::is_palette_name(word) ? invocation.palette : invocation.input) = std::string(word);
+                break;
+            case OperandKind::second_source:
+                (game::is_palette_name(word) ? invocation.second_palette : invocation.second_input) = std::string(word);
                 break;
             case OperandKind::input: invocation.input = std::string(word); break;
             case OperandKind::output: invocation.output = std::string(word); break;

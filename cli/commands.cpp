@@ -30,6 +30,7 @@ const OptionInfo options[] = {
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
     {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
+    {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr},
     {option_help, "help", 'h', nullptr, "show this help", nullptr},
     {option_version, "version", 'V', nullptr, "show the version", nullptr},
 };
@@ -44,6 +45,15 @@ std::string options_for_source(const Invocation& invocation) {
     if (invocation.palette.empty() && !invocation.game_file.empty())
         return "--from is for a palette NAME, not a palette file";
     if (!invocation.palette.empty() && invocation.format) return "-f is for a palette file, not a palette NAME";
+    return {};
+}
+
+// diff's A and B: --from finds the palettes NAME, -f reads the files.
+std::string options_for_two_sources(const Invocation& invocation) {
+    const bool named = !invocation.palette.empty() || !invocation.second_palette.empty();
+    const bool file = !invocation.input.empty() || !invocation.second_input.empty();
+    if (!named && !invocation.game_file.empty()) return "--from is for a palette NAME, not a palette file";
+    if (!file && invocation.format) return "-f is for a palette file, not a palette NAME";
     return {};
 }
 
@@ -74,7 +84,8 @@ const CommandInfo commands[] = {
      "usual name with the format's extension (D3DWATER.PAL, GAME.GPL). The format is\n"
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
-    {CommandId::update, "update", {name, in}, option_format | option_to | option_palette_only | option_game,
+    {CommandId::update, "update", {name, in},
+     option_format | option_to | option_palette_only | option_game | option_dry_run,
      section_palettes | section_formats, palette_only_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
@@ -82,7 +93,9 @@ const CommandInfo commands[] = {
      "format is -f, else the one its content tells. A game file found only inside\n"
      "the GRP archive becomes a new loose file in the current directory. For game,\n"
      "the tables of PALETTE.DAT are rebuilt for the new colours, keeping its number\n"
-     "of shades and its fullbright colours; --palette-only writes the palette alone.",
+     "of shades and its fullbright colours; --palette-only writes the palette alone.\n"
+     "--dry-run prints the colours that would change, as diff does, and what would\n"
+     "be written, and writes nothing.",
      run_update},
     {CommandId::convert, "convert", {in, out}, option_format | option_input_format, section_formats, nullptr,
      "turn a palette file into another format",
@@ -98,13 +111,33 @@ const CommandInfo commands[] = {
      "standard output is not a terminal, or NO_COLOR is set, prints one line per\n"
      "colour instead: index, red, green and blue from 0 to 255, and #rrggbb.",
      run_show},
+    {CommandId::diff, "diff", {{"A", OperandKind::source, false}, {"B", OperandKind::second_source, false}},
+     option_format | option_from | option_game, section_palettes | section_formats, options_for_two_sources,
+     "compare two palettes entry by entry",
+     "Compares the palettes A and B, each a palette NAME or a palette file (format\n"
+     "-f, else the one its content tells), colour by colour: one line for each that\n"
+     "differs, its index, A's red, green and blue as the game files hold them (0 to\n"
+     "63) and #rrggbb, then B's, then dE, their distance in OKLab (0 to about 1);\n"
+     "then a summary line. On a terminal each line starts with A's colour beside\n"
+     "B's. Exit status: 0 the same, 1 different, 2 trouble.",
+     run_diff},
     {CommandId::list, "list", {}, option_from | option_game, 0, nullptr,
      "say where each palette is read from",
      "Says for each palette which file it is read from (a game file, or its copy\n"
      "inside the GRP archive) and whether it is there whole.",
      run_list},
+    {CommandId::check, "check", {}, option_from | option_game, 0, nullptr,
+     "check the palette data against the engine's rules",
+     "Checks the game's palette data against the engine's rules: the files' layouts;\n"
+     "LOOKUP.DAT's swap tables (pal number 0, a number twice, 128 or more, over 250,\n"
+     "entry 255 not 255); levels above 63; colours that repeat earlier ones; shade\n"
+     "and translucency tables not built for the palette (then run paltrove tables).\n"
+     "Prints one line per finding, FILE: what is wrong, then a summary. Exit\n"
+     "status: 0 nothing found, 1 something found, 2 trouble.",
+     run_check},
     {CommandId::tables, "tables", {{"FILE", OperandKind::input, true}},
-     option_shades | option_translucency | option_fullbright | option_match | option_game | option_swaps, 0,
+     option_shades | option_translucency | option_fullbright | option_match | option_game | option_swaps |
+         option_dry_run, 0,
      table_options_in_range,
      "rebuild the shade and translucency tables of PALETTE.DAT",
      "Builds the shade and translucency tables of FILE (default PALETTE.DAT) for its\n"
@@ -112,7 +145,9 @@ const CommandInfo commands[] = {
      "--fullbright, the colours the old tables keep at every shade stay fullbright.\n"
      "A file found only inside the GRP archive becomes a new loose file. In Blood,\n"
      "NORMAL.PLU and TRANS.TLU are rebuilt for BLOOD.PAL (FILE: the file or archive\n"
-     "it is read from), as loose files; --swaps rebuilds the other PLU files too.",
+     "it is read from), as loose files; --swaps rebuilds the other PLU files too.\n"
+     "--dry-run says how many shade and translucency entries would change, and\n"
+     "writes nothing.",
      run_tables},
     {CommandId::swap_list, "swap list", {}, option_from | option_game, 0, nullptr,
      "list the palette swap tables of LOOKUP.DAT",

@@ -25,7 +25,25 @@ struct Console {
     bool true_colour;     // COLORTERM is truecolor or 24bit
 };
 
-using Handler = Status (*)(const Invocation&, const Console&);
+// What a command that answers a question gives back (diff: do the palettes differ; check: is
+// anything wrong): the answer, or the failure that kept it from one. Its exit status is 0 for
+// nothing found, 1 for something found and 2 for trouble, as diff(1) and grep(1) have it.
+struct Verdict {
+    Status failure;
+    bool found = false;
+};
+
+// How a command is carried out: most do a job and fail or not (exit 0 or 1); some answer.
+struct Handler {
+    using Run = Status (*)(const Invocation&, const Console&);
+    using Judge = Verdict (*)(const Invocation&, const Console&);
+
+    Run run = nullptr;
+    Judge judge = nullptr;
+
+    constexpr Handler(Run job) : run(job) {}
+    constexpr Handler(Judge question) : judge(question) {}
+};
 
 enum class CommandId : std::uint8_t {
     extract,
@@ -43,6 +61,8 @@ enum class CommandId : std::uint8_t {
     tile_show,
     tile_extract,
     tile_list,
+    diff,
+    check,
 };
 
 // The options, as bits of a command's set.
@@ -71,6 +91,7 @@ enum Option : unsigned {
     option_palette = 1u << 20,
     option_swap = 1u << 21,
     option_tile = 1u << 22,     // swap show --tile N
+    option_dry_run = 1u << 23,  // every command that writes a game file takes it
 };
 
 struct OptionInfo {
@@ -91,6 +112,7 @@ std::span<const OptionInfo> option_table();
 enum class OperandKind : std::uint8_t {
     palette,  // a palette's NAME: Invocation::palette
     source,   // a palette's NAME or a palette file: Invocation::palette or Invocation::input
+    second_source,  // the second of two: Invocation::second_palette or Invocation::second_input
     input,    // a file read: Invocation::input
     output,   // a file written: Invocation::output
     pal,      // a pal number, 1 to 255: Invocation::pal
@@ -155,5 +177,7 @@ Status run_swap_remove(const Invocation& invocation, const Console& console);
 Status run_tile_show(const Invocation& invocation, const Console& console);
 Status run_tile_extract(const Invocation& invocation, const Console& console);
 Status run_tile_list(const Invocation& invocation, const Console& console);
+Verdict run_diff(const Invocation& invocation, const Console& console);
+Verdict run_check(const Invocation& invocation, const Console& console);
 
 }  // namespace cli

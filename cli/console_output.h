@@ -7,11 +7,16 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/swatches.h"
 
 namespace cli {
 
 // Writes `bytes` to the console's output and flushes it.
 Status write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
 Status write_to_console(const Console& console, std::string_view text);
+
+// How colours are shown on the console: swatches on a terminal that may have colour (in 24-bit
+// colour where COLORTERM says so), else plain text.
+ShowStyle show_style(const Console& console);
 
 }  // namespace cli

@@ -120,7 +120,8 @@ std::string general_help() {
     }
     text +=
         "\n"
-        "Exit status: 0 done, 1 failed (standard error says why), 2 usage error.\n";
+        "Exit status: 0 done, 1 failed (standard error says why), 2 usage error; of\n"
+        "diff and check: 0 nothing found, 1 something found, 2 trouble.\n";
     return text;
 }
 

@@ -26,12 +26,15 @@ struct Invocation {
     std::string palette;                   // NAME, or SOURCE (--palette's too) when it names a palette; empty for none
     const game::GameInfo* game = nullptr;  // --game; null for the game whose files are here
     std::string input;                     // IN, SOURCE (--palette's too) when it is a file, FILE of tables
+    std::string second_palette;            // diff's B when it names a palette
+    std::string second_input;              // diff's B when it is a file
     std::string output;                    // -o OUT, or convert's OUT; "-" is standard output
     std::optional<formats::Format> format;        // -f
     std::optional<formats::Format> input_format;  // -i (convert)
     std::string game_file;                 // --from or --to; empty for the current directory's
     bool palette_only = false;
     bool rebuild_swaps = false;            // tables --swaps
+    bool dry_run = false;                  // --dry-run: everything but the write
     std::optional<int> shades;
     std::optional<int> translucency_percent;
     std::optional<tables::Fullbright> fullbright;

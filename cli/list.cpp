@@ -1,13 +1,11 @@
 // list [--from FILE]: where each palette is read from, and whether it is there whole.
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/console_output.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
-#include "common/message_text.h"
 #include "game/files.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
@@ -58,20 +56,6 @@ std::string game_line(const game::GameInfo& game, std::optional<std::string_view
            "\n";
 }
 
-// The game file that --from names when it is one game file, not an archive: the one of the
-// game's files its name is (in any case); any other name is taken for LOOKUP.DAT where the game
-// has one, else for the game palette's file. The content cannot tell: a PALETTE.DAT's bytes may
-// fit LOOKUP.DAT's layout too.
-std::string file_named_by(const game::GameInfo& game, std::string_view from) {
-    const std::string leaf = std::filesystem::path(from).filename().string();
-    std::string fallback;
-    for (const game::PaletteInfo& palette : game.palettes) {
-        if (common::same_ignoring_case(leaf, palette.game_file)) return palette.game_file;
-        if (palette.in_lookup() || fallback.empty()) fallback = palette.game_file;
-    }
-    return fallback;
-}
-
 }  // namespace
 
 Status run_list(const Invocation& invocation, const Console& console) {
@@ -84,7 +68,7 @@ Status run_list(const Invocation& invocation, const Console& console) {
     // file that cannot be read is reported for every palette.
     std::string only;
     if (from && !game::taken_as_archive(*from) && game::locate_game_file(game, game.palettes[0].game_file, from))
-        only = file_named_by(game, *from);
+        only = game::game_file_named_by(game, *from);
 
     Status first_problem;
     std::string listing = game_line(game, from);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/invocation.h"
 #include "common/failure.h"
 #include "formats/formats.h"
 #include "game/game_palette.h"
@@ -26,5 +27,17 @@ common::Result<game::GamePalette> palette_from_bytes(std::span<const std::uint8_
                                                      std::optional<formats::Format> format,
                                                      game::Levels levels = game::Levels::six_bit,
                                                      std::string_view format_option = "-f");
+
+// A palette SOURCE and the levels it is in: the palette `name` of the invocation's game (found
+// as --from says) when a name is given, in that game's levels; else the palette file `file` (in
+// the format -f names, or its content tells), read in `file_levels`: 6-bit, as convert reads it,
+// unless said.
+struct PaletteSource {
+    game::GamePalette colours;
+    game::Levels levels;
+};
+common::Result<PaletteSource> read_palette_source(const Invocation& invocation, const std::string& name,
+                                                  const std::string& file,
+                                                  game::Levels file_levels = game::Levels::six_bit);
 
 }  // namespace cli

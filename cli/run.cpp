@@ -19,18 +19,28 @@ namespace {
 constexpr int exit_done = 0;
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
+// A command that answers a question: 0 nothing found, 1 something found, 2 trouble.
+constexpr int exit_found = 1;
+constexpr int exit_trouble = 2;
 
 void report(const Failure& failure) {
     std::fprintf(stderr, "paltrove: %s: %s\n", failure.file.c_str(), failure.reason.c_str());
 }
 
 // Standard output is written through its buffer; a write that failed shows only when it is
-// flushed, and is a failure like any other.
-int finish(const Console& console, int status) {
+// flushed, and is a failure like any other (`failed` is the status a failure gives).
+int finish(const Console& console, int status, bool reported = false, int failed = exit_failed) {
     if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
-        if (status == exit_done) report({"standard output", common::last_system_reason()});
-        return exit_failed;
+        if (!reported) report({"standard output", common::last_system_reason()});
+        return failed;
     }
+    return status;
+}
+
+// What the command showed before it failed comes first, as on a terminal it is read.
+int fail(const Console& console, const Failure& failure, int failed) {
+    const int status = finish(console, failed, true, failed);
+    report(failure);
     return status;
 }
 
@@ -59,13 +69,14 @@ int run_command_line(int argc, char** argv) {
     case Request::version: return print(console, version_text);
     case Request::run: break;
     }
-    const Status result = invocation.command->handler(invocation, console);
-    if (result) {
-        // What the command showed before it failed comes first, as on a terminal it is read.
-        const int status = finish(console, exit_failed);
-        report(*result);
-        return status;
+    const Handler& handler = invocation.command->handler;
+    if (handler.judge != nullptr) {
+        const Verdict verdict = handler.judge(invocation, console);
+        if (verdict.failure) return fail(console, *verdict.failure, exit_trouble);
+        return finish(console, verdict.found ? exit_found : exit_done, false, exit_trouble);
     }
+    const Status result = handler.run(invocation, console);
+    if (result) return fail(console, *result, exit_failed);
     return finish(console, exit_done);
 }
 

@@ -225,6 +225,13 @@ std::string render_swap_preview(const game::GamePalette& before_colours, const g
     return text;
 }
 
+std::string swatch(const game::GamePalette& colours, int index, ShowStyle style, int width, game::Levels levels) {
+    if (style == ShowStyle::plain) return {};
+    const auto level = [&](int channel) { return game::level_to_text(colours.bytes[3 * index + channel], levels); };
+    return colour_sequence(style, ColourLayer::background, level(0), level(1), level(2)) +
+           std::string(static_cast<std::size_t>(width), ' ') + "\x1b[0m";
+}
+
 std::string render_palette(const game::GamePalette& colours, ShowStyle style, game::Levels levels) {
     const game::GamePalette shown = in_eight_bit_levels(colours, levels);
     std::string text;

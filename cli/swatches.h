@@ -51,6 +51,11 @@ std::string render_swap_preview(const game::GamePalette& before, const game::Gam
                                 std::string_view after_title, ShowStyle style,
                                 game::Levels levels = game::Levels::six_bit);
 
+// Colour `index` of the palette as a swatch `width` columns wide, the colour reset after it;
+// empty for the plain style.
+std::string swatch(const game::GamePalette& colours, int index, ShowStyle style, int width = 4,
+                   game::Levels levels = game::Levels::six_bit);
+
 // The xterm colour (16 to 255: the 6 x 6 x 6 cube and the grey ramp; 0 to 15 are the
 // terminal's own and vary) nearest to an 8-bit colour, as the table builder judges nearness.
 int nearest_xterm_colour(int red, int green, int blue);

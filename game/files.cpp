@@ -150,6 +150,8 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
 
     struct stat status {};
     const bool exists = stat(target.string().c_str(), &status) == 0;
+    // Only a file that is not there is made new; one that cannot be looked at is not replaced.
+    if (!exists && errno != ENOENT) return common::failed(name, reason(errno));
     if (exists && S_ISDIR(status.st_mode)) return common::failed(name, "is a directory");
     if (exists && !S_ISREG(status.st_mode)) {
         std::string failure = write_in_place(name, bytes);
@@ -217,6 +219,14 @@ bool cut_to_length(std::FILE* file, long length) {
 bool is_same_file(const char* first, const char* second) {
     std::error_code error;
     return std::filesystem::equivalent(first, second, error) && !error;
+}
+
+common::Result<bool> exists(const char* name) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
+    if (status.type() == std::filesystem::file_type::not_found) return false;
+    if (error) return common::failed(name, error.message());
+    return true;
 }
 
 bool may_exist(const char* name) {

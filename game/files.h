@@ -56,6 +56,11 @@ bool is_same_file(const char* first, const char* second);
 // that cannot be told.
 bool may_exist(const char* name);
 
+// Whether anything of this name exists (a link that leads nowhere counts), for a decision to
+// make a new file: only "no such file" is false. Any other failure to look (a directory that may
+// not be searched, an I/O error) is that failure, naming the file: it is never taken for absence.
+common::Result<bool> exists(const char* name);
+
 // ---- Whole files ---------------------------------------------------------------------------
 
 inline constexpr std::uint64_t whole_file_limit = std::uint64_t{16} << 20;

@@ -137,6 +137,16 @@ bool taken_as_archive(std::string_view from) {
     return signed_as && signed_as->has_value();
 }
 
+std::string game_file_named_by(const GameInfo& game, std::string_view from) {
+    const std::string leaf = fs::path(from).filename().string();
+    std::string fallback;
+    for (const PaletteInfo& palette : game.palettes) {
+        if (common::same_ignoring_case(leaf, palette.game_file)) return palette.game_file;
+        if (palette.in_lookup() || fallback.empty()) fallback = palette.game_file;
+    }
+    return fallback;
+}
+
 std::string describe(const GameFile& file) {
     return file.in_archive() ? file.member + " in " + file.path : file.path;
 }
@@ -220,18 +230,26 @@ common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8
     return failure;
 }
 
-common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
-                                std::span<const std::uint8_t> replacement) {
+common::Result<std::vector<std::uint8_t>> loose_copy_bytes(const GameFile& source, const char* target,
+                                                           std::uint64_t offset,
+                                                           std::span<const std::uint8_t> replacement) {
     if (is_same_file(target, source.path.c_str()))
         return failed(target, source.in_archive()
                                   ? "would replace the archive " + source.path + ", which is never written"
                                   : "would replace the file it is copied from");
     std::vector<std::uint8_t> bytes;
-    if (common::Status failure = read_whole_game_file(source, bytes)) return failure;
+    if (common::Status failure = read_whole_game_file(source, bytes)) return *failure;
     const std::uint64_t end = offset + replacement.size();
     if (bytes.size() < end) bytes.resize(static_cast<std::size_t>(end), 0);
     std::copy(replacement.begin(), replacement.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    return write_file_atomically(target, bytes);
+    return bytes;
+}
+
+common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
+                                std::span<const std::uint8_t> replacement) {
+    const common::Result<std::vector<std::uint8_t>> bytes = loose_copy_bytes(source, target, offset, replacement);
+    if (!bytes) return bytes.failure();
+    return write_file_atomically(target, *bytes);
 }
 
 common::Status write_in_place(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {

@@ -92,6 +92,12 @@ bool named_as_archive(std::string_view path);
 // starts with the GRP or the RFF signature. Reads at most 12 bytes; false when they cannot be read.
 bool taken_as_archive(std::string_view from);
 
+// The game file that --from names when it is one game file, not an archive: the one of the
+// game's files its name is (in any case); any other name is taken for LOOKUP.DAT where the game
+// has one, else for the game palette's file. The content cannot tell: a PALETTE.DAT's bytes may
+// fit LOOKUP.DAT's layout too.
+std::string game_file_named_by(const GameInfo& game, std::string_view from);
+
 // Reads `bytes.size()` bytes from `offset` in the game file. Fails, naming the game file, when
 // they cannot all be read ("holds 100 bytes, fewer than the 7194 needed").
 common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
@@ -104,7 +110,10 @@ common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8
 // Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
 // that ends before `offset` is filled with zero bytes up to it. The copy is written atomically
 // (game::write_file_atomically): `target` holds all of it or is as it was. A target that is the
-// archive or the file read from is refused.
+// archive or the file read from is refused. loose_copy_bytes gives the copy without writing it.
+common::Result<std::vector<std::uint8_t>> loose_copy_bytes(const GameFile& source, const char* target,
+                                                           std::uint64_t offset,
+                                                           std::span<const std::uint8_t> replacement);
 common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
                              std::span<const std::uint8_t> replacement);
 

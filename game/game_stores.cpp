@@ -39,15 +39,23 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours) {
 
 GamePaletteTarget open_game_palette_for_update(const char* name) {
     // Opening for update, not for writing, keeps the old palette until the new one is written.
-    if (may_exist(name)) return GamePaletteTarget{FileHandle(open_unbuffered(name, "r+b")), false};
+    // Only a name that is not there at all is made new: one that cannot be looked at is not
+    // opened at all, and reported as a file that did not open.
+    const common::Result<bool> there = exists(name);
+    if (!there) return GamePaletteTarget{FileHandle(nullptr), false};
+    if (*there) return GamePaletteTarget{FileHandle(open_unbuffered(name, "r+b")), false};
     return GamePaletteTarget{FileHandle(open_unbuffered(name, "w+b")), true};
 }
 
-bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours) {
+bool write_bytes_at(std::FILE* file, long offset, std::span<const std::uint8_t> bytes) {
     if (!fill_up_to(file, offset)) return false;
     if (std::fseek(file, offset, SEEK_SET) != 0) return false;
-    if (!write_all(file, colours.bytes, sizeof colours.bytes)) return false;
+    if (!write_all(file, bytes.data(), bytes.size())) return false;
     return std::fflush(file) == 0;
+}
+
+bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours) {
+    return write_bytes_at(file, offset, colours.bytes);
 }
 
 bool replace_with_palette(std::FILE* file, const GamePalette& colours) {

@@ -2,7 +2,9 @@
 // it. Game files are binary files: no byte has a special meaning.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "game/files.h"
 #include "game/game_palette.h"
@@ -45,6 +47,10 @@ GamePaletteTarget open_game_palette_for_update(const char* name);
 // past the palette, the file's length as they were. A file that ends before `offset` is first
 // filled with zero bytes up to it. False when writing failed.
 bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours);
+
+// Writes `bytes` at `offset` in one go, as write_palette_at writes a palette: the file filled
+// with zero bytes up to `offset` first when it ends before it, every other byte left as it was.
+bool write_bytes_at(std::FILE* file, long offset, std::span<const std::uint8_t> bytes);
 
 // Makes the file hold the palette and nothing else. False when writing or cutting it failed.
 bool replace_with_palette(std::FILE* file, const GamePalette& colours);

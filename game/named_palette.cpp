@@ -2,6 +2,13 @@
 
 #include <cerrno>
 #include <span>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "game/files.h"
 #include "game/game_stores.h"
@@ -37,32 +44,44 @@ common::Result<GamePalette> read_palette(const PalettePlace& place) {
 
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name) {
     if (!file.in_archive()) return file.path;
-    if (may_exist(usual_name))
+    const common::Result<bool> there = exists(usual_name);
+    if (!there) return there.failure();
+    if (*there)
         return common::failed(usual_name, "is already here, and would be replaced by a copy of the one in " +
                                               file.path + " (move it away first, or name it instead)");
     return std::string(usual_name);
 }
 
+std::string file_written(const GameFile& file, const char* usual_name) {
+    return file.in_archive() ? std::string(usual_name) : file.path;
+}
+
 common::Status check_writable(const std::string& path) {
     errno = 0;
-    FileHandle file(path.c_str(), "r+b");
-    if (!file.is_open()) return common::failed(path, common::last_system_reason("cannot be opened for writing"));
+#ifdef _WIN32
+    if (_access(path.c_str(), 2) != 0)
+#else
+    if (access(path.c_str(), W_OK) != 0)
+#endif
+        return common::failed(path, common::last_system_reason("cannot be opened for writing"));
     return std::nullopt;
 }
 
+common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const std::string& target,
+                                             const GamePalette& colours) {
+    std::vector<std::uint8_t> replacement(colours.bytes, colours.bytes + palette_bytes);
+    if (!place.file.in_archive()) return in_place_write(target, place.offset, std::move(replacement));
+    common::Result<std::vector<std::uint8_t>> copy = loose_copy_bytes(place.file, target.c_str(), place.offset, replacement);
+    if (!copy) return copy.failure();
+    const common::Result<bool> there = exists(target.c_str());
+    if (!there) return there.failure();
+    return whole_file_write(target, std::move(*copy), !*there);
+}
+
 common::Status write_palette(const PalettePlace& place, const std::string& target, const GamePalette& colours) {
-    if (place.file.in_archive()) return write_loose_copy(place.file, target.c_str(), place.offset, colours.bytes);
-    errno = 0;
-    FileHandle file(open_unbuffered(target.c_str(), "r+b"));
-    if (!file.is_open()) return common::failed(target, common::last_system_reason("cannot be opened for writing"));
-    errno = 0;
-    const bool written = write_palette_at(file.file, static_cast<long>(place.offset), colours);
-    const int write_error = errno;
-    errno = 0;
-    const bool closed = file.close();
-    if (!written) return common::failed(target, common::system_reason(write_error, "could not be written"));
-    if (!closed) return common::failed(target, common::last_system_reason("could not be written"));
-    return std::nullopt;
+    const common::Result<GameWrite> write = plan_palette_write(place, target, colours);
+    if (!write) return write.failure();
+    return apply_game_write(*write);
 }
 
 OutputRefusal check_output_name(const std::string& output, const std::string& source) {

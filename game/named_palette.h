@@ -12,6 +12,7 @@
 #include "common/failure.h"
 #include "game/game_file.h"
 #include "game/game_palette.h"
+#include "game/game_write.h"
 #include "game/games.h"
 #include "game/palettes.h"
 
@@ -47,9 +48,21 @@ common::Result<GamePalette> read_palette(const PalettePlace& place);
 // outright), which would lose whatever that file holds.
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name);
 
+// The name of the file an update of `file` writes, as update_target gives it, without its
+// refusal: the name an update's lock is taken on before the file is found again under it.
+std::string file_written(const GameFile& file, const char* usual_name);
+
 // Refuses a loose file that cannot be opened for update, before any other file is read, so that
-// a read-only game file is reported first, as the interactive program reports it.
+// a read-only game file is reported first, as the interactive program reports it. The file is
+// only asked about (access), never opened, so a dry run may check it too.
 common::Status check_writable(const std::string& path);
+
+// The write of the palette into `target` (update_target's), as write_palette makes it: in place
+// over the 768 bytes at the place's offset of a loose file, or a whole new loose copy of an
+// archive's member with the palette in it (the member read here). A target that is the archive
+// or the file read from is refused.
+common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const std::string& target,
+                                             const GamePalette& colours);
 
 // Writes the palette into `target` (update_target's): over the 768 bytes at the place's offset of
 // a loose file, every other byte left as it was (a file that ends before the offset is filled

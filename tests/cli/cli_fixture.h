@@ -87,6 +87,13 @@ struct CliTest : ::testing::Test {
                                        std::vector<std::string> environment = {}) {
         return run_paltrove(arguments, ProcessOptions{directory.path, std::move(environment), true});
     }
+    // The program run after `prefix` (strace, setpriv ...), in the test's directory. A build
+    // with the sanitizers keeps its leak check off: LeakSanitizer cannot work under ptrace.
+    ProcessResult paltrove_under(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments) {
+        ProcessOptions options{directory.path, {"ASAN_OPTIONS=detect_leaks=0"}, false};
+        options.prefix = prefix;
+        return run_paltrove(arguments, options);
+    }
     std::filesystem::path at(const std::string& name) const { return directory.path / name; }
 };
 

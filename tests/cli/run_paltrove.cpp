@@ -20,7 +20,11 @@ std::vector<std::string> child_environment(const ProcessOptions& options) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
         if (text.starts_with("NO_COLOR=") || text.starts_with("COLORTERM=")) continue;
-        entries.push_back(text);
+        // A variable the test sets replaces the one it has itself.
+        bool replaced = false;
+        for (const std::string& added : options.environment)
+            replaced = replaced || text.starts_with(added.substr(0, added.find('=') + 1));
+        if (!replaced) entries.push_back(text);
     }
     entries.insert(entries.end(), options.environment.begin(), options.environment.end());
     return entries;
@@ -48,7 +52,8 @@ ProcessResult run_paltrove(const std::vector<std::string>& arguments, const Proc
     const std::filesystem::path out_path = std::filesystem::path(capture) / "out";
     const std::filesystem::path err_path = std::filesystem::path(capture) / "err";
 
-    std::vector<std::string> argument_strings = {PALTROVE_BINARY};
+    std::vector<std::string> argument_strings = options.prefix;
+    argument_strings.push_back(PALTROVE_BINARY);
     argument_strings.insert(argument_strings.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = child_environment(options);
     std::vector<char*> argv, envp;

@@ -109,12 +109,13 @@ bool start_program(PtyTerminal& terminal, const std::string& program, const PtyO
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        std::vector<std::string> words = {program};
+        std::vector<std::string> words = options.prefix;
+        words.push_back(program);
         words.insert(words.end(), options.arguments.begin(), options.arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        execve(program.c_str(), argv.data(), envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     terminal.pid = pid;

@@ -41,6 +41,7 @@ struct PtyOptions {
     std::string stdout_file;               // when set, standard output goes to this file
     std::string preamble;                  // written to the terminal before the program starts
     bool stdout_to_broken_pipe = false;    // standard output a pipe that nobody reads
+    std::vector<std::string> prefix = {};  // words run before the program (setpriv), the first a full path
     int columns = 80;
     int rows = 25;
 };

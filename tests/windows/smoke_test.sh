@@ -95,11 +95,11 @@ keys() { tmux -S "$socket" send-keys "$@"; }
 
 # --- The fixture: a LOOKUP.DAT whose water palette holds every level, and what it extracts to.
 # Byte k of the file is k mod 64 (a level 0 to 63), so the water palette at byte 6426 starts
-# with level 26 and runs on from there.
+# with level 26 and runs on from there; the first byte is 25, the number of swap tables of the
+# game's own file, which puts the palettes there.
 levels=$(for ((k = 0; k < 64; ++k)); do printf '\\%03o' "$k"; done)  # printf escapes of 0 to 63
 for ((block = 0; block < 10266 / 64 + 1; ++block)); do printf "$levels"; done >"$game/LOOKUP.DAT"
 truncate -s 10266 "$game/LOOKUP.DAT"
-# Its first byte counts the game's own 25 swap tables, so that the palettes lie where the game's do.
 printf '\031' | dd of="$game/LOOKUP.DAT" bs=1 count=1 conv=notrunc status=none
 {
     printf 'JASC-PAL\r\n0100\r\n256\r\n'

@@ -1,0 +1,167 @@
+// --dry-run on every command that writes a game file, through the real binary: what it prints,
+// that it exits 0 and leaves every file as it was, that under strace it opens nothing for
+// writing, and that what it says a write changes is what the write then changes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "cli_fixture.h"
+#include "game/palette_dat.h"
+#include "game_data.h"
+#include "support/grp_writer.h"
+#include "support/system_tools.h"
+#include "support/unwritable_file.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string test_name(std::string_view words) {
+    std::string name;
+    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+const std::string black(768, '\0');
+// Black with colour 5 white.
+const std::string one_white = [] {
+    std::string bytes = black;
+    bytes.replace(15, 3, "\x3f\x3f\x3f");
+    return bytes;
+}();
+const std::string white_line = "  5  0  0  0 #000000 -> 63 63 63 #fcfcfc 1.000\n"
+                               "1 of 256 colours differs; the largest dE is 1.000, at colour 5\n";
+
+// A LOOKUP.DAT without swap tables whose water palette is black.
+const std::string black_water = std::string(1, '\0') + black + game_palette_bytes(2) + game_palette_bytes(3) +
+                                game_palette_bytes(4) + game_palette_bytes(5);
+const std::string black_game = clean_palette_dat(black);
+
+// How the table entries of two PALETTE.DAT files differ, in the dry run's words.
+std::string counted_table_changes(const std::string& before, const std::string& after) {
+    const std::span<const std::uint8_t> old_bytes(reinterpret_cast<const std::uint8_t*>(before.data()), before.size());
+    const std::span<const std::uint8_t> new_bytes(reinterpret_cast<const std::uint8_t*>(after.data()), after.size());
+    const common::Result<game::PaletteDatLayout> old_file = game::parse_palette_dat(old_bytes);
+    const common::Result<game::PaletteDatLayout> new_file = game::parse_palette_dat(new_bytes);
+    if (!old_file || !new_file) return "unparsed";
+    const auto differing = [](std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+        return std::to_string(count);
+    };
+    return differing(old_file->shade_tables, new_file->shade_tables) + " of 8192 shade entries and " +
+           differing(old_file->translucency, new_file->translucency) + " of 65536 translucency entries would change\n";
+}
+
+struct DryRunCase {
+    const char* what;
+    Files files;
+    std::vector<std::string> arguments;  // the command, without --dry-run
+    std::string out;                     // "{tables}" stands for the table changes the real run makes
+};
+
+const DryRunCase dry_run_cases[] = {
+    {"update of a LOOKUP.DAT palette", {{"LOOKUP.DAT", black_water}, {"w.vga", one_white}}, {"update", "water", "w.vga"},
+     white_line + "--dry-run: would write 768 bytes at 1 of LOOKUP.DAT, every other byte as it is; nothing written\n"},
+    {"update of a LOOKUP.DAT palette from the archive",
+     {{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", black_water}})}, {"w.vga", one_white}},
+     {"update", "water", "w.vga"},
+     white_line + "--dry-run: would create LOOKUP.DAT, a file of 3841 bytes; nothing written\n"},
+    {"update of the game palette", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}}, {"update", "game", "g.vga"},
+     white_line + "{tables}--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
+    {"update of the game palette alone", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}},
+     {"update", "game", "g.vga", "--palette-only"},
+     white_line + "--dry-run: would write 768 bytes at 0 of PALETTE.DAT, every other byte as it is; nothing written\n"},
+    {"update of a game palette not there yet", {{"g.vga", one_white}}, {"update", "game", "g.vga"},
+     "PALETTE.DAT is not there yet: it would be made with this palette\n"
+     "32 shade tables (8192 entries) and a translucency table (65536 entries) would be added\n"
+     "--dry-run: would create PALETTE.DAT, a file of 74498 bytes; nothing written\n"},
+    {"tables as they are", {{"PALETTE.DAT", black_game}}, {"tables"},
+     "0 of 8192 shade entries and 0 of 65536 translucency entries would change\n"
+     "--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
+    {"tables of another blend", {{"PALETTE.DAT", clean_palette_dat(distinct_palette(0))}}, {"tables", "--translucency", "50"},
+     "{tables}--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
+    {"tables of fewer shades", {{"PALETTE.DAT", black_game}}, {"tables", "--shades", "16"},
+     "the shade tables would go from 32 to 16 (4096 entries, all new), and 0 of 65536 translucency entries would "
+     "change\n--dry-run: would replace PALETTE.DAT with a new file of 70402 bytes; nothing written\n"},
+    {"tables added to a palette alone", {{"PALETTE.DAT", black}}, {"tables"},
+     "32 shade tables (8192 entries) and a translucency table (65536 entries) would be added\n"
+     "--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
+};
+
+void PrintTo(const DryRunCase& c, std::ostream* out) { *out << c.what; }
+
+class DryRun : public CliTest, public ::testing::WithParamInterface<DryRunCase> {};
+
+// The lines of a trace that open a file for writing or change a name.
+std::string writing_calls(const std::string& trace) {
+    std::string found;
+    for (std::size_t start = 0, end; (end = trace.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = trace.substr(start, end - start);
+        const bool opens_to_write = line.find("open") != std::string::npos &&
+                                    (line.find("O_WRONLY") != std::string::npos || line.find("O_RDWR") != std::string::npos ||
+                                     line.find("O_CREAT") != std::string::npos || line.find("O_TRUNC") != std::string::npos);
+        const bool changes = line.find("rename") != std::string::npos || line.find("unlink") != std::string::npos ||
+                             line.find("truncate") != std::string::npos || line.find("chmod") != std::string::npos ||
+                             line.find("creat(") != std::string::npos;
+        if (opens_to_write || changes) found += line + "\n";
+    }
+    return found;
+}
+
+TEST_P(DryRun, SaysWhatWouldChangeAndWritesNothing) {
+    const DryRunCase& c = GetParam();
+    for (const auto& [name, bytes] : c.files) write_file(at(name), bytes);
+    const auto before = snapshot(directory.path);
+    std::vector<std::string> dry = c.arguments;
+    dry.push_back("--dry-run");
+    const ProcessResult result = paltrove(dry);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(snapshot(directory.path), before);
+
+    if (const std::string& strace = fixtures::working_strace(); !strace.empty()) {
+        char log_template[] = "/tmp/paltrove-dry-run-trace-XXXXXX";
+        const int log_fd = mkstemp(log_template);
+        ASSERT_GE(log_fd, 0);
+        close(log_fd);
+        const ProcessResult traced = paltrove_under({strace, "-f", "-qq", "-o", log_template}, dry);
+        EXPECT_EQ(traced.out, result.out);
+        EXPECT_EQ(writing_calls(read_file(log_template)), "");
+        std::remove(log_template);
+    }
+
+    // What it said is what the command then does.
+    const std::string old_palette_dat = read_file(at("PALETTE.DAT"));
+    const ProcessResult real = paltrove(c.arguments);
+    ASSERT_EQ(real.exit_status, 0) << real.err;
+    std::string expected = c.out;
+    if (const std::size_t tables = expected.find("{tables}"); tables != std::string::npos)
+        expected.replace(tables, 8, counted_table_changes(old_palette_dat, read_file(at("PALETTE.DAT"))));
+    EXPECT_EQ(result.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, DryRun, ::testing::ValuesIn(dry_run_cases),
+                         [](const auto& info) { return test_name(info.param.what); });
+
+// A dry run reads and checks as the command does, so it fails where the command would.
+TEST_F(CliTest, ADryRunFailsWhereTheWriteWouldFail) {
+    write_file(at("LOOKUP.DAT"), black_water);
+    write_file(at("PALETTE.DAT"), black_game);
+    write_file(at("short.vga"), "too short");
+    const ProcessResult bad_input = paltrove({"update", "water", "short.vga", "-f", "vga", "--dry-run"});
+    EXPECT_EQ(bad_input.exit_status, 1);
+    EXPECT_TRUE(bad_input.err.starts_with("paltrove: short.vga: ")) << bad_input.err;
+    EXPECT_EQ(bad_input.out, "");
+
+    write_file(at("w.vga"), one_white);
+    fixtures::Unwritable locked(at("LOOKUP.DAT"));
+    if (!locked.made) GTEST_SKIP() << "cannot make a file read-only here";
+    const ProcessResult read_only = paltrove({"update", "water", "w.vga", "--dry-run"});
+    EXPECT_EQ(read_only.exit_status, 1);
+    EXPECT_TRUE(read_only.err.starts_with("paltrove: LOOKUP.DAT: ")) << read_only.err;
+    EXPECT_EQ(read_only.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Game files as a clean installation has them, made here: palettes with every colour its own,
+// a LOOKUP.DAT laid out as the stock one (25 records, pal 1 to 25, entry 255 left at 255), and
+// a PALETTE.DAT whose tables the table builder made for its palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/palette_dat.h"
+#include "tables/tables.h"
+
+// 256 different colours of levels 0 to 63, as a game palette has them: 16 ramps of 16 levels, a
+// hue each, from dark to bright; `seed` moves the hues on by that many ramps.
+inline std::string distinct_palette(int seed) {
+    static constexpr int hues[16][3] = {{63, 0, 0},   {0, 63, 0},   {0, 0, 63},   {63, 63, 0},  {63, 0, 63},  {0, 63, 63},
+                                        {63, 63, 63}, {63, 32, 0},  {32, 63, 0},  {0, 32, 63},  {63, 40, 40}, {40, 63, 40},
+                                        {40, 40, 63}, {50, 30, 10}, {10, 30, 50}, {30, 50, 10}};
+    std::string bytes(768, '\0');
+    for (int i = 0; i < 256; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            bytes[static_cast<std::size_t>(3 * i + channel)] =
+                static_cast<char>(hues[(i / 16 + seed) % 16][channel] * (i % 16 + 1) / 16);
+    return bytes;
+}
+
+inline game::GamePalette as_palette(const std::string& bytes) {
+    game::GamePalette colours{};
+    for (int i = 0; i < game::palette_bytes; ++i) colours.bytes[i] = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    return colours;
+}
+
+inline std::string as_string(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Record k (from 0) is of pal `numbers[k]`; its table moves colours 32 to 63 down by 16 and
+// keeps every other colour, 255 among them.
+inline std::string clean_lookup(const std::vector<int>& numbers, const std::string& tail = "") {
+    std::string bytes(1, static_cast<char>(numbers.size()));
+    for (int number : numbers) {
+        bytes += static_cast<char>(number);
+        for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i >= 32 && i < 64 ? i - 16 : i);
+    }
+    for (int palette = 0; palette < 5; ++palette) bytes += distinct_palette(palette + 10);
+    return bytes + tail;
+}
+
+inline std::vector<int> stock_numbers() {
+    std::vector<int> numbers;
+    for (int number = 1; number <= 25; ++number) numbers.push_back(number);
+    return numbers;
+}
+
+inline std::size_t record_offset(int record) { return 1 + 257 * static_cast<std::size_t>(record); }
+
+// A PALETTE.DAT of `colours` whose shade tables were built for `shades_for` and translucency
+// table for `blends_for` (both `colours` for a clean one).
+inline std::string palette_dat_with_tables_of(const std::string& colours, const std::string& shades_for,
+                                              const std::string& blends_for, const std::string& trailing = "") {
+    const tables::TableSettings settings;
+    const tables::Tables shades = tables::build_tables(as_palette(shades_for), settings);
+    const tables::Tables blends = shades_for == blends_for ? shades : tables::build_tables(as_palette(blends_for), settings);
+    const std::vector<std::uint8_t> tail(trailing.begin(), trailing.end());
+    return as_string(game::assemble_palette_dat(as_palette(colours), shades.shades, blends.translucency, tail));
+}
+
+inline std::string clean_palette_dat(const std::string& colours, const std::string& trailing = "") {
+    return palette_dat_with_tables_of(colours, colours, colours, trailing);
+}

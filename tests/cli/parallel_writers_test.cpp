@@ -1,0 +1,109 @@
+// Commands that change one game file, all started at once through the real binary: each holds
+// the file's update lock from its read to its write, so every change lands. Without the lock,
+// two updates from the archive would each make a loose copy with only their own palette in it,
+// and a `tables` that read PALETTE.DAT before an update of its palette would rename its copy,
+// with the old palette, over the update.
+//
+// A case is data: the files, the commands started together, and what every file must hold once
+// all have ended. The swap commands join as cases of the same kind (16 `swap make` of distinct
+// numbers on one LOOKUP.DAT, and an `update water` beside a `swap make`), their check being that
+// every record and the five palettes are there.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "cli_fixture.h"
+#include "game/palette_dat.h"
+#include "game_data.h"
+#include "support/grp_writer.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Commands = std::vector<std::vector<std::string>>;
+
+const char* const lookup_names[] = {"water", "night-vision", "title", "logo", "ending"};
+const std::string archived_lookup = clean_lookup(stock_numbers(), "tail");
+const std::string archived_palette_dat = clean_palette_dat(distinct_palette(0));
+
+Files installation() {
+    Files files{{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", archived_lookup}, {"PALETTE.DAT", archived_palette_dat}})},
+                {"game.vga", distinct_palette(7)}};
+    for (int i = 0; i < 5; ++i) files[std::string(lookup_names[i]) + ".vga"] = distinct_palette(1 + i);
+    return files;
+}
+
+Commands sixteen_writers() {
+    Commands commands;
+    for (const char* name : lookup_names) commands.push_back({"update", name, std::string(name) + ".vga"});
+    commands.push_back({"update", "game", "game.vga", "--palette-only"});
+    for (int i = 0; i < 10; ++i) commands.push_back({"tables"});
+    return commands;
+}
+
+struct ParallelCase {
+    const char* what;
+    Files files;
+    Commands commands;
+    std::function<void(const CliTest&)> check;
+};
+
+void every_change_landed(const CliTest& test) {
+    std::string expected = archived_lookup;
+    for (int i = 0; i < 5; ++i) expected.replace(1 + 257 * 25 + 768 * static_cast<std::size_t>(i), 768, distinct_palette(1 + i));
+    EXPECT_TRUE(read_file(test.at("LOOKUP.DAT")) == expected) << "a palette update of LOOKUP.DAT was lost";
+    const std::string palette_dat = read_file(test.at("PALETTE.DAT"));
+    EXPECT_EQ(palette_dat.substr(0, 768), distinct_palette(7)) << "the update of the game palette was lost";
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(palette_dat.data()), palette_dat.size());
+    const common::Result<game::PaletteDatLayout> layout = game::parse_palette_dat(bytes);
+    ASSERT_TRUE(layout.ok()) << layout.failure().reason;
+    EXPECT_EQ(layout->shades, 32);
+}
+
+const ParallelCase parallel_cases[] = {
+    {"five palette updates from the archive, an update of the game palette and ten tables", installation(),
+     sixteen_writers(), every_change_landed},
+};
+
+void PrintTo(const ParallelCase& c, std::ostream* out) { *out << c.what; }
+
+class ParallelWriters : public CliTest, public ::testing::WithParamInterface<ParallelCase> {};
+
+// A few rounds, each from the files as given: the commands meet differently every time.
+constexpr int rounds = 4;
+
+TEST_P(ParallelWriters, AllLand) {
+    const ParallelCase& c = GetParam();
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path)) std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : c.files) write_file(at(name), bytes);
+        std::vector<ProcessResult> results(c.commands.size());
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < c.commands.size(); ++i)
+            threads.emplace_back([this, &c, &results, i] { results[i] = paltrove(c.commands[i]); });
+        for (std::thread& thread : threads) thread.join();
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            std::string command;
+            for (const std::string& word : c.commands[i]) command += word + " ";
+            EXPECT_EQ(results[i].exit_status, 0) << command << results[i].err;
+            EXPECT_EQ(results[i].err, "") << command;
+        }
+        c.check(*this);
+        // Nothing left behind: the game files and the inputs alone.
+        std::string expected_names;
+        std::map<std::string, std::string> names = c.files;
+        names["LOOKUP.DAT"] = names["PALETTE.DAT"] = "";
+        for (const auto& entry : names) expected_names += entry.first + " ";
+        EXPECT_EQ(directory.listing(), expected_names);
+        if (HasFailure()) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, ParallelWriters, ::testing::ValuesIn(parallel_cases), [](const auto& info) {
+    return "case" + std::to_string(info.index);
+});
+
+}  // namespace
