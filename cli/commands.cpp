@@ -175,7 +175,7 @@ const CommandInfo commands[] = {
      "-f remap writes the table's own 256 bytes (SWAP021.RMP), which the ports'\n"
      "definition files load as a remap.",
      run_swap_extract},
-    {CommandId::swap_update, "swap update", {pal, in}, option_swap_format | option_to | option_game, section_formats,
+    {CommandId::swap_update, "swap update", {pal, in}, option_swap_format | option_to | option_game | option_dry_run, section_formats,
      nullptr,
      "write a palette file or a remap as a palette swap",
      "Reads IN whole and writes it as pal P's swap table. IN is a palette file (its\n"
@@ -184,7 +184,8 @@ const CommandInfo commands[] = {
      "the one the table shows now keeps its entry; any other becomes the nearest\n"
      "colour of the game palette. Entry 255 stays 255. A new number is added.",
      run_swap_update},
-    {CommandId::swap_make, "swap make", {pal}, option_start | option_map | option_hue | option_on | option_to | option_game,
+    {CommandId::swap_make, "swap make", {pal},
+     option_start | option_map | option_hue | option_on | option_to | option_game | option_dry_run,
      0, nullptr,
      "build a palette swap from colour ranges and hue turns",
      "Builds a swap table and writes it as pal P: from the identity, or from pal Q's\n"
@@ -194,7 +195,7 @@ const CommandInfo commands[] = {
      "(OKLCh, lightness and chroma kept) and takes the game palette's nearest colour.\n"
      "Entry 255, the transparent colour, stays 255.",
      run_swap_make},
-    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game, 0, nullptr,
+    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game | option_dry_run, 0, nullptr,
      "remove a palette swap",
      "Removes every record of pal P from LOOKUP.DAT.",
      run_swap_remove},

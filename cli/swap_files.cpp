@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/console_output.h"
+#include "cli/game_change.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "formats/remap.h"
 #include "game/files.h"
+#include "game/lookup_write.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
 #include "game/plu_files.h"
@@ -42,6 +45,13 @@ game::SwapTable row_of(std::span<const std::uint8_t> shade_tables, std::optional
     return table;
 }
 
+// A game whose files hold no palette swaps, refused in words that say where they are.
+Status refuse_game_without_swaps(const game::GameInfo& game) {
+    if (game.swaps == game::SwapSource::none)
+        return Failure{game.title, "makes its palette swaps in its code; its files hold none"};
+    return std::nullopt;
+}
+
 // Blood's PLU files as records: for each PLU there, its number and its row 0 (row S with --shade),
 // after a byte that counts them, and room for LOOKUP.DAT's five palettes, so that the records
 // read as LOOKUP.DAT's do.
@@ -73,16 +83,6 @@ Status read_plu_swaps(const Invocation& invocation, SwapFile& swaps) {
     if (!records) return records.failure().about(swaps.file.path);
     swaps.records = std::move(*records);
     return std::nullopt;
-}
-
-// Writes `edit` into LOOKUP.DAT: 256 bytes in place in a loose file, or a new loose copy of the
-// archive's member with them in; a whole new file through the atomic write.
-Status write_lookup_edit(const SwapFile& swaps, const game::LookupEdit& edit) {
-    if (edit.kind == game::LookupEdit::Kind::whole_file)
-        return game::write_file_atomically(swaps.target.c_str(), edit.bytes);
-    if (swaps.file.in_archive())
-        return game::write_loose_copy(swaps.file, swaps.target.c_str(), edit.offset, edit.bytes);
-    return game::write_in_place(swaps.target, edit.offset, edit.bytes);
 }
 
 // PLU P made through NORMAL.PLU, written as a loose file of its name.
@@ -135,12 +135,8 @@ Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile&
     swaps.game = &game;
     swaps.game_file = invocation.game_file;
     if (const game::PaletteInfo* palette = game_palette_of(game)) swaps.levels = palette->levels;
-    switch (game.swaps) {
-    case game::SwapSource::lookup_dat: break;
-    case game::SwapSource::plu_files: return read_plu_swaps(invocation, swaps);
-    case game::SwapSource::none:
-        return Failure{game.title, "makes its palette swaps in its code; its files hold none"};
-    }
+    if (Status none = refuse_game_without_swaps(game)) return none;
+    if (game.swaps == game::SwapSource::plu_files) return read_plu_swaps(invocation, swaps);
     common::Result<game::GameFile> file =
         game::locate_game_file(game, game::lookup_file_name, optional_name(invocation.game_file));
     if (!file) return file.failure();
@@ -209,19 +205,49 @@ std::string swap_file_name(int pal, std::string_view extension) {
     return file;
 }
 
-Status put_swap(const SwapFile& swaps, int pal, const game::SwapTable& table) {
-    if (swaps.game->swaps == game::SwapSource::plu_files) return write_plu(swaps, pal, table);
-    const common::Result<game::LookupEdit> edit = game::put_swap_table(swaps.records, pal, table);
-    if (!edit) return edit.failure().about(game::describe(swaps.file));
-    return write_lookup_edit(swaps, *edit);
-}
-
-Status remove_swap(const SwapFile& swaps, int pal) {
-    if (swaps.game->swaps == game::SwapSource::plu_files)
-        return Failure{swaps.game->title, "needs all fifteen of its PLU files: none is removed"};
-    const common::Result<game::LookupEdit> edit = game::remove_swap_tables(swaps.records, pal);
-    if (!edit) return edit.failure().about(game::describe(swaps.file));
-    return write_lookup_edit(swaps, *edit);
+Status change_swap(const Invocation& invocation, const Console& console, const SwapBuild& build) {
+    const common::Result<const game::GameInfo*> chosen = chosen_game(invocation);
+    if (!chosen) return chosen.failure();
+    const game::GameInfo& game = **chosen;
+    if (Status none = refuse_game_without_swaps(game)) return none;
+    if (game.swaps == game::SwapSource::plu_files) {
+        SwapFile swaps;
+        if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return failure;
+        const common::Result<std::optional<game::SwapTable>> table = build(swaps);
+        if (!table) return table.failure();
+        if (!*table) return Failure{game.title, "needs all fifteen of its PLU files: none is removed"};
+        if (invocation.dry_run) {
+            if (invocation.pal >= static_cast<int>(game::blood_plu_files.size()))
+                return write_plu(swaps, invocation.pal, **table);  // refused as the write would be
+            const std::string said = std::string("--dry-run: would write ") +
+                                     game::blood_plu_files[static_cast<std::size_t>(invocation.pal)] +
+                                     " whole, its 64 rows through NORMAL.PLU; nothing written\n";
+            return write_to_console(console, said);
+        }
+        return write_plu(swaps, invocation.pal, **table);
+    }
+    const std::optional<std::string_view> from = optional_name(invocation.game_file);
+    const LockName lock_name = [&] { return file_to_change(game, game::lookup_file_name, from); };
+    return change_game_file(invocation, console, lock_name, [&]() -> common::Result<GameChange> {
+        SwapFile swaps;
+        if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return *failure;
+        const common::Result<std::optional<game::SwapTable>> table = build(swaps);
+        if (!table) return table.failure();
+        const common::Result<game::LookupEdit> edit = *table ? game::put_swap_table(swaps.records, invocation.pal, **table)
+                                                             : game::remove_swap_tables(swaps.records, invocation.pal);
+        if (!edit) return edit.failure().about(game::describe(swaps.file));
+        std::string said;
+        if (invocation.dry_run) {
+            // Said before the bytes move into the write: the records are views into them.
+            std::vector<std::uint8_t> after = swaps.bytes;
+            game::apply_lookup_edit(after, *edit);
+            const common::Result<game::LookupRecords> records_after = game::parse_lookup_records(after);
+            if (!records_after) return records_after.failure().about(game::describe(swaps.file));
+            said = game::describe_record_changes(swaps.records, *records_after);
+        }
+        return GameChange{game::lookup_edit_write(swaps.file, swaps.target, std::move(swaps.bytes), *edit),
+                          std::move(said)};
+    });
 }
 
 }  // namespace cli

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,12 +82,16 @@ SwapFileForm output_form(const Invocation& invocation, const std::string& output
 // "SWAP021" and the extension, upper case as the palettes' usual names are: SWAP021.PAL.
 std::string swap_file_name(int pal, std::string_view extension);
 
-// Writes `table` as pal P's: into LOOKUP.DAT (replacing the record in effect in place, or adding
-// one), or for Blood as PLU P, NORMAL[s][table[i]] for each of its 64 rows, a loose file. Every
-// command that puts a swap table writes through here.
-Status put_swap(const SwapFile& swaps, int pal, const game::SwapTable& table);
+// What a command makes of pal P's table, from the swap tables as they are read for it: the new
+// table to put, or none to remove every record of P.
+using SwapBuild = std::function<common::Result<std::optional<game::SwapTable>>(const SwapFile&)>;
 
-// Takes every record of pal P out of LOOKUP.DAT; Blood's PLU files are never removed.
-Status remove_swap(const SwapFile& swaps, int pal);
+// The one change of the swap tables every command makes (swap update, make, remove): reads them
+// (read_swap_file, SwapAccess::write), builds P's table and writes it — into LOOKUP.DAT (the
+// record in effect replaced in place, or one added, or every record of P removed), under the
+// file's update lock and read again under it, or with --dry-run only says which numbers would be
+// added, replaced or removed; for Blood as PLU P, NORMAL[s][table[i]] for each of its 64 rows, a
+// loose file (Blood's PLU files are never removed).
+Status change_swap(const Invocation& invocation, const Console& console, const SwapBuild& build);
 
 }  // namespace cli

@@ -8,9 +8,10 @@
 
 namespace cli {
 
-Status run_swap_make(const Invocation& invocation, const Console&) {
-    SwapFile swaps;
-    if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return failure;
+namespace {
+
+// Pal P's table as the steps build it, from the swap tables as they are read.
+common::Result<game::SwapTable> built_table(const SwapFile& swaps, const Invocation& invocation) {
     game::SwapTable start = tables::identity_swap_table();
     if (invocation.start_pal) {
         const common::Result<game::SwapTable> table = table_in_effect(swaps, *invocation.start_pal);
@@ -27,10 +28,17 @@ Status run_swap_make(const Invocation& invocation, const Console&) {
         if (!colours) return colours.failure();
         palette = colours->palette;
     }
-    const common::Result<game::SwapTable> table =
-        tables::build_swap_table(start, invocation.swap_steps, palette ? &*palette : nullptr, swaps.levels);
-    if (!table) return table.failure();
-    return put_swap(swaps, invocation.pal, *table);
+    return tables::build_swap_table(start, invocation.swap_steps, palette ? &*palette : nullptr, swaps.levels);
+}
+
+}  // namespace
+
+Status run_swap_make(const Invocation& invocation, const Console& console) {
+    return change_swap(invocation, console, [&](const SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
+        const common::Result<game::SwapTable> table = built_table(swaps, invocation);
+        if (!table) return table.failure();
+        return std::optional(*table);
+    });
 }
 
 }  // namespace cli

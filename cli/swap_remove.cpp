@@ -5,10 +5,10 @@
 
 namespace cli {
 
-Status run_swap_remove(const Invocation& invocation, const Console&) {
-    SwapFile swaps;
-    if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return failure;
-    return remove_swap(swaps, invocation.pal);
+Status run_swap_remove(const Invocation& invocation, const Console& console) {
+    return change_swap(invocation, console, [](const SwapFile&) -> common::Result<std::optional<game::SwapTable>> {
+        return std::optional<game::SwapTable>();
+    });
 }
 
 }  // namespace cli

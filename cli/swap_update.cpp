@@ -47,13 +47,13 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
 
 }  // namespace
 
-Status run_swap_update(const Invocation& invocation, const Console&) {
-    SwapFile swaps;
-    if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return failure;
-    if (Status failure = refuse_input_that_is_target(invocation.input, swaps.target)) return failure;
-    const common::Result<game::SwapTable> table = table_from_input(swaps, invocation);
-    if (!table) return table.failure();
-    return put_swap(swaps, invocation.pal, *table);
+Status run_swap_update(const Invocation& invocation, const Console& console) {
+    return change_swap(invocation, console, [&](const SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
+        if (Status failure = refuse_input_that_is_target(invocation.input, swaps.target)) return *failure;
+        const common::Result<game::SwapTable> table = table_from_input(swaps, invocation);
+        if (!table) return table.failure();
+        return std::optional(*table);
+    });
 }
 
 }  // namespace cli

@@ -38,6 +38,13 @@ const std::string black_water = std::string(1, '\0') + black + game_palette_byte
                                 game_palette_bytes(4) + game_palette_bytes(5);
 const std::string black_game = clean_palette_dat(black);
 
+// A LOOKUP.DAT of one record, pal 21, whose table is the identity.
+const std::string one_record = [] {
+    std::string bytes = {'\x01', '\x15'};
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    return bytes + black + game_palette_bytes(2) + game_palette_bytes(3) + game_palette_bytes(4) + game_palette_bytes(5);
+}();
+
 // How the table entries of two PALETTE.DAT files differ, in the dry run's words.
 std::string counted_table_changes(const std::string& before, const std::string& after) {
     const std::span<const std::uint8_t> old_bytes(reinterpret_cast<const std::uint8_t*>(before.data()), before.size());
@@ -85,6 +92,17 @@ const DryRunCase dry_run_cases[] = {
     {"tables of fewer shades", {{"PALETTE.DAT", black_game}}, {"tables", "--shades", "16"},
      "the shade tables would go from 32 to 16 (4096 entries, all new), and 0 of 65536 translucency entries would "
      "change\n--dry-run: would replace PALETTE.DAT with a new file of 70402 bytes; nothing written\n"},
+    {"swap make of a new number", {{"LOOKUP.DAT", one_record}}, {"swap", "make", "3", "--map", "1=2"},
+     "pal 3 would be added\n--dry-run: would replace LOOKUP.DAT with a new file of 4355 bytes; nothing written\n"},
+    {"swap make of a number there", {{"LOOKUP.DAT", one_record}}, {"swap", "make", "21", "--map", "1=2"},
+     "pal 21 would be replaced\n"
+     "--dry-run: would write 256 bytes at 2 of LOOKUP.DAT, every other byte as it is; nothing written\n"},
+    {"swap update from a remap", {{"LOOKUP.DAT", one_record}, {"red.rmp", std::string(256, '\x07')}},
+     {"swap", "update", "21", "red.rmp"},
+     "pal 21 would be replaced\n"
+     "--dry-run: would write 256 bytes at 2 of LOOKUP.DAT, every other byte as it is; nothing written\n"},
+    {"swap remove", {{"LOOKUP.DAT", one_record}}, {"swap", "remove", "21"},
+     "pal 21 would be removed\n--dry-run: would replace LOOKUP.DAT with a new file of 3841 bytes; nothing written\n"},
     {"tables added to a palette alone", {{"PALETTE.DAT", black}}, {"tables"},
      "32 shade tables (8192 entries) and a translucency table (65536 entries) would be added\n"
      "--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},

@@ -61,6 +61,10 @@ const FaultCase fault_cases[] = {
     {"update of the game palette from the archive, making a loose file", archive_only, {"update", "game", "new.vga"}},
     {"update of a game palette not there yet", {{"new.vga", new_colours}}, {"update", "game", "new.vga"}},
     {"tables", loose, {"tables", "--shades", "16"}},
+    {"swap make of a new number, rewriting the file", loose, {"swap", "make", "30", "--map", "1-9=10-18"}},
+    {"swap make of a number there, in place", loose, {"swap", "make", "21", "--map", "1-9=10-18"}},
+    {"swap update from a remap", with(loose, "red.rmp", std::string(256, '\x07')), {"swap", "update", "21", "red.rmp"}},
+    {"swap remove", loose, {"swap", "remove", "21"}},
     {"extract over an existing file", with(loose, "D3DWATER.PAL", "an older palette file"), {"extract", "water"}},
     {"convert over an existing file", with(loose, "new.gpl", "an older palette file"), {"convert", "new.vga", "new.gpl"}},
 };

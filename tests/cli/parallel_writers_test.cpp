@@ -5,9 +5,8 @@
 // with the old palette, over the update.
 //
 // A case is data: the files, the commands started together, and what every file must hold once
-// all have ended. The swap commands join as cases of the same kind (16 `swap make` of distinct
-// numbers on one LOOKUP.DAT, and an `update water` beside a `swap make`), their check being that
-// every record and the five palettes are there.
+// all have ended: 16 `swap make` of distinct numbers on one LOOKUP.DAT find all 16 records and the
+// five palettes intact; an `update water` beside `swap make` keeps both.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +15,7 @@
 
 #include "cli_fixture.h"
 #include "game/palette_dat.h"
+#include "game/lookup_records.h"
 #include "game_data.h"
 #include "support/grp_writer.h"
 
@@ -62,9 +62,45 @@ void every_change_landed(const CliTest& test) {
     EXPECT_EQ(layout->shades, 32);
 }
 
+// New pal numbers 100 to 115, each made by its own command, all at once on the loose LOOKUP.DAT:
+// every one adds a record, so each rewrites the whole file.
+Commands sixteen_swap_makes() {
+    Commands commands;
+    for (int pal = 100; pal < 116; ++pal) commands.push_back({"swap", "make", std::to_string(pal), "--map", "1-9=10-18"});
+    return commands;
+}
+
+Files loose_installation() {
+    return {{"LOOKUP.DAT", archived_lookup}, {"PALETTE.DAT", archived_palette_dat}, {"water.vga", distinct_palette(1)}};
+}
+
+// The records of numbers 100 to 115 (each made by --map 1-9=10-18) are all there, after the file's
+// own, and the palettes are as they were, or with the water palette updated where `water` is.
+void swap_records_landed(const CliTest& test, int pals, bool water) {
+    const std::string bytes = read_file(test.at("LOOKUP.DAT"));
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const common::Result<game::LookupRecords> records = game::parse_lookup_records(file);
+    ASSERT_TRUE(records) << records.failure().reason;
+    EXPECT_EQ(records->records.size(), 25u + static_cast<std::size_t>(pals)) << "a swap make was lost";
+    for (int pal = 100; pal < 100 + pals; ++pal) {
+        const game::SwapRecord* record = records->record_in_effect(pal);
+        ASSERT_NE(record, nullptr) << "pal " << pal << " was lost";
+        EXPECT_EQ(record->table[5], 14) << pal;
+    }
+    std::string palettes = archived_lookup.substr(1 + 257 * 25, 5 * 768);
+    if (water) palettes.replace(0, 768, distinct_palette(1));
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(records->palettes.data()), records->palettes.size()) == palettes)
+        << "the palettes were not kept";
+}
+
 const ParallelCase parallel_cases[] = {
     {"five palette updates from the archive, an update of the game palette and ten tables", installation(),
      sixteen_writers(), every_change_landed},
+    {"sixteen swap makes of distinct numbers", loose_installation(), sixteen_swap_makes(),
+     [](const CliTest& test) { swap_records_landed(test, 16, false); }},
+    {"an update of the water palette beside a swap make", loose_installation(),
+     {{"update", "water", "water.vga"}, {"swap", "make", "100", "--map", "1-9=10-18"}},
+     [](const CliTest& test) { swap_records_landed(test, 1, true); }},
 };
 
 void PrintTo(const ParallelCase& c, std::ostream* out) { *out << c.what; }
