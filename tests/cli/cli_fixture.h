@@ -4,15 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_paltrove.h"
 #include "support/file_bytes.h"
 #include "support/temporary_directory.h"
+
+// A parameterised case's name for GoogleTest, from the words that describe it: every character
+// that is not a letter or digit becomes '_'.
+inline std::string test_name(std::string_view words) {
+    std::string name;
+    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 // A palette of 6-bit levels in which every level 0 to 63 occurs, different for each `seed`.
 inline std::string game_palette_bytes(int seed) {

@@ -13,12 +13,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string test_name(std::string_view words) {
-    std::string name;
-    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 void write_files(CliTest& test, const Files& files) {
     for (const auto& [name, bytes] : files) {
         std::filesystem::create_directories(test.at(name).parent_path());

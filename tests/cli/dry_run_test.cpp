@@ -17,12 +17,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string test_name(std::string_view words) {
-    std::string name;
-    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 const std::string black(768, '\0');
 // Black with colour 5 white.
 const std::string one_white = [] {

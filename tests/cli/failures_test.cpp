@@ -219,12 +219,6 @@ TEST_P(Failures, GiveOneLineExitOneAndChangeNothing) {
 }
 
 // A test name of letters, digits and underscores.
-std::string test_name(std::string_view words) {
-    std::string name;
-    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(EachKind, Failures, ::testing::ValuesIn(failure_cases),
                          [](const auto& info) { return test_name(info.param.what); });
 

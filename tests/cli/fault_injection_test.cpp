@@ -27,12 +27,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string test_name(std::string_view words) {
-    std::string name;
-    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 const std::string lookup = clean_lookup(stock_numbers());
 const std::string palette_dat = clean_palette_dat(distinct_palette(0), "left over");
 const std::string new_colours = distinct_palette(3);

@@ -18,12 +18,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string test_name(std::string_view words) {
-    std::string name;
-    for (char c : words) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 const std::string lookup = lookup_dat(25);
 // A real installation: the game files only inside the archive, and a palette file to write.
 const Files archive_only{{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", lookup}, {"PALETTE.DAT", game_palette_bytes(2)}})},
