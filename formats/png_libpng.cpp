@@ -82,6 +82,16 @@ bool start_indexed_read(png_structp png, png_infop info, PngIo& io) {
     return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
 }
 
+// Copies the image's PLTE into `colours` and gives how many it holds: 0 when the image has none,
+// or one libpng would not give whole. Called after start_indexed_read.
+int copy_palette(png_structp png, png_infop info, png_color (&colours)[256]) {
+    png_colorp read = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &read, &count) == 0 || read == nullptr || count < 0 || count > 256) return 0;
+    std::memcpy(colours, read, sizeof(png_color) * static_cast<std::size_t>(count));
+    return count;
+}
+
 // Reads the palette, then the whole image a row at a time into one fixed buffer, so that a
 // damaged or cut-off file is refused although its palette came first.
 Decoded decode(PngIo& io, PngPalette& result) {
@@ -102,11 +112,7 @@ Decoded decode(PngIo& io, PngPalette& result) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::not_indexed;
     }
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &colours, &count) == 0 || count < 0 || count > 256) count = 0;
-    std::memcpy(result.colours, colours, sizeof(png_color) * static_cast<std::size_t>(count));
-    result.count = count;
+    result.count = copy_palette(png, info, result.colours);
 
     // Palette images have at most 8 bits a pixel, so a row fits the buffer.
     const int passes = png_set_interlace_handling(png);
@@ -224,10 +230,7 @@ Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pi
         png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::not_indexed;
     }
-    png_colorp colours = nullptr;
-    facts.count = 0;
-    if (png_get_PLTE(png, info, &colours, &facts.count) == 0 || facts.count < 0 || facts.count > 256) facts.count = 0;
-    if (facts.count > 0) std::memcpy(facts.colours, colours, sizeof(png_color) * static_cast<std::size_t>(facts.count));
+    facts.count = copy_palette(png, info, facts.colours);
     png_bytep alpha = nullptr;
     facts.alpha_count = 0;
     if (png_get_valid(png, info, PNG_INFO_tRNS) == 0 ||
