@@ -35,7 +35,7 @@ struct OptionWord {
 
 // The option a word beginning with '-' names, or null when it names none. Of two options of one
 // name (the palette commands' -f and the swap commands'), the one in `accepted` is found.
-OptionWord find_option(std::string_view word, unsigned accepted = ~0u) {
+OptionWord find_option(std::string_view word, std::uint64_t accepted = ~std::uint64_t{0}) {
     const auto better = [accepted](const OptionInfo* found, const OptionInfo& info) {
         return found == nullptr || (accepted & info.option) != 0;
     };

@@ -72,7 +72,7 @@ std::string shade_for_colours(const Invocation& invocation) {
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
 constexpr OperandInfo pal{"P", OperandKind::pal, false};
 constexpr OperandInfo tile_number{"N", OperandKind::tile, false};
-constexpr unsigned tile_colour_options = option_palette | option_input_format | option_swap | option_shade;
+constexpr std::uint64_t tile_colour_options = option_palette | option_input_format | option_swap | option_shade;
 constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 

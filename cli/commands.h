@@ -66,32 +66,32 @@ enum class CommandId : std::uint8_t {
 };
 
 // The options, as bits of a command's set.
-enum Option : unsigned {
-    option_output = 1u << 0,
-    option_format = 1u << 1,
-    option_input_format = 1u << 2,
-    option_from = 1u << 3,
-    option_to = 1u << 4,
-    option_palette_only = 1u << 5,
-    option_shades = 1u << 6,
-    option_translucency = 1u << 7,
-    option_fullbright = 1u << 8,
-    option_match = 1u << 9,
-    option_game = 1u << 10,
-    option_help = 1u << 11,     // every command takes it
-    option_version = 1u << 12,  // only before a command
+enum Option : std::uint64_t {
+    option_output = std::uint64_t{1} << 0,
+    option_format = std::uint64_t{1} << 1,
+    option_input_format = std::uint64_t{1} << 2,
+    option_from = std::uint64_t{1} << 3,
+    option_to = std::uint64_t{1} << 4,
+    option_palette_only = std::uint64_t{1} << 5,
+    option_shades = std::uint64_t{1} << 6,
+    option_translucency = std::uint64_t{1} << 7,
+    option_fullbright = std::uint64_t{1} << 8,
+    option_match = std::uint64_t{1} << 9,
+    option_game = std::uint64_t{1} << 10,
+    option_help = std::uint64_t{1} << 11,     // every command takes it
+    option_version = std::uint64_t{1} << 12,  // only before a command
     // -f of the swap commands that read or write a file: a palette format, or remap.
-    option_swap_format = 1u << 13,
-    option_shade = 1u << 14,
-    option_start = 1u << 15,
-    option_map = 1u << 16,   // repeatable; a step of the table's build
-    option_hue = 1u << 17,   // repeatable; a step, with the --on that follows it
-    option_on = 1u << 18,
-    option_swaps = 1u << 19,
-    option_palette = 1u << 20,
-    option_swap = 1u << 21,
-    option_tile = 1u << 22,     // swap show --tile N
-    option_dry_run = 1u << 23,  // every command that writes a game file takes it
+    option_swap_format = std::uint64_t{1} << 13,
+    option_shade = std::uint64_t{1} << 14,
+    option_start = std::uint64_t{1} << 15,
+    option_map = std::uint64_t{1} << 16,   // repeatable; a step of the table's build
+    option_hue = std::uint64_t{1} << 17,   // repeatable; a step, with the --on that follows it
+    option_on = std::uint64_t{1} << 18,
+    option_swaps = std::uint64_t{1} << 19,
+    option_palette = std::uint64_t{1} << 20,
+    option_swap = std::uint64_t{1} << 21,
+    option_tile = std::uint64_t{1} << 22,     // swap show --tile N
+    option_dry_run = std::uint64_t{1} << 23,  // every command that writes a game file takes it
 };
 
 struct OptionInfo {
@@ -129,8 +129,8 @@ inline constexpr int max_operands = 3;
 
 // The sections a command's help adds after its options.
 enum HelpSection : unsigned {
-    section_palettes = 1u << 0,
-    section_formats = 1u << 1,
+    section_palettes = std::uint64_t{1} << 0,
+    section_formats = std::uint64_t{1} << 1,
 };
 
 // A command's own rule on its words as a whole, after the operands are bound: the problem in
@@ -141,7 +141,7 @@ struct CommandInfo {
     CommandId id;
     const char* name;         // "extract", or for a command of a group "swap list"
     OperandInfo operands[max_operands];
-    unsigned options;         // the Option bits it takes, besides --help
+    std::uint64_t options;    // the Option bits it takes, besides --help
     unsigned help_sections;   // HelpSection bits
     Rule rule;                // or null
     const char* summary;      // one line for the general help

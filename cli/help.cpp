@@ -79,7 +79,7 @@ std::string option_names(const OptionInfo& info) {
 
 // The option lines of `options`, their descriptions in one column at least two blanks to the
 // right of the longest option (and at column 24 at least), in the option table's order.
-std::string option_lines(unsigned options) {
+std::string option_lines(std::uint64_t options) {
     std::size_t width = 0;
     for (const OptionInfo& info : option_table())
         if ((options & info.option) != 0) width = std::max(width, option_names(info).size());
