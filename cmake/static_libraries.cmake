@@ -8,7 +8,7 @@
 # whiptail. The C library and libm are linked in as well, as a static position-independent
 # executable (-static-pie, which keeps the program's addresses random): with them shared,
 # mapping the two libraries and resolving their symbols was two thirds of what the start-up
-# spent beyond the least a program can do to show its screen (see the benchmark in the README).
+# spent beyond the least a program can do to show its screen (see the benchmark in bench/README.md).
 # The locale's files and the terminal database are the system's, read at run time as before;
 # the locale's by the C library linked in, so on a system whose C library keeps them in another
 # format the locale is not found and the screen is drawn as in the C locale (ASCII and the
