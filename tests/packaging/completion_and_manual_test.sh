@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # The bash completion and the manual page against the program's own --help: every command,
-# palette name and format the program lists is offered by the completion and described in the
-# manual page, and the completion offers nothing the program does not know.
+# option, palette name, format and game the program lists is offered by the completion where it
+# belongs and described in the manual page, and the completion offers nothing the program does
+# not know. The completion is the one the build wrote from the program's tables.
 #
 #   completion_and_manual_test.sh PATH/TO/paltrove COMPLETION MANUAL_PAGE
 set -euo pipefail
 
-program=$1 completion=$2 manual=$3
+program=$(realpath "$1") completion=$(realpath "$2") manual=$(realpath "$3")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# File names are offered from the current directory, which holds one file.
+work=$(mktemp -d "${TMPDIR:-/tmp}/paltrove-completion.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+touch a.pal
 
 help=$("$program" --help)
 # The words that start the indented lines of a section of --help, up to the next blank line.
@@ -21,8 +28,9 @@ other_games_palettes() {
 mapfile -t commands < <(section "Commands:" | sort -u)
 mapfile -t names < <({ section "Palettes (NAME, in any case):"; other_games_palettes; } | sort -u)
 mapfile -t formats < <(section "Formats (-f FORMAT):")
-[ "${#commands[@]}" -gt 0 ] && [ "${#names[@]}" -gt 0 ] && [ "${#formats[@]}" -gt 0 ] ||
-    { echo "FAIL: --help lists no commands, names or formats:"; echo "$help"; exit 1; }
+mapfile -t games < <(section "Games (--game NAME; by default the one whose archive is here):")
+[ "${#commands[@]}" -gt 0 ] && [ "${#names[@]}" -gt 0 ] && [ "${#formats[@]}" -gt 0 ] && [ "${#games[@]}" -gt 0 ] ||
+    { echo "FAIL: --help lists no commands, names, formats or games:"; echo "$help"; exit 1; }
 
 # What the completion offers for the words typed so far, the last one being completed; sorted.
 # shellcheck disable=SC1090
@@ -51,14 +59,43 @@ expected_words=("${names[@]}")
 expect_offered "extract's NAME" extract ""
 expect_offered "update's NAME" update -f gimp ""
 
-# The options that a command's own --help lists are offered after a dash.
+expected_words=("${games[@]}")
+expect_offered "--game" list --game ""
+expected_words=("${names[@]}" a.pal)
+expect_offered "--palette" tile show 1 --palette ""
+expect_offered "show's SOURCE" show ""
+expected_words=(a.pal)
+expect_offered "convert's IN" convert ""
+expect_offered "--from" list --from ""
+# A pal number or a tile number has nothing to offer.
+expected_words=()
+expect_offered "swap show's P" swap show ""
+expect_offered "tile show's N" tile show ""
+expect_offered "tile show's --shade" tile show 1 --shade ""
+
+# The option lines of a command's own --help: "-o, --output OUT" gives "-o --output OUT".
+option_lines() {
+    "$program" "$@" --help | awk '$0 == "Options:" { on = 1; next } on && /^$/ { exit }
+        on { line = $0; sub(/^ +/, "", line); sub(/  .*/, "", line); sub(/,/, "", line); print line }'
+}
+
+# After a dash, a command's options are offered: exactly those its own --help lists. After an
+# option that takes a value the completion offers that value, and the operand after the value
+# is completed as the one before the option is: it knows which options take one.
 expect_options() {
-    local own got option
-    own=$("$program" "$@" --help | grep -oE -- '--[a-z-]+' | sort -u)
-    got=$(offered "$@" -- | sort -u)
-    for option in $own; do
-        grep -qx -- "$option" <<<"$got" || fail "completion of $* does not offer $option"
-    done
+    local own got line option value before
+    own=$(option_lines "$@" | awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^-/) print $i }' | sort -u)
+    got=$(offered "$@" - | sort -u)
+    [ "$got" = "$own" ] || fail "completion of $* - offers [$(echo $got)], its help lists [$(echo $own)]"
+    before=$(offered "$@" "")
+    while read -r line; do
+        value=${line##* }
+        [[ $value != -* ]] || continue
+        for option in ${line% *}; do
+            [ "$(offered "$@" "$option" x "")" = "$before" ] ||
+                fail "completion of $* $option x: the operand after the value is not the one before"
+        done
+    done < <(option_lines "$@")
 }
 
 # A group of commands ("swap"): its help's first line says so, and its "Commands:" section
@@ -82,6 +119,19 @@ for command in "${commands[@]}"; do
 done
 expected_words=("${formats[@]}" remap)
 expect_offered "swap extract's -f" swap extract 21 -f ""
+
+# Each way of matching that --match offers is one the program takes; another word is not.
+mapfile -t matches < <(offered tables --match "")
+[ "${#matches[@]}" -gt 0 ] || fail "completion of --match offers nothing"
+for match in "${matches[@]}" no-such-match; do
+    status=0
+    "$program" tables NO-SUCH-FILE --match "$match" >/dev/null 2>&1 || status=$?
+    if [ "$match" = no-such-match ]; then
+        [ "$status" -eq 2 ] || fail "tables --match $match exits $status, not 2 (usage)"
+    else
+        [ "$status" -ne 2 ] || fail "completion of --match offers $match, which the program refuses"
+    fi
+done
 
 # The manual page names every command, palette and format, and formats without warnings.
 page=$(MANWIDTH=100 man --warnings -l "$manual" 2>"${TMPDIR:-/tmp}/paltrove-man-warnings.$$")
