@@ -141,6 +141,44 @@ rm -f "${TMPDIR:-/tmp}/paltrove-man-warnings.$$"
 for word in "${commands[@]}" "${subcommands[@]}" "${names[@]}" "${formats[@]}" remap; do
     grep -qw -- "$word" <<<"$page" || fail "the manual page does not mention $word"
 done
+# Its synopsis: one line for each command (at a width where none folds), the command's usage
+# line as its --help prints it, and each line a command of its own, none run into another.
+mapfile -t synopsis < <(MANWIDTH=1000 LC_ALL=C man -l "$manual" 2>/dev/null |
+    awk '$0 == "SYNOPSIS" { on = 1; next } on && /^[A-Z]/ { exit } on && NF { sub(/^ +/, ""); print }')
+[ "${#synopsis[@]}" -gt 0 ] || fail "the manual page has no synopsis"
+for line in "${synopsis[@]}"; do
+    [[ $line == "paltrove" || $line == "paltrove "* ]] || fail "a synopsis line does not start with paltrove: $line"
+    [ "$(grep -o '\bpaltrove\b' <<<"$line" | wc -l)" -eq 1 ] || fail "synopsis lines run together: $line"
+done
+# A command's usage line, unfolded: "paltrove swap make P [--start Q] ...".
+usage_of() { "$program" "$@" --help | awk 'NR == 1 { sub(/^usage: /, "") } /^$/ { exit } { $1 = $1; printf "%s%s", (NR > 1 ? " " : ""), $0 }'; }
+every_command=()
+for command in "${commands[@]}"; do
+    if [ "$("$program" "$command" --help | head -n 1)" = "usage: paltrove $command COMMAND [ARGUMENTS]" ]; then
+        for subcommand in $(awk '$0 == "Commands:" { on = 1; next } on && /^$/ { exit } on && /^  [a-z]/ { print $1 }' \
+            < <("$program" "$command" --help)); do
+            every_command+=("$command $subcommand")
+        done
+    else
+        every_command+=("$command")
+    fi
+done
+for command in "${every_command[@]}"; do
+    usage=$(usage_of $command)
+    shown=$(printf '%s\n' "${synopsis[@]}" | awk -v start="paltrove $command" '$0 == start || index($0, start " ") == 1' |
+        grep -vE "^paltrove $command [a-z]" || true)
+    [ "$shown" = "$usage" ] || fail "the manual page's synopsis of $command is [$shown], its usage line [$usage]"
+done
+# Its OPTIONS section describes every option that some command's help lists.
+described=$(MANWIDTH=1000 LC_ALL=C man -l "$manual" 2>/dev/null |
+    awk '$0 == "OPTIONS" { on = 1; next } on && /^[A-Z]/ { exit } on && /^       -/ { sub(/^ +/, ""); sub(/  .*/, ""); print }' |
+    tr ' ,' '\n\n' | grep -- '^-' | sort -u)
+for command in "${every_command[@]}"; do
+    for option in $(option_lines $command | awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^-/) print $i }'); do
+        grep -qx -- "$option" <<<"$described" || fail "the manual page's OPTIONS do not describe $option (of $command)"
+    done
+done
+
 # Its title line carries the version the program prints.
 version=$("$program" --version)
 grep -qF "Paltrove ${version#paltrove }" <<<"$page" || fail "the manual page does not show the version of \"$version\""
