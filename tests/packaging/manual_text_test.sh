@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # PALTROVE.TXT against the program: a DOS text file (CR LF line ends, printable ASCII, at most 80
-# columns) whose command reference is exactly what the program's help prints now. Then the
+# columns) whose table of contents is its headings, each once, and whose command reference is
+# exactly what the program's help prints now. Then the
 # generator itself, on a small manual and a stand-in program whose help it can change: the
 # reference it writes, that a new command makes the file out of date, and that it refuses,
 # leaving the file as it was, a manual without its markers or a program whose help fails.
@@ -23,6 +24,20 @@ lines=$(LC_ALL=C awk '
     line ~ /[^ -~]/ { printf "line %d holds a character that is not printable ASCII\n", NR }' "$manual")
 [ -z "$lines" ] || fail "$manual is not a DOS text file of 80 columns: $(head -n 5 <<<"$lines")"
 [ "$(tail -c 2 "$manual" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$manual does not end with CR LF"
+
+# Its table of contents is its headings, in order, each once: a chapter ("5. THE COMMAND LINE"
+# between two rows of =) or a section ("5.2  Where ..." over a row of -).
+tr -d '\r' <"$manual" >"$work/manual.lf"
+contents=$(awk '$0 == "CONTENTS" { on = 1; next } on && /^=/ { exit }
+    on && /^ +[0-9]+\./ { sub(/^ +/, ""); sub(/  +/, " "); print toupper($0) }' "$work/manual.lf")
+headings=$(awk 'previous ~ /^=+$/ && /^[0-9]+\. / { print toupper($0) }
+    /^-+$/ && previous ~ /^[0-9]+\.[0-9]+ / && length($0) == length(previous) { line = previous; sub(/  +/, " ", line); print toupper(line) }
+    { previous = $0 }' "$work/manual.lf")
+[ -n "$contents" ] || fail "$manual has no table of contents"
+[ "$contents" = "$headings" ] ||
+    fail "$manual's contents are not its headings: $(diff <(echo "$contents") <(echo "$headings") | grep '^[<>]' | head -n 5)"
+repeated=$(sort <<<"$headings" | uniq -d)
+[ -z "$repeated" ] || fail "$manual has a heading twice: $repeated"
 
 bash "$generator" --check "$program" "$manual" >"$work/check.log" 2>&1 ||
     fail "the command reference of $manual is out of date: $(cat "$work/check.log")"
