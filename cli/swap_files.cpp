@@ -1,4 +1,5 @@
 #include "cli/swap_files.h"
+#include "game/drawing_tables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,12 +21,6 @@
 namespace cli {
 
 namespace {
-
-const game::PaletteInfo* game_palette_of(const game::GameInfo& game) {
-    for (const game::PaletteInfo& palette : game.palettes)
-        if (palette.is_game_palette) return &palette;
-    return nullptr;
-}
 
 // The archive the game palette is read from: the one --from or --to names; else none, and the
 // game palette is found here as every command finds it (a --from that names a copy of LOOKUP.DAT
@@ -113,25 +108,6 @@ common::Failure needed(common::Failure failure, std::string_view needed_for) {
     return failure;
 }
 
-common::Result<game::SwapTable> shade_table(const game::GameFile& file, int shade) {
-    std::vector<std::uint8_t> bytes;
-    if (Status failure = game::read_whole_game_file(file, bytes)) return *failure;
-    const common::Result<game::PaletteDatLayout> layout = game::parse_palette_dat(bytes);
-    if (!layout) return layout.failure().about(game::describe(file));
-    if (!layout->has_tables)
-        return common::failed(game::describe(file), "holds no shade tables: there is no shade " + std::to_string(shade));
-    if (shade >= layout->shades)
-        return common::failed(game::describe(file), "holds " + std::to_string(layout->shades) + " shade tables, 0 to " +
-                                                        std::to_string(layout->shades - 1) + ": there is no shade " +
-                                                        std::to_string(shade));
-    // As the file gives it: a shade table's entry 255 is no swap's, and is shown as it is.
-    const std::span<const std::uint8_t> bytes_of_shade =
-        layout->shade_tables.subspan(static_cast<std::size_t>(shade) * game::shade_table_bytes, game::shade_table_bytes);
-    game::SwapTable table;
-    std::copy(bytes_of_shade.begin(), bytes_of_shade.end(), table.begin());
-    return table;
-}
-
 }  // namespace
 
 Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile& swaps) {
@@ -141,7 +117,7 @@ Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile&
     // Where the game keeps its palette swaps: each kind of source is a branch here.
     swaps.game = &game;
     swaps.game_file = invocation.game_file;
-    if (const game::PaletteInfo* palette = game_palette_of(game)) swaps.levels = palette->levels;
+    if (const game::PaletteInfo* palette = game::game_palette_of(game)) swaps.levels = palette->levels;
     if (Status none = refuse_game_without_swaps(game)) return none;
     if (game.swaps == game::SwapSource::plu_files) return read_plu_swaps(invocation, swaps);
     common::Result<game::GameFile> file =
@@ -164,7 +140,7 @@ Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile&
 
 common::Result<GameColours> read_game_colours(const SwapFile& swaps, const Invocation& invocation,
                                               std::string_view needed_for) {
-    const game::PaletteInfo* palette = game_palette_of(*swaps.game);
+    const game::PaletteInfo* palette = game::game_palette_of(*swaps.game);
     if (palette == nullptr) return common::failed(swaps.game->title, "has no game palette");
     const common::Result<game::PalettePlace> place =
         game::locate_palette(*swaps.game, *palette, game_palette_from(invocation));
@@ -180,7 +156,7 @@ common::Result<GameColours> read_game_colours(const SwapFile& swaps, const Invoc
         return result;
     }
     if (invocation.shade) {
-        const common::Result<game::SwapTable> shade = shade_table(place->file, *invocation.shade);
+        const common::Result<game::SwapTable> shade = game::palette_dat_shade_table(place->file, *invocation.shade);
         if (!shade) return shade.failure();
         result.shade = *shade;
         result.plain_shade = *shade;
