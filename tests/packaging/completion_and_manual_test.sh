@@ -167,7 +167,8 @@ for command in "${every_command[@]}"; do
     usage=$(usage_of $command)
     shown=$(printf '%s\n' "${synopsis[@]}" | awk -v start="paltrove $command" '$0 == start || index($0, start " ") == 1' |
         grep -vE "^paltrove $command [a-z]" || true)
-    [ "$shown" = "$usage" ] || fail "the manual page's synopsis of $command is [$shown], its usage line [$usage]"
+    [ "$shown" = "$usage" ] || fail "the manual page's synopsis of $command is [$shown], its usage line [$usage]" \
+        "(cmake --build BUILD --target man_synopsis)"
 done
 # Its OPTIONS section describes every option that some command's help lists.
 described=$(MANWIDTH=1000 LC_ALL=C man -l "$manual" 2>/dev/null |
