@@ -59,7 +59,9 @@ Pumped pump(PtyTerminal& terminal, int wait_ms) {
 
 PtyTerminal::~PtyTerminal() {
     if (pid > 0 && exit_status < 0) {
-        kill(pid, SIGKILL);
+        // The whole process group: the program's child too when it runs under a prefix that
+        // forks (strace). forkpty made the child a session leader, so its id names the group.
+        kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
     if (master >= 0) close(master);
@@ -152,6 +154,11 @@ void settle(PtyTerminal& terminal, std::chrono::milliseconds quiet, std::chrono:
         } else if (std::chrono::steady_clock::now() - last >= quiet) {
             return;
         }
+    }
+}
+
+void take_in_pending(PtyTerminal& terminal) {
+    while (pump(terminal, 0) == Pumped::data) {
     }
 }
 

@@ -78,6 +78,9 @@ bool wait_until(PtyTerminal& terminal, const std::function<bool()>& done,
 void settle(PtyTerminal& terminal, std::chrono::milliseconds quiet = std::chrono::milliseconds(100),
             std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Reads what the program has written so far, without waiting for more.
+void take_in_pending(PtyTerminal& terminal);
+
 // Waits for the program to end, reading its last output. Returns whether it ended in time.
 bool wait_for_exit(PtyTerminal& terminal, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
