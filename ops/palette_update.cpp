@@ -133,7 +133,17 @@ common::Status check_palette_update(const PaletteUpdate& update) {
     const common::Result<game::GameFile> file =
         game::locate_game_file(*update.game, update.palette->game_file, from_of(update));
     if (!file) return file.failure().absent ? std::nullopt : file.status();
-    return checked_target(*file, update.palette->game_file, update).status();
+    common::Status failure = checked_target(*file, update.palette->game_file, update).status();
+    // This look comes before the lock: a loose copy of the archive's member that another update
+    // made since the archive was found is no reason to refuse. Found again, it is the loose file,
+    // which the plan writes into under the lock; a loose file beside an archive named outright
+    // is found as the archive again, and refused.
+    if (failure && file->in_archive()) {
+        const common::Result<game::GameFile> again =
+            game::locate_game_file(*update.game, update.palette->game_file, from_of(update));
+        if (again && !again->in_archive()) return std::nullopt;
+    }
+    return failure;
 }
 
 common::Result<std::vector<std::string>> palette_update_targets(const PaletteUpdate& update) {
