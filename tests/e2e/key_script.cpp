@@ -23,17 +23,17 @@ std::string shown_keys(const std::string& keys) {
     return shown.empty() ? "the start" : "\"" + shown + "\"";
 }
 
-}  // namespace
-
-std::string screen_text(PtyTerminal& terminal) {
-    std::string text;
-    for (int row = 1; row <= 25; ++row) {
-        std::string line = row_text(terminal, row);
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
-    }
-    return text;
+// Whether the program has ended already (a crash, or an exit before its time), for the story of
+// a step that waited in vain.
+std::string ended_note(PtyTerminal& terminal) {
+    int status = 0;
+    if (waitpid(terminal.pid, &status, WNOHANG) != terminal.pid) return "";
+    terminal.exit_status = status;
+    if (WIFSIGNALED(status)) return " (the program was ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+    return " (the program exited with " + std::to_string(WEXITSTATUS(status)) + ")";
 }
+
+}  // namespace
 
 ScriptedRun run_key_script(const std::string& program, const PtyOptions& options, const std::vector<KeyStep>& steps,
                            std::chrono::milliseconds timeout) {
@@ -48,8 +48,8 @@ ScriptedRun run_key_script(const std::string& program, const PtyOptions& options
         send_bytes(terminal, step.keys);
         if (step.until.empty()) continue;
         if (!wait_until(terminal, [&] { return screen_shows(terminal, step.until); }, left_until(deadline))) {
-            run.stalled = "after " + shown_keys(step.keys) + ", no \"" + step.until + "\" on the screen:\n" +
-                          screen_text(terminal);
+            run.stalled = "after " + shown_keys(step.keys) + ", no \"" + step.until + "\" on the screen" +
+                          ended_note(terminal) + ":\n" + screen_text(terminal);
             return run;
         }
         // The rest of the frame, should it have come in more than one read. Not a wait for the

@@ -25,9 +25,6 @@ struct ScriptedRun {
     std::vector<std::string> screens;  // the screen after each step that waited for a text
 };
 
-// The screen's rows, each without its trailing blanks, one line each.
-std::string screen_text(PtyTerminal& terminal);
-
 // Starts `program` with `options` (under its prefix, in its directory) and runs the steps in
 // order, all within `timeout`.
 ScriptedRun run_key_script(const std::string& program, const PtyOptions& options, const std::vector<KeyStep>& steps,

@@ -226,6 +226,18 @@ bool screen_shows(PtyTerminal& terminal, const std::string& text) {
     return false;
 }
 
+std::string screen_text(PtyTerminal& terminal) {
+    int columns = 0, rows = 0;
+    vterm_get_size(terminal.vt, &rows, &columns);
+    std::string text;
+    for (int row = 1; row <= rows; ++row) {
+        std::string line = row_text(terminal, row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
+}
+
 int cursor_column(PtyTerminal& terminal) {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(terminal.vt), &position);

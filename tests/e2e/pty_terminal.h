@@ -91,5 +91,6 @@ ScreenCell cell_at(PtyTerminal& terminal, int column, int row);  // 1-based
 CellColours cell_colours_at(PtyTerminal& terminal, int column, int row);  // 1-based
 std::string row_text(PtyTerminal& terminal, int row);            // UTF-8, trailing blanks kept
 bool screen_shows(PtyTerminal& terminal, const std::string& text);
+std::string screen_text(PtyTerminal& terminal);                  // every row, trailing blanks dropped, "\n" after each
 int cursor_column(PtyTerminal& terminal);
 int cursor_row(PtyTerminal& terminal);
