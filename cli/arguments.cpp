@@ -5,25 +5,15 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/option_values.h"
 #include "common/message_text.h"
-#include "formats/remap.h"
-#include "game/lookup_records.h"
-#include "game/palette_dat.h"
+#include "game/palettes.h"
 
 namespace cli {
 
 namespace {
 
 using common::quoted;
-
-std::string format_name_list() {
-    std::string list;
-    for (const formats::FormatInfo& info : formats::format_table()) {
-        if (!list.empty()) list += ", ";
-        list += info.name;
-    }
-    return list;
-}
 
 // An option as written: the word, the option it names, and a value attached to it
 // ("--format=gimp", "-fgimp").
@@ -60,160 +50,15 @@ OptionWord find_option(std::string_view word, std::uint64_t accepted = ~std::uin
     return found;
 }
 
-std::optional<int> whole_number(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
-
-// A pal number as the words give it, 1 to 255; the problem in plain words, or an empty string.
-std::string read_pal_number(std::string_view word, int& number) {
-    const std::optional<int> value = whole_number(word);
-    if (!value) return "the pal number must be from " + std::to_string(game::lowest_pal_number) + " to " +
-                       std::to_string(game::highest_pal_number) + ", not " + quoted(word);
-    if (common::Status wrong = game::check_pal_number(*value)) return wrong->reason;
-    number = *value;
-    return {};
-}
-
 struct Parser {
     explicit Parser(const CommandInfo& parsed) : command(parsed) {}
 
     const CommandInfo& command;
-    Invocation invocation;
+    OptionState state;
+    Invocation& invocation = state.invocation;
     std::vector<std::string_view> operands;
-    // A --hue waiting for the --on that gives its colours: its degrees and how they were written.
-    std::optional<double> pending_hue;
-    std::string_view pending_hue_text;
-
-    std::string hue_waits(std::string_view before) const {
-        return "--hue " + std::string(pending_hue_text) + " needs its --on A-B " + std::string(before);
-    }
 
     UsageError error(std::string problem) const { return UsageError{std::move(problem), usage_hint(command)}; }
-
-    // Stores the value of one option; a problem in plain words, or an empty string.
-    std::string take_value(const OptionWord& word, std::string_view value) {
-        switch (word.info->option) {
-        case option_output:
-            if (value.empty()) return std::string(word.written) + " needs a file name, or - for standard output";
-            invocation.output = std::string(value);
-            break;
-        case option_swap_format:
-            if (formats::is_remap_name(value)) {
-                invocation.remap = true;
-                invocation.format.reset();
-                break;
-            }
-            invocation.remap = false;
-            [[fallthrough]];
-        case option_format:
-        case option_input_format: {
-            const std::optional<formats::Format> format = formats::format_by_name(value);
-            if (!format)
-                return "unknown format " + quoted(value) + " (formats: " + format_name_list() +
-                       (word.info->option == option_swap_format ? std::string(", ") + formats::remap_name : "") + ")";
-            (word.info->option == option_input_format ? invocation.input_format : invocation.format) = format;
-            break;
-        }
-        case option_from:
-        case option_to:
-            if (value.empty()) return std::string(word.written) + " needs a file name";
-            invocation.game_file = std::string(value);
-            break;
-        case option_shades:
-        case option_translucency: {
-            const std::optional<int> number = whole_number(value);
-            if (!number) return std::string(word.written) + " needs a whole number, not " + quoted(value);
-            (word.info->option == option_shades ? invocation.shades : invocation.translucency_percent) = number;
-            break;
-        }
-        case option_fullbright: {
-            const common::Result<tables::Fullbright> list = tables::parse_fullbright(value);
-            if (!list) return "--fullbright: " + list.failure().reason;
-            invocation.fullbright = *list;
-            break;
-        }
-        case option_match:
-            if (common::same_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
-            else if (common::same_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
-            else return "unknown match " + quoted(value) + " (oklab or rgb)";
-            break;
-        case option_game:
-            invocation.game = game::game_by_name(value);
-            if (invocation.game == nullptr)
-                return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
-            break;
-        case option_palette:
-            if (value.empty()) return "--palette needs a palette NAME or a palette file";
-            // A palette's name wins over a file of that name, as for show's SOURCE.
-            (game::is_palette_name(value) ? invocation.palette : invocation.input) = std::string(value);
-            break;
-        case option_tile: {
-            std::uint32_t number = 0;
-            const char* end = value.data() + value.size();
-            const auto [stop, error] = std::from_chars(value.data(), end, number);
-            if (value.empty() || error != std::errc() || stop != end)
-                return "--tile needs a tile number from 0 to 4294967295, not " + quoted(value);
-            invocation.tile = number;
-            break;
-        }
-        case option_swap: {
-            int number = 0;
-            if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--swap: " + problem;
-            invocation.swap = number;
-            break;
-        }
-        case option_palette_only: invocation.palette_only = true; break;
-        case option_swaps: invocation.rebuild_swaps = true; break;
-        case option_shade: {
-            const std::optional<int> number = whole_number(value);
-            if (!number || *number < 0 || *number >= game::max_shade_count)
-                return "--shade needs a shade from 0 to " + std::to_string(game::max_shade_count - 1) + ", not " +
-                       quoted(value);
-            invocation.shade = number;
-            break;
-        }
-        case option_start: {
-            int number = 0;
-            if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--start: " + problem;
-            invocation.start_pal = number;
-            break;
-        }
-        case option_map: {
-            if (pending_hue) return hue_waits("before --map");
-            const common::Result<game::SwapRange> map = tables::parse_colour_map(value);
-            if (!map) return "--map: " + map.failure().reason;
-            invocation.swap_steps.push_back(tables::SwapStep{tables::SwapStep::Kind::map, *map, {}});
-            break;
-        }
-        case option_hue: {
-            if (pending_hue) return hue_waits("before the next --hue");
-            const common::Result<double> degrees = tables::parse_hue_degrees(value);
-            if (!degrees) return "--hue: " + degrees.failure().reason;
-            pending_hue = *degrees;
-            pending_hue_text = value;
-            break;
-        }
-        case option_on: {
-            if (!pending_hue) return "--on needs a --hue DEG before it, whose colours it gives";
-            const common::Result<tables::ColourRange> range = tables::parse_colour_range(value);
-            if (!range) return "--on: " + range.failure().reason;
-            // The turn takes its place among the steps where its colours are given.
-            invocation.swap_steps.push_back(
-                tables::SwapStep{tables::SwapStep::Kind::hue, {}, tables::HueTurn{*pending_hue, *range}});
-            pending_hue.reset();
-            break;
-        }
-        case option_dry_run: invocation.dry_run = true; break;
-        // Help and the version are taken before any value is: they never reach here.
-        case option_help:
-        case option_version: break;
-        }
-        return {};
-    }
 
     // Gives the operands their meaning, as the command's table row says, then checks the
     // command's own rule.
@@ -276,17 +121,17 @@ struct Parser {
             std::string problem;
             if (option.info->value_name == nullptr) {
                 if (option.attached) return error(std::string(option.written) + " takes no value");
-                problem = take_value(option, {});
+                problem = option.info->read(state, option.written, {});
             } else if (option.attached) {
-                problem = take_value(option, *option.attached);
+                problem = option.info->read(state, option.written, *option.attached);
             } else if (i + 1 < words.size()) {
-                problem = take_value(option, words[++i]);
+                problem = option.info->read(state, option.written, words[++i]);
             } else {
                 return error(std::string(option.written) + " needs " + option.info->value_name);
             }
             if (!problem.empty()) return error(problem);
         }
-        if (pending_hue) return error(hue_waits("after it: the colours it turns"));
+        if (state.pending_hue) return error(state.hue_waits("after it: the colours it turns"));
         const std::span<const OperandInfo> expected = operands_of(command);
         if (operands.size() < expected.size() && !expected[operands.size()].optional)
             return error(std::string(command.name) + " needs " + expected[operands.size()].name);

@@ -10,8 +10,7 @@ namespace cli {
 
 Status run_convert(const Invocation& invocation, const Console& console) {
     if (Status refused = refuse_replacing(invocation.output, invocation.input)) return refused;
-    // Here -f names OUT's format and -i IN's, so a hint to name IN's format says -i.
-    const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.input_format, game::Levels::six_bit, "-i");
+    const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.input_format);
     if (!colours) return colours.failure();
     const formats::Format format = output_format(invocation.output, invocation.format);
     // Formats that carry a palette's name get the input file's.

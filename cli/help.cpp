@@ -140,7 +140,7 @@ std::string command_help(const CommandInfo& command) {
     text += "Options:\n" + option_lines(command.options | option_help);
     if ((command.help_sections & section_palettes) != 0) text += "\n" + palette_section();
     if ((command.help_sections & section_formats) != 0) text += "\n" + format_section();
-    if ((command.options & option_swap_format) != 0) text += "\n" + remap_section();
+    if ((command.options & (option_swap_format | option_swap_input_format)) != 0) text += "\n" + remap_section();
     return text;
 }
 

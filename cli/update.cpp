@@ -68,7 +68,7 @@ Status update_in_place(const Invocation& invocation, const Console& console, con
         if (!offset) return offset.failure();
         const game::PalettePlace place{*file, *offset};
         const common::Result<game::GamePalette> colours =
-            read_palette_file(invocation.input, invocation.format, palette.levels);
+            read_palette_file(invocation.input, invocation.input_format, palette.levels);
         if (!colours) return colours.failure();
         common::Result<game::GameWrite> write = game::plan_palette_write(place, *target, *colours);
         if (!write) return write.failure();
@@ -114,7 +114,7 @@ common::Result<GameChange> plan_game_update(const Invocation& invocation, const 
         if (!parsed) return parsed.failure().about(game::describe(*file));
         layout = *parsed;
     }
-    const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.format);
+    const common::Result<game::GamePalette> colours = read_palette_file(invocation.input, invocation.input_format);
     if (!colours) return colours.failure();
 
     std::string description;
@@ -160,7 +160,7 @@ Status update_with_plu_tables(const Invocation& invocation, const game::GameInfo
     const common::Result<std::string> target = checked_target(*file, palette.game_file, invocation);
     if (!target) return target.failure();
     const common::Result<game::GamePalette> colours =
-        read_palette_file(invocation.input, invocation.format, palette.levels);
+        read_palette_file(invocation.input, invocation.input_format, palette.levels);
     if (!colours) return colours.failure();
     if (invocation.dry_run)
         return Failure{palette.game_file, "--dry-run is not offered for Blood's game palette, whose tables are three files"};

@@ -290,6 +290,12 @@ const UsageCase usage_cases[] = {
     {{"swap", "extract", "21", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: jasc, ", "usage: paltrove swap extract"},
     {{"extract", "water", "-f", "remap"}, "paltrove: unknown format \"remap\"", "usage: paltrove extract"},
     {{"swap", "list", "--to", "x"}, "paltrove: swap list has no option --to", "usage: paltrove swap list"},
+    {{"extract", "water", "-i", "gimp"}, "paltrove: extract has no option -i", "usage: paltrove extract"},
+    {{"show", "water", "-i", "gimp"}, "paltrove: -i is for a palette file, not a palette NAME", "usage: paltrove show"},
+    {{"diff", "water", "title", "-f", "gimp"}, "paltrove: -i is for a palette file, not a palette NAME",
+     "usage: paltrove diff"},
+    {{"swap", "update", "21", "in", "-i", "bmp"}, "paltrove: unknown format \"bmp\" (formats: jasc, ",
+     "usage: paltrove swap update"},
 };
 
 void PrintTo(const UsageCase& usage, std::ostream* out) {
