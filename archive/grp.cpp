@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "archive/file_position.h"
+#include "os/file_position.h"
 #include "common/byte_count.h"
 #include "common/little_endian.h"
 #include "common/message_text.h"
@@ -90,7 +90,7 @@ GrpRead parse_grp_directory(std::span<const std::uint8_t> bytes, std::uint64_t a
 
 GrpRead read_grp_directory(std::FILE* file) {
     std::uint64_t archive_size = 0;
-    if (!file_size(file, archive_size) || !seek_to(file, 0)) return failure(common::last_system_reason());
+    if (!os::file_size(file, archive_size) || !os::seek_to(file, 0)) return failure(common::last_system_reason());
 
     std::uint8_t header[grp_header_bytes];
     const std::size_t got = std::fread(header, 1, sizeof header, file);
@@ -109,7 +109,7 @@ GrpRead read_grp_directory(std::FILE* file) {
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(unread, grp_directory_chunk_bytes)));
     while (unread > 0) {
         const auto piece = std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(unread, chunk.size())));
-        if (common::Status failed = read_directory_piece(file, piece)) return *failed;
+        if (common::Status failed = os::read_directory_piece(file, piece)) return *failed;
         if (std::string error = add_members(piece, directory, offset); !error.empty())
             return failure(std::move(error));
         unread -= piece.size();

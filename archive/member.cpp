@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "archive/file_position.h"
+#include "os/file_position.h"
 #include "archive/grp.h"
 #include "archive/rff.h"
 #include "common/byte_count.h"
@@ -28,7 +28,7 @@ common::Status read_member_bytes(std::FILE* archive, const ArchiveMember& member
                               ", fewer than the " + std::to_string(needed) + " needed");
     }
     if (into.empty()) return {};
-    if (!seek_to(archive, member.offset + position)) return common::failed(common::last_system_reason());
+    if (!os::seek_to(archive, member.offset + position)) return common::failed(common::last_system_reason());
     errno = 0;
     if (std::fread(into.data(), 1, into.size(), archive) != into.size()) {
         if (std::ferror(archive) && errno != 0) return common::failed(common::system_reason(errno));

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archive/file_position.h"
+#include "os/file_position.h"
 #include "common/byte_count.h"
 #include "common/little_endian.h"
 #include "common/message_text.h"
@@ -160,7 +160,7 @@ common::Result<RffDirectory> parse_rff_directory(std::span<const std::uint8_t> b
 
 common::Result<RffDirectory> read_rff_directory(std::FILE* file) {
     std::uint64_t archive_size = 0;
-    if (!file_size(file, archive_size) || !seek_to(file, 0)) return common::failed(common::last_system_reason());
+    if (!os::file_size(file, archive_size) || !os::seek_to(file, 0)) return common::failed(common::last_system_reason());
 
     std::uint8_t start[rff_header_bytes];
     errno = 0;
@@ -170,7 +170,7 @@ common::Result<RffDirectory> read_rff_directory(std::FILE* file) {
     if (std::string error = check_header(std::span<const std::uint8_t>(start, got), archive_size, header);
         !error.empty())
         return common::failed(std::move(error));
-    if (!seek_to(file, header.directory_offset)) return common::failed(common::last_system_reason());
+    if (!os::seek_to(file, header.directory_offset)) return common::failed(common::last_system_reason());
 
     // The directory is known to end inside the file, but its count is not yet trusted: it is
     // read a piece at a time, and the first member outside the file ends the reading.
@@ -182,7 +182,7 @@ common::Result<RffDirectory> read_rff_directory(std::FILE* file) {
     while (done < header.directory_bytes) {
         const auto piece =
             std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(header.directory_bytes - done, chunk.size())));
-        if (common::Status failed = read_directory_piece(file, piece)) return *failed;
+        if (common::Status failed = os::read_directory_piece(file, piece)) return *failed;
         if (encrypts(header.version)) rff_crypt(piece, key, done);
         if (std::string error = add_members(piece, header.version, directory); !error.empty())
             return common::failed(std::move(error));

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archive/file_position.h"
+#include "os/file_position.h"
 #include "common/byte_count.h"
 #include "common/little_endian.h"
 
@@ -128,11 +128,11 @@ common::Result<ArtFile> parse_art_tables(std::span<const std::uint8_t> bytes, st
 
 common::Result<ArtFile> read_art_tables(std::FILE* file, std::uint64_t base, std::uint64_t size) {
     std::uint64_t whole = 0;
-    if (!archive::file_size(file, whole)) return common::failed(common::last_system_reason());
+    if (!os::file_size(file, whole)) return common::failed(common::last_system_reason());
     if (base > whole || size > whole - base)
         return common::failed("is not a whole tile file: it should be " + byte_count(size) + " from " +
                               std::to_string(base) + ", but the file ends at " + std::to_string(whole));
-    if (!archive::seek_to(file, base)) return common::failed(common::last_system_reason());
+    if (!os::seek_to(file, base)) return common::failed(common::last_system_reason());
 
     std::uint8_t start[header_bytes];
     const auto header_read = static_cast<std::size_t>(std::min<std::uint64_t>(size, header_bytes));
@@ -173,7 +173,7 @@ common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFil
     if (common::Status error = check_held(art, tile)) return *error;
     const TileEntry& entry = art.entry(tile);
     if (entry.empty()) return Tile{entry.width, entry.height, {}};
-    if (!archive::seek_to(file, base + entry.offset)) return common::failed(common::last_system_reason());
+    if (!os::seek_to(file, base + entry.offset)) return common::failed(common::last_system_reason());
     // The tables were checked against the file's size, so these bytes are in the file.
     std::vector<std::uint8_t> columns(static_cast<std::size_t>(entry.pixel_bytes()));
     if (common::Status error = read_exactly(file, columns, "tile " + std::to_string(tile))) return *error;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "game/data_rules.h"

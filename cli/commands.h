@@ -11,6 +11,7 @@
 
 #include "cli/invocation.h"
 #include "cli/option_values.h"
+#include "pictures/console.h"
 #include "common/failure.h"
 
 namespace cli {
@@ -18,13 +19,7 @@ namespace cli {
 using common::Failure;
 using common::Status;
 
-// Where a command writes what it shows, and what that output is.
-struct Console {
-    std::FILE* out;
-    bool out_is_terminal;
-    bool colour_allowed;  // NO_COLOR is not set
-    bool true_colour;     // COLORTERM is truecolor or 24bit
-};
+using pictures::Console;
 
 // What a command that answers a question gives back (diff: do the palettes differ; check: is
 // anything wrong): the answer, or the failure that kept it from one. Its exit status is 0 for

@@ -1,8 +1,8 @@
 // diff A B [-f FORMAT] [--from FILE]: two palettes compared colour by colour. Exit status as
 // diff(1): 0 the same, 1 different, 2 trouble.
 #include "cli/commands.h"
-#include "cli/console_output.h"
-#include "cli/palette_diff.h"
+#include "pictures/console_output.h"
+#include "pictures/palette_diff.h"
 #include "cli/palette_file_reading.h"
 
 namespace cli {
@@ -22,7 +22,7 @@ Verdict run_diff(const Invocation& invocation, const Console& console) {
     if (invocation.second_palette.empty() && b->levels != levels)
         b = read_palette_source(invocation, {}, invocation.second_input, levels);
     if (!b) return {b.failure()};
-    const std::vector<ColourChange> changes = palette_changes(a->colours, b->colours, levels);
+    const std::vector<pictures::ColourChange> changes = pictures::palette_changes(a->colours, b->colours, levels);
     if (Status failure = write_to_console(
             console, render_palette_diff(a->colours, b->colours, changes, show_style(console), levels)))
         return {failure};

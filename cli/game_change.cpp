@@ -1,8 +1,8 @@
 #include "cli/game_change.h"
 
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "game/named_palette.h"
-#include "game/update_lock.h"
+#include "os/update_lock.h"
 
 namespace cli {
 
@@ -19,7 +19,7 @@ Status change_game_file(const Invocation& invocation, const Console& console, co
     if (!first) return first.failure();
     std::string target = std::move(*first);
     for (int turn = 0; turn < 3; ++turn) {
-        common::Result<game::UpdateLock> lock = game::lock_for_update(target);
+        common::Result<os::UpdateLock> lock = os::lock_for_update(target);
         if (!lock) return lock.failure();
         const common::Result<GameChange> change = plan();
         if (!change) return change.failure();

@@ -31,7 +31,7 @@ struct GameChange {
 using ChangePlan = std::function<common::Result<GameChange>()>;
 using LockName = std::function<common::Result<std::string>()>;
 
-// Runs `plan` and makes its write holding game::lock_for_update of the file `lock_name` gives,
+// Runs `plan` and makes its write holding os::lock_for_update of the file `lock_name` gives,
 // or for --dry-run prints its description and then "--dry-run: would WRITE; nothing written"
 // (game::describe_game_write). A plan that finds it writes another file (one made or renamed
 // meanwhile) is run again under that file's lock.

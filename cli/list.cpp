@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
 

@@ -1,7 +1,7 @@
 #include "cli/output_files.h"
 
-#include "cli/console_output.h"
-#include "game/files.h"
+#include "pictures/console_output.h"
+#include "os/files.h"
 #include "game/named_palette.h"
 
 namespace cli {
@@ -22,7 +22,7 @@ Status refuse_replacing(const std::string& output, const std::string& source, Ou
 }
 
 Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
-    if (game::is_same_file(input.c_str(), target.c_str()))
+    if (os::is_same_file(input.c_str(), target.c_str()))
         return Failure{input, "is the game file being updated; give the palette file to write into it"};
     return std::nullopt;
 }
@@ -31,7 +31,7 @@ Status write_output(const std::string& output, std::span<const std::uint8_t> byt
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
     if (output == standard_output_name) return write_to_console(console, bytes);
     // A palette file can be made again from the game's data, so it is not waited onto the disk.
-    return game::write_file_atomically(output.c_str(), bytes, game::Durability::unsynced);
+    return os::write_file_atomically(output.c_str(), bytes, os::Durability::unsynced);
 }
 
 }  // namespace cli

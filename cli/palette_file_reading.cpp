@@ -5,7 +5,7 @@
 
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/named_palette.h"
 
 namespace cli {
@@ -13,7 +13,7 @@ namespace cli {
 common::Result<game::GamePalette> read_palette_file(const std::string& name, std::optional<formats::Format> format,
                                                     game::Levels levels, std::string_view format_option) {
     std::vector<std::uint8_t> bytes;
-    if (common::Status failure = game::read_whole_file(name.c_str(), bytes)) return *failure;
+    if (common::Status failure = os::read_whole_file(name.c_str(), bytes)) return *failure;
     return palette_from_bytes(bytes, name, format, levels, format_option);
 }
 

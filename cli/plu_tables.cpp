@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/files.h"
+#include "os/files.h"
 #include "game/named_palette.h"
 #include "game/plu_files.h"
 #include "tables/tables.h"
@@ -76,7 +76,7 @@ Status rebuild_plu_tables(const game::GameInfo& game, const game::GamePalette& c
         }
     }
     for (const Output& output : outputs)
-        if (Status failure = game::write_file_atomically(output.target.c_str(), output.bytes)) return failure;
+        if (Status failure = os::write_file_atomically(output.target.c_str(), output.bytes)) return failure;
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 // show SOURCE [-f FORMAT] [--from FILE]: a palette's colours on the terminal, or as text.
 #include "cli/commands.h"
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/palette_file_reading.h"
-#include "cli/swatches.h"
+#include "pictures/swatches.h"
 
 namespace cli {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/game_change.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "formats/remap.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/lookup_write.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
@@ -98,7 +98,7 @@ Status write_plu(const SwapFile& swaps, int pal, const game::SwapTable& table) {
     if (!target) return target.failure();
     const std::array<std::uint8_t, game::plu_bytes> plu =
         game::plu_through(std::span<const std::uint8_t, game::plu_bytes>(swaps.normal.data(), game::plu_bytes), table);
-    return game::write_file_atomically(target->c_str(), plu);
+    return os::write_file_atomically(target->c_str(), plu);
 }
 
 common::Failure needed(common::Failure failure, std::string_view needed_for) {

@@ -1,6 +1,6 @@
 // swap list [--from FILE]: a line for each record of LOOKUP.DAT, in file order.
 #include "cli/commands.h"
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/swap_files.h"
 #include "game/swap_listing.h"
 

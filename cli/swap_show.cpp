@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/swap_files.h"
-#include "cli/swatches.h"
+#include "pictures/swatches.h"
 #include "cli/tile_commands.h"
 #include "game/swap_listing.h"
 #include "tables/swap_tables.h"

@@ -11,7 +11,7 @@
 #include "cli/palette_file_reading.h"
 #include "cli/swap_files.h"
 #include "formats/remap.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "tables/swap_tables.h"
 
 namespace cli {
@@ -27,7 +27,7 @@ bool read_as_remap(const Invocation& invocation, std::size_t size) {
 
 common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const Invocation& invocation) {
     std::vector<std::uint8_t> bytes;
-    if (Status failure = game::read_whole_file(invocation.input.c_str(), bytes)) return *failure;
+    if (Status failure = os::read_whole_file(invocation.input.c_str(), bytes)) return *failure;
     if (read_as_remap(invocation, bytes.size())) {
         const common::Result<game::SwapTable> remap = formats::read_remap(bytes);
         if (!remap) return remap.failure().about(invocation.input);

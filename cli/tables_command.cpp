@@ -9,7 +9,7 @@
 #include "cli/plu_tables.h"
 #include "cli/output_files.h"
 #include "cli/table_changes.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
 #include "tables/tables.h"

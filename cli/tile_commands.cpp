@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/output_files.h"
-#include "cli/swatches.h"
-#include "cli/terminal_size.h"
-#include "cli/tile_picture.h"
+#include "pictures/swatches.h"
+#include "os/terminal_size.h"
+#include "pictures/tile_picture.h"
 #include "cli/tile_source.h"
 #include "formats/png_indexed.h"
 
@@ -25,7 +25,7 @@ std::string default_tile_output(std::uint32_t tile) {
 
 // tile show draws with colours on a terminal, or not at all: a picture has no plain form.
 Status refuse_without_colours(const Console& console, std::uint32_t tile) {
-    if (show_style(console) != ShowStyle::plain) return std::nullopt;
+    if (show_style(console) != pictures::ShowStyle::plain) return std::nullopt;
     return Failure{"standard output",
                    std::string(console.out_is_terminal ? "NO_COLOR is set" : "is not a terminal") +
                        ", and tile show draws in colour on a terminal; paltrove tile extract " + std::to_string(tile) +
@@ -59,11 +59,11 @@ Status run_tile_show(const Invocation& invocation, const Console& console) {
     if (Status refused = refuse_without_colours(console, tile)) return refused;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);
     if (!found) return found.failure();
-    const common::Result<DrawnColours> colours =
+    const common::Result<pictures::DrawnColours> colours =
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
     return write_to_console(
-        console, render_tile(found->held.tile, *colours, show_style(console), terminal_size(console.out)));
+        console, render_tile(found->held.tile, *colours, show_style(console), os::terminal_size(console.out)));
 }
 
 Status run_tile_extract(const Invocation& invocation, const Console& console) {
@@ -75,7 +75,7 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     if (!invocation.input.empty()) {
         if (Status refused = refuse_replacing(output, invocation.input)) return refused;
     }
-    const common::Result<DrawnColours> colours =
+    const common::Result<pictures::DrawnColours> colours =
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
 
@@ -113,14 +113,14 @@ Status show_tile_beside_swap(const Invocation& invocation, const Console& consol
     if (Status refused = refuse_without_colours(console, tile)) return refused;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);
     if (!found) return found.failure();
-    const common::Result<DrawnColours> as_is = drawn_colours(invocation, found->finders, std::nullopt, invocation.shade);
+    const common::Result<pictures::DrawnColours> as_is = drawn_colours(invocation, found->finders, std::nullopt, invocation.shade);
     if (!as_is) return as_is.failure();
-    const common::Result<DrawnColours> swapped = drawn_colours(invocation, found->finders, pal, invocation.shade);
+    const common::Result<pictures::DrawnColours> swapped = drawn_colours(invocation, found->finders, pal, invocation.shade);
     if (!swapped) return swapped.failure();
     return write_to_console(
         console, render_tiles_side_by_side(found->held.tile, *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
                                            *swapped, "pal " + std::to_string(pal) + shade_label(invocation),
-                                           show_style(console), terminal_size(console.out)));
+                                           show_style(console), os::terminal_size(console.out)));
 }
 
 }  // namespace cli

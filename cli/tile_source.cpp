@@ -11,7 +11,7 @@
 #include "game/drawing_tables.h"
 #include "game/game_stores.h"
 #include "game/named_palette.h"
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 #include "tables/swap_tables.h"
 
 namespace cli {
@@ -22,14 +22,14 @@ namespace {
 // tile files of an archive all are).
 struct OpenFile {
     std::string path;
-    std::unique_ptr<game::FileHandle> handle;
+    std::unique_ptr<os::FileHandle> handle;
 };
 
 common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
     if (!open.handle || open.path != file.path) {
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
-        open.handle = std::make_unique<game::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
+        open.handle = std::make_unique<os::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
     }
     if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
     const common::Result<art::ArtFile> tables = art::read_art_tables(open.handle->file, file.start, file.size);
@@ -152,14 +152,14 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
         return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
                                          " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
 
-    game::FileHandle handle(game::open_unbuffered(holder->file.path.c_str(), "rb"));
+    os::FileHandle handle(game::open_unbuffered(holder->file.path.c_str(), "rb"));
     if (!handle.is_open()) return common::failed(where, common::last_system_reason());
     common::Result<art::Tile> tile = art::read_tile(handle.file, holder->file.start, holder->tables, number);
     if (!tile) return tile.failure().about(where);
     return HeldTile{holder, std::move(*tile)};
 }
 
-common::Result<DrawnColours> drawn_colours(const Invocation& invocation, TileFinders& finders,
+common::Result<pictures::DrawnColours> drawn_colours(const Invocation& invocation, TileFinders& finders,
                                            std::optional<int> swap, std::optional<int> shade) {
     const common::Result<ChosenPalette> palette = read_chosen_palette(invocation, finders);
     if (!palette) return palette.failure();
@@ -176,10 +176,10 @@ common::Result<DrawnColours> drawn_colours(const Invocation& invocation, TileFin
         shade_table = *table;
     }
     const game::GamePalette drawn = tables::colours_through_swap(palette->colours, swap_table, shade_table);
-    DrawnColours colours{};
+    pictures::DrawnColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = palette->levels == game::Levels::six_bit
-                         ? static_cast<std::uint8_t>(game::game_to_text(drawn.bytes[i]))
+                         ? static_cast<std::uint8_t>(formats::game_to_text(drawn.bytes[i]))
                          : drawn.bytes[i];
     return colours;
 }

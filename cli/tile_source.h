@@ -11,7 +11,7 @@
 
 #include "art/art.h"
 #include "cli/invocation.h"
-#include "cli/tile_picture.h"
+#include "pictures/tile_picture.h"
 #include "common/failure.h"
 #include "game/game_file.h"
 
@@ -62,7 +62,7 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
 // The colours a tile is drawn in: the palette that --palette names (a NAME of the game's, or a
 // palette file), by default the game palette; through pal `swap`'s table when given, then through
 // shade table `shade` when given, as the engine draws: palette[shade[swap[i]]]. 8-bit levels.
-common::Result<DrawnColours> drawn_colours(const Invocation& invocation, TileFinders& finders,
+common::Result<pictures::DrawnColours> drawn_colours(const Invocation& invocation, TileFinders& finders,
                                            std::optional<int> swap, std::optional<int> shade);
 
 // "TILES000.ART in DUKE3D.GRP: tiles 0 to 255, 241 not empty", or why its tables could not be

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/console_output.h"
+#include "pictures/console_output.h"
 #include "cli/game_change.h"
 #include "cli/game_choice.h"
 #include "cli/plu_tables.h"
 #include "cli/output_files.h"
-#include "cli/palette_diff.h"
+#include "pictures/palette_diff.h"
 #include "cli/palette_file_reading.h"
 #include "cli/table_changes.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
 #include "tables/tables.h"
@@ -32,7 +32,7 @@ namespace {
 // Reading IN from the game file that is about to be replaced would write the file's own bytes
 // back over it, whatever format they were taken for.
 Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
-    if (game::is_same_file(input.c_str(), target.c_str()))
+    if (os::is_same_file(input.c_str(), target.c_str()))
         return Failure{input, "is the game file being updated; give the palette file to write into it"};
     return std::nullopt;
 }
@@ -51,7 +51,7 @@ common::Result<std::string> checked_target(const game::GameFile& file, const cha
 
 // The colours that would change, as diff prints them.
 std::string colour_changes(const game::GamePalette& before, const game::GamePalette& after, const Console& console) {
-    return render_palette_diff(before, after, palette_changes(before, after), show_style(console));
+    return render_palette_diff(before, after, pictures::palette_changes(before, after), show_style(console));
 }
 
 // A palette written over its 768 bytes in place: LOOKUP.DAT's, or a palette file of its own.
@@ -90,7 +90,7 @@ common::Result<std::string> game_palette_target(const Invocation& invocation,
     if (file) return game::update_target(*file, game::palette_dat_file_name);
     if (!file.failure().absent) return file.failure();
     if (invocation.game_file.empty()) return std::string(game::palette_dat_file_name);
-    const common::Result<bool> there = game::exists(invocation.game_file.c_str());
+    const common::Result<bool> there = os::exists(invocation.game_file.c_str());
     if (!there) return there.failure();
     if (*there) return file.failure();
     return invocation.game_file;

@@ -8,7 +8,7 @@
 #include "formats/formats.h"
 #include "formats/hex_lines.h"
 #include "formats/signatures.h"
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 
 namespace formats {
 
@@ -135,7 +135,7 @@ PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes, g
     const FileColoursResult read = row->read(bytes);
     if (!read) return read.failure();
     game::GamePalette colours;
-    for (int i = 0; i < game::palette_bytes; ++i) colours.bytes[i] = game::text_to_level(read->bytes[i], levels);
+    for (int i = 0; i < game::palette_bytes; ++i) colours.bytes[i] = formats::text_to_level(read->bytes[i], levels);
     return colours;
 }
 
@@ -145,7 +145,7 @@ std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& 
     if (row == nullptr) return {};
     FileColours file;
     for (int i = 0; i < game::palette_bytes; ++i)
-        file.bytes[i] = static_cast<std::uint8_t>(game::level_to_text(colours.bytes[i], levels));
+        file.bytes[i] = static_cast<std::uint8_t>(formats::level_to_text(colours.bytes[i], levels));
     return row->write(file, palette_name);
 }
 

@@ -11,15 +11,15 @@
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
 #include "formats/text_lines.h"
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 
 namespace formats::codecs {
 
 namespace {
 
-using game::TextReader;
+using formats::TextReader;
 
-TextReader reader_of(Bytes bytes) { return game::text_reader(bytes.data(), bytes.size()); }
+TextReader reader_of(Bytes bytes) { return formats::text_reader(bytes.data(), bytes.size()); }
 
 // The third header line as a number of colours, when it is one ("16", "16 colours" is not).
 bool colour_count_of(std::string_view line, std::size_t& count) {
@@ -33,27 +33,27 @@ bool colour_count_of(std::string_view line, std::size_t& count) {
     return true;
 }
 
-std::string header_error(game::HeaderCheck failure, Bytes bytes) {
+std::string header_error(formats::HeaderCheck failure, Bytes bytes) {
     switch (failure) {
-    case game::HeaderCheck::wrong_format:
+    case formats::HeaderCheck::wrong_format:
         return starts_with_bom(bytes)
                    ? "not a JASC-PAL palette file (its first line is not JASC-PAL: it starts with "
                      "a UTF-8 byte order mark)"
                    : "not a JASC-PAL palette file (its first line is not JASC-PAL)";
-    case game::HeaderCheck::wrong_version:
+    case formats::HeaderCheck::wrong_version:
         return "not a version 0100 JASC-PAL palette (its second line is not 0100)";
-    case game::HeaderCheck::wrong_size: {
+    case formats::HeaderCheck::wrong_size: {
         // Read the header again to say what the third line holds.
         TextReader reader = reader_of(bytes);
-        char line[game::header_line_capacity];
+        char line[formats::header_line_capacity];
         std::size_t length = 0;
-        for (int i = 0; i < 3; ++i) game::read_header_line(reader, line, length);
+        for (int i = 0; i < 3; ++i) formats::read_header_line(reader, line, length);
         std::size_t count = 0;
         if (length > 0 && colour_count_of(std::string_view(line, length), count))
             return colour_count_error(count);
         return "not a 256-colour JASC-PAL palette (its third line is not 256)";
     }
-    case game::HeaderCheck::passed: break;
+    case formats::HeaderCheck::passed: break;
     }
     return {};
 }
@@ -62,12 +62,12 @@ std::string header_error(game::HeaderCheck failure, Bytes bytes) {
 // a time as read_entries does, up to the first entry that cannot be read whole.
 std::string incomplete_error(Bytes bytes) {
     TextReader reader = reader_of(bytes);
-    game::check_header(reader);
-    game::EntryReader slots{0, 0, 0};
+    formats::check_header(reader);
+    formats::EntryReader slots{0, 0, 0};
     int whole = 0;
-    while (whole < game::palette_colours && game::read_entry(reader, slots)) ++whole;
+    while (whole < game::palette_colours && formats::read_entry(reader, slots)) ++whole;
 
-    if (game::peek_char(reader) == -1) {
+    if (formats::peek_char(reader) == -1) {
         const bool ctrl_z =
             !bytes.empty() && std::memchr(bytes.data(), 26, bytes.size()) != nullptr;
         return colour_count_error(static_cast<std::size_t>(whole)) +
@@ -98,11 +98,11 @@ std::string incomplete_error(Bytes bytes) {
 
 FileColoursResult read_jasc(Bytes bytes) {
     TextReader reader = reader_of(bytes);
-    const game::HeaderCheck header = game::check_header(reader);
-    if (header != game::HeaderCheck::passed) return common::failed(header_error(header, bytes));
+    const formats::HeaderCheck header = formats::check_header(reader);
+    if (header != formats::HeaderCheck::passed) return common::failed(header_error(header, bytes));
     // The numbers as they stand, in 8-bit levels; the format table takes them to the game's.
     game::GamePalette levels{};
-    if (!game::read_entries(reader, levels, game::Levels::eight_bit)) return common::failed(incomplete_error(bytes));
+    if (!formats::read_entries(reader, levels, game::Levels::eight_bit)) return common::failed(incomplete_error(bytes));
     FileColours colours;
     std::copy(std::begin(levels.bytes), std::end(levels.bytes), colours.bytes);
     return colours;
@@ -111,8 +111,8 @@ FileColoursResult read_jasc(Bytes bytes) {
 std::vector<std::uint8_t> write_jasc(const FileColours& colours) {
     game::GamePalette levels;
     std::copy(std::begin(colours.bytes), std::end(colours.bytes), levels.bytes);
-    game::PaletteText text;
-    game::format_palette_text(levels, text, game::Levels::eight_bit);
+    formats::PaletteText text;
+    formats::format_palette_text(levels, text, game::Levels::eight_bit);
     return {text.bytes, text.bytes + text.length};
 }
 

@@ -20,7 +20,7 @@
 #include "formats/formats.h"
 #include "game/game_palette.h"
 #include "game/palette_dat.h"
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 #include "game/swap_table.h"
 #include "support/art_writer.h"
 #include "support/rff_writer.h"
@@ -65,8 +65,8 @@ game::GamePalette game_palette(unsigned generator_seed) {
 }
 
 std::string palette_text(const game::GamePalette& colours) {
-    game::PaletteText text{};
-    game::format_palette_text(colours, text);
+    formats::PaletteText text{};
+    formats::format_palette_text(colours, text);
     return std::string(text.bytes, text.length);
 }
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "archive/file_position.h"
+#include "os/file_position.h"
 #include "archive/grp.h"
 #include "archive/member.h"
 #include "archive/rff.h"
 #include "common/byte_count.h"
 #include "common/message_text.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/game_stores.h"
 #include "game/palettes.h"
 
@@ -44,7 +44,7 @@ Result<GameFile> loose_file(const std::string& path) {
 // that is not one ("is not a GRP archive: it does not start with KenSilverman").
 Result<ArchiveDirectory> read_archive_directory(const std::string& path, ArchiveKind kind) {
     // Unbuffered, so that only the header and the directory are read, each in one go.
-    FileHandle file(open_unbuffered(path.c_str(), "rb"));
+    os::FileHandle file(open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
     ArchiveDirectory directory{kind, {}, {}};
     if (kind == ArchiveKind::rff) {
@@ -105,7 +105,7 @@ std::string first_match(const std::vector<std::string>& names, std::string_view 
 // The kind of archive whose signature the file starts with, if any, reading those bytes and
 // nothing more.
 Result<std::optional<ArchiveKind>> signature_of(const std::string& path) {
-    FileHandle file(open_unbuffered(path.c_str(), "rb"));
+    os::FileHandle file(open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
     std::uint8_t start[archive::grp_signature_bytes];
     const std::size_t got = std::fread(start, 1, sizeof start, file.file);
@@ -168,7 +168,7 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
         const std::string& path = *finder.from;
         if (!finder.from_file) {
             Result<GameFile> loose = loose_file(path);
-            if (!loose && !may_exist(path.c_str())) loose = common::not_there(path, loose.failure().reason);
+            if (!loose && !os::may_exist(path.c_str())) loose = common::not_there(path, loose.failure().reason);
             finder.from_file = std::move(loose);
         }
         if (!*finder.from_file) return finder.from_file->failure();
@@ -185,7 +185,7 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
     const std::string loose_name(name);
     // Once the directory's names are known, they tell whether anything of the name is here (a
     // command that looks for twenty tile files asks the system once, not twenty times).
-    if (!finder.names_here && may_exist(loose_name.c_str())) return loose_file(loose_name);
+    if (!finder.names_here && os::may_exist(loose_name.c_str())) return loose_file(loose_name);
     if (!finder.names_here) finder.names_here = names_in_current_directory();
     if (!*finder.names_here) return finder.names_here->failure();
     const std::vector<std::string>& here = **finder.names_here;
@@ -208,9 +208,9 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
         return failed(where, "holds " + common::byte_count(file.size) + ", fewer than the " +
                                  std::to_string(offset + bytes.size()) + " needed");
     // Unbuffered: the bytes are read in one go, with nothing of the archive around them.
-    FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
+    os::FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
     if (!source.is_open()) return failed(where, common::last_system_reason());
-    if (!archive::seek_to(source.file, file.start + offset)) return failed(where, common::last_system_reason());
+    if (!os::seek_to(source.file, file.start + offset)) return failed(where, common::last_system_reason());
     errno = 0;
     if (std::fread(bytes.data(), 1, bytes.size(), source.file) != bytes.size())
         return failed(where, std::ferror(source.file) ? common::last_system_reason("could not be read")
@@ -221,9 +221,9 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
 
 common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     constexpr char what[] = "game file";
-    if (!file.in_archive()) return read_whole_file(file.path.c_str(), bytes, limit, what);
+    if (!file.in_archive()) return os::read_whole_file(file.path.c_str(), bytes, limit, what);
     bytes.clear();
-    if (file.size > limit) return failed(describe(file), too_large_message(limit, what));
+    if (file.size > limit) return failed(describe(file), os::too_large_message(limit, what));
     bytes.resize(static_cast<std::size_t>(file.size));
     common::Status failure = read_game_bytes(file, 0, bytes);
     if (failure) bytes.clear();
@@ -233,7 +233,7 @@ common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8
 common::Result<std::vector<std::uint8_t>> loose_copy_bytes(const GameFile& source, const char* target,
                                                            std::uint64_t offset,
                                                            std::span<const std::uint8_t> replacement) {
-    if (is_same_file(target, source.path.c_str()))
+    if (os::is_same_file(target, source.path.c_str()))
         return failed(target, source.in_archive()
                                   ? "would replace the archive " + source.path + ", which is never written"
                                   : "would replace the file it is copied from");
@@ -249,20 +249,20 @@ common::Status write_loose_copy(const GameFile& source, const char* target, std:
                                 std::span<const std::uint8_t> replacement) {
     const common::Result<std::vector<std::uint8_t>> bytes = loose_copy_bytes(source, target, offset, replacement);
     if (!bytes) return bytes.failure();
-    return write_file_atomically(target, *bytes);
+    return os::write_file_atomically(target, *bytes);
 }
 
 common::Status write_in_place(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     errno = 0;
-    FileHandle file(open_unbuffered(path.c_str(), "r+b"));
+    os::FileHandle file(open_unbuffered(path.c_str(), "r+b"));
     if (!file.is_open()) return failed(path, common::last_system_reason("cannot be opened for writing"));
     std::uint64_t size = 0;
-    if (!archive::file_size(file.file, size)) return failed(path, common::last_system_reason());
+    if (!os::file_size(file.file, size)) return failed(path, common::last_system_reason());
     if (offset > size || bytes.size() > size - offset)
         return failed(path, "holds " + common::byte_count(size) + ", fewer than the " +
                                 std::to_string(offset + bytes.size()) + " written");
     errno = 0;
-    const bool written = archive::seek_to(file.file, offset) &&
+    const bool written = os::seek_to(file.file, offset) &&
                          std::fwrite(bytes.data(), 1, bytes.size(), file.file) == bytes.size();
     const int write_error = errno;
     errno = 0;

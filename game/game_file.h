@@ -15,7 +15,7 @@
 #include "archive/grp.h"
 #include "archive/rff.h"
 #include "common/failure.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/games.h"
 
 namespace game {
@@ -105,11 +105,11 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
 // Reads the whole game file into `bytes`; a member alone is read from its archive. A game file
 // larger than `limit` bytes is refused before any of it is read.
 common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes,
-                                 std::uint64_t limit = whole_file_limit);
+                                 std::uint64_t limit = os::whole_file_limit);
 
 // Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
 // that ends before `offset` is filled with zero bytes up to it. The copy is written atomically
-// (game::write_file_atomically): `target` holds all of it or is as it was. A target that is the
+// (os::write_file_atomically): `target` holds all of it or is as it was. A target that is the
 // archive or the file read from is refused. loose_copy_bytes gives the copy without writing it.
 common::Result<std::vector<std::uint8_t>> loose_copy_bytes(const GameFile& source, const char* target,
                                                            std::uint64_t offset,

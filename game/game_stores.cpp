@@ -27,7 +27,7 @@ bool fill_up_to(std::FILE* file, long offset) {
 }  // namespace
 
 std::FILE* open_unbuffered(const char* name, const char* mode) {
-    std::FILE* file = open_file(name, mode);
+    std::FILE* file = os::open_file(name, mode);
     if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
     return file;
 }
@@ -41,10 +41,10 @@ GamePaletteTarget open_game_palette_for_update(const char* name) {
     // Opening for update, not for writing, keeps the old palette until the new one is written.
     // Only a name that is not there at all is made new: one that cannot be looked at is not
     // opened at all, and reported as a file that did not open.
-    const common::Result<bool> there = exists(name);
-    if (!there) return GamePaletteTarget{FileHandle(nullptr), false};
-    if (*there) return GamePaletteTarget{FileHandle(open_unbuffered(name, "r+b")), false};
-    return GamePaletteTarget{FileHandle(open_unbuffered(name, "w+b")), true};
+    const common::Result<bool> there = os::exists(name);
+    if (!there) return GamePaletteTarget{os::FileHandle(nullptr), false};
+    if (*there) return GamePaletteTarget{os::FileHandle(open_unbuffered(name, "r+b")), false};
+    return GamePaletteTarget{os::FileHandle(open_unbuffered(name, "w+b")), true};
 }
 
 bool write_bytes_at(std::FILE* file, long offset, std::span<const std::uint8_t> bytes) {
@@ -61,7 +61,7 @@ bool write_palette_at(std::FILE* file, long offset, const GamePalette& colours) 
 bool replace_with_palette(std::FILE* file, const GamePalette& colours) {
     if (std::fseek(file, 0, SEEK_SET) != 0) return false;
     if (!write_all(file, colours.bytes, sizeof colours.bytes)) return false;
-    return cut_to_length(file, palette_bytes);
+    return os::cut_to_length(file, palette_bytes);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <span>
 
-#include "game/files.h"
+#include "os/files.h"
 #include "game/game_palette.h"
 
 namespace game {
@@ -19,8 +19,8 @@ std::FILE* open_unbuffered(const char* name, const char* mode);
 // ---- Reading (extraction) ------------------------------------------------------------------
 
 // Opens an existing game file for reading.
-inline FileHandle open_game_file_for_reading(const char* name) {
-    return FileHandle(open_unbuffered(name, "rb"));
+inline os::FileHandle open_game_file_for_reading(const char* name) {
+    return os::FileHandle(open_unbuffered(name, "rb"));
 }
 
 // Reads the 768 bytes at `offset` in one read. False when the file ends before all of them.
@@ -30,14 +30,14 @@ bool read_palette_at(std::FILE* file, long offset, GamePalette& colours);
 
 // Opens the existing LOOKUP.DAT (under `name`, the spelling it has here) for reading and
 // writing, its contents kept.
-inline FileHandle open_lookup_for_update(const char* name) {
-    return FileHandle(open_unbuffered(name, "r+b"));
+inline os::FileHandle open_lookup_for_update(const char* name) {
+    return os::FileHandle(open_unbuffered(name, "r+b"));
 }
 
 // PALETTE.DAT opened for reading and writing: an existing file with its contents still in
 // place (they are replaced only once the new palette is known to be good), or a new empty one.
 struct GamePaletteTarget {
-    FileHandle handle;
+    os::FileHandle handle;
     bool created;  // the file did not exist before; a failed update takes it away again
 };
 // `name` is the file's name here: PALETTE.DAT, or its spelling in another case.

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "common/byte_count.h"
-#include "game/files.h"
+#include "os/files.h"
 #include "game/game_stores.h"
 
 namespace game {
@@ -18,9 +18,9 @@ GameWrite whole_file_write(std::string target, std::vector<std::uint8_t> bytes, 
 }
 
 common::Status apply_game_write(const GameWrite& write) {
-    if (write.kind == GameWrite::Kind::whole_file) return write_file_atomically(write.target.c_str(), write.bytes);
+    if (write.kind == GameWrite::Kind::whole_file) return os::write_file_atomically(write.target.c_str(), write.bytes);
     errno = 0;
-    FileHandle file(open_unbuffered(write.target.c_str(), "r+b"));
+    os::FileHandle file(open_unbuffered(write.target.c_str(), "r+b"));
     if (!file.is_open())
         return common::failed(write.target, common::last_system_reason("cannot be opened for writing"));
     errno = 0;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-#include "game/files.h"
+#include "os/files.h"
 #include "game/game_stores.h"
 #include "game/lookup_layout.h"
 
@@ -44,7 +44,7 @@ common::Result<GamePalette> read_palette(const PalettePlace& place) {
 
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name) {
     if (!file.in_archive()) return file.path;
-    const common::Result<bool> there = exists(usual_name);
+    const common::Result<bool> there = os::exists(usual_name);
     if (!there) return there.failure();
     if (*there)
         return common::failed(usual_name, "is already here, and would be replaced by a copy of the one in " +
@@ -73,7 +73,7 @@ common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const st
     if (!place.file.in_archive()) return in_place_write(target, place.offset, std::move(replacement));
     common::Result<std::vector<std::uint8_t>> copy = loose_copy_bytes(place.file, target.c_str(), place.offset, replacement);
     if (!copy) return copy.failure();
-    const common::Result<bool> there = exists(target.c_str());
+    const common::Result<bool> there = os::exists(target.c_str());
     if (!there) return there.failure();
     return whole_file_write(target, std::move(*copy), !*there);
 }
@@ -85,7 +85,7 @@ common::Status write_palette(const PalettePlace& place, const std::string& targe
 }
 
 OutputRefusal check_output_name(const std::string& output, const std::string& source) {
-    if (is_same_file(output.c_str(), source.c_str())) return OutputRefusal::replaces_source;
+    if (os::is_same_file(output.c_str(), source.c_str())) return OutputRefusal::replaces_source;
     if (names_game_data_file(output)) return OutputRefusal::replaces_game_data;
     return OutputRefusal::allowed;
 }

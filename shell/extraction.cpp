@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/files.h"
+#include "os/files.h"
 #include "game/named_palette.h"
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 #include "screen/dialogs.h"
 #include "shell/file_name_prompt.h"
 #include "shell/game_here.h"
@@ -32,11 +32,11 @@ int write_text_file(const game::GamePalette& colours, const char* name, const st
     case game::OutputRefusal::allowed: break;
     }
 
-    game::FileHandle output(name, "wb");
+    os::FileHandle output(name, "wb");
     if (!output.is_open()) return fail(messages::cannot_create);
 
-    game::PaletteText text;
-    game::format_palette_text(colours, text);
+    formats::PaletteText text;
+    formats::format_palette_text(colours, text);
     const bool written = std::fwrite(text.bytes, 1, text.length, output.file) == text.length;
     // Closing writes out what is still buffered, so its failure is a failed write too. The file
     // stays: the name may be a device or a file that was there before.

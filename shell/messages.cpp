@@ -144,12 +144,12 @@ const char wrong_size[] =
 
 }  // namespace
 
-const char* header_failure(game::HeaderCheck failure) {
+const char* header_failure(formats::HeaderCheck failure) {
     switch (failure) {
-    case game::HeaderCheck::wrong_format: return wrong_format;
-    case game::HeaderCheck::wrong_version: return wrong_version;
-    case game::HeaderCheck::wrong_size: return wrong_size;
-    case game::HeaderCheck::passed: break;
+    case formats::HeaderCheck::wrong_format: return wrong_format;
+    case formats::HeaderCheck::wrong_version: return wrong_version;
+    case formats::HeaderCheck::wrong_size: return wrong_size;
+    case formats::HeaderCheck::passed: break;
     }
     return nullptr;
 }

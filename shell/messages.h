@@ -3,7 +3,7 @@
 // an empty line and "Press any key to continue.".
 #pragma once
 
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 
 namespace shell::messages {
 
@@ -29,6 +29,6 @@ extern const char lookup_updated[];
 extern const char palette_dat_updated[];   // asks for the table tool
 
 // A failed header check of a palette text file (not `passed`).
-const char* header_failure(game::HeaderCheck failure);
+const char* header_failure(formats::HeaderCheck failure);
 
 }  // namespace shell::messages

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "game/files.h"
+#include "os/files.h"
 #include "game/game_stores.h"
 #include "game/named_palette.h"
-#include "game/palette_text.h"
-#include "game/update_lock.h"
+#include "formats/palette_text.h"
+#include "os/update_lock.h"
 #include "screen/dialogs.h"
 #include "shell/file_name_prompt.h"
 #include "shell/game_here.h"
@@ -27,13 +27,13 @@ int finish(const char* message, int result) {
 // Reads the palette text file `name` whole and checks it. Gives the message to show when it
 // cannot be opened or does not hold a whole palette, or nullptr with `colours` filled.
 const char* read_palette_file(const char* name, game::GamePalette& colours) {
-    game::FileHandle text(name, "rb");
+    os::FileHandle text(name, "rb");
     if (!text.is_open()) return messages::palette_file_missing;
-    game::TextReader reader = game::text_reader(text.file);
-    const game::HeaderCheck header = game::check_header(reader);
-    if (header != game::HeaderCheck::passed) return messages::header_failure(header);
+    formats::TextReader reader = formats::text_reader(text.file);
+    const formats::HeaderCheck header = formats::check_header(reader);
+    if (header != formats::HeaderCheck::passed) return messages::header_failure(header);
     // Every colour is read before the target is touched, so a broken file changes nothing.
-    if (!game::read_entries(reader, colours)) return messages::incomplete_palette;
+    if (!formats::read_entries(reader, colours)) return messages::incomplete_palette;
     return nullptr;
 }
 
@@ -55,7 +55,7 @@ Outcome write_lookup_palette(const game::PaletteInfo& palette, const char* name)
     const common::Result<game::GameFile> first = game::locate_game_file(game_here(), palette.game_file);
     if (!first) return failed(messages::lookup_locked);
     const std::string locked = game::file_written(*first, palette.game_file);
-    const common::Result<game::UpdateLock> lock = game::lock_for_update(locked);
+    const common::Result<os::UpdateLock> lock = os::lock_for_update(locked);
     if (!lock) return failed(messages::lookup_locked);
     const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
     if (!file) return failed(messages::lookup_locked);
@@ -82,7 +82,7 @@ Outcome write_game_palette(const game::PaletteInfo& palette, const char* name) {
     const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
     if (!file && !file.failure().absent) return failed(messages::palette_dat_locked);
     const std::string target = file && !file->in_archive() ? file->path : std::string(palette.game_file);
-    const common::Result<game::UpdateLock> lock = game::lock_for_update(target);
+    const common::Result<os::UpdateLock> lock = os::lock_for_update(target);
     if (!lock) return failed(messages::palette_dat_locked);
     game::GamePaletteTarget opened = game::open_game_palette_for_update(target.c_str());
     if (!opened.handle.is_open()) return failed(messages::palette_dat_locked);

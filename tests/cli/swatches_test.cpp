@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "cli/swatches.h"
+#include "pictures/swatches.h"
 #include "tables/colour_space.h"
 
 namespace {
@@ -12,11 +12,11 @@ TEST(Swatches, XtermColoursMapToThemselves) {
     static constexpr int cube[6] = {0, 95, 135, 175, 215, 255};
     for (int index = 16; index < 232; ++index) {
         const int c = index - 16;
-        EXPECT_EQ(cli::nearest_xterm_colour(cube[c / 36], cube[c / 6 % 6], cube[c % 6]), index);
+        EXPECT_EQ(pictures::nearest_xterm_colour(cube[c / 36], cube[c / 6 % 6], cube[c % 6]), index);
     }
     for (int index = 232; index < 256; ++index) {
         const int grey = 8 + 10 * (index - 232);
-        EXPECT_EQ(cli::nearest_xterm_colour(grey, grey, grey), index);
+        EXPECT_EQ(pictures::nearest_xterm_colour(grey, grey, grey), index);
     }
 }
 
@@ -50,14 +50,14 @@ TEST(Swatches, NearestXtermColourIsTheNearestOfAll) {
     };
     for (int r = 0; r < 256; r += 15)
         for (int g = 0; g < 256; g += 17)
-            for (int b = 0; b < 256; b += 13) ASSERT_EQ(cli::nearest_xterm_colour(r, g, b), nearest_of_all(r, g, b)) << r << " " << g << " " << b;
-    for (int grey = 0; grey < 256; ++grey) ASSERT_EQ(cli::nearest_xterm_colour(grey, grey, grey), nearest_of_all(grey, grey, grey)) << grey;
+            for (int b = 0; b < 256; b += 13) ASSERT_EQ(pictures::nearest_xterm_colour(r, g, b), nearest_of_all(r, g, b)) << r << " " << g << " " << b;
+    for (int grey = 0; grey < 256; ++grey) ASSERT_EQ(pictures::nearest_xterm_colour(grey, grey, grey), nearest_of_all(grey, grey, grey)) << grey;
 }
 
 TEST(Swatches, TheGridHasAHeaderAndSixteenRowsOfSixteenSwatches) {
     game::GamePalette colours{};
     colours.bytes[3 * 17] = 63;  // colour 17 pure red: 252 0 0
-    const std::string grid = cli::render_palette(colours, cli::ShowStyle::xterm_256);
+    const std::string grid = pictures::render_palette(colours, pictures::ShowStyle::xterm_256);
     const std::size_t header_end = grid.find('\n');
     EXPECT_EQ(grid.substr(0, header_end).size(), 3u + 16 * 4);
     const std::size_t row_1 = grid.find("\n 16 ");

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/tile_picture.h"
+#include "pictures/tile_picture.h"
 
 namespace {
 
-using cli::PictureSize;
+using pictures::PictureSize;
 
 TEST(TilePicture, FittedSizeScalesDownByOneFactorNeverUp) {
     const struct {
@@ -27,7 +27,7 @@ TEST(TilePicture, FittedSizeScalesDownByOneFactorNeverUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        const PictureSize size = cli::fitted_size(c.width, c.height, c.max_width, c.max_height);
+        const PictureSize size = pictures::fitted_size(c.width, c.height, c.max_width, c.max_height);
         EXPECT_EQ(size.width, c.expected.width);
         EXPECT_EQ(size.height, c.expected.height);
     }
@@ -58,20 +58,20 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST(TilePicture, SideBySideDrawsTheTileTwiceUnderItsLabelsInTheirColours) {
     // 2 x 2: colour 1 above colour 2 in the first column, colour 3 above transparency in the second.
     const art::Tile tile{2, 2, {1, 3, 2, 255}};
-    cli::DrawnColours as_is{}, swapped{};
+    pictures::DrawnColours as_is{}, swapped{};
     for (std::size_t i = 0; i < 768; ++i) {
         as_is[i] = static_cast<std::uint8_t>(i % 251);
         swapped[i] = static_cast<std::uint8_t>((i * 7 + 3) % 253);
     }
-    const std::string text = cli::render_tiles_side_by_side(tile, as_is, "tile 9", swapped, "pal 21",
-                                                            cli::ShowStyle::true_colour, {80, 25});
+    const std::string text = pictures::render_tiles_side_by_side(tile, as_is, "tile 9", swapped, "pal 21",
+                                                            pictures::ShowStyle::true_colour, {80, 25});
     const std::vector<std::string> lines = lines_of(text);
     ASSERT_EQ(lines.size(), 2u);
     // The left column is as wide as its label, then the gap of two.
     EXPECT_EQ(lines[0], "tile 9  pal 21");
     EXPECT_EQ(glyphs_of(lines[1]), "\u2580\u2580      \u2580\u2580");
 
-    const auto colour = [](const cli::DrawnColours& colours, int index, int layer) {
+    const auto colour = [](const pictures::DrawnColours& colours, int index, int layer) {
         return "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(colours[3 * index]) + ";" +
                std::to_string(colours[3 * index + 1]) + ";" + std::to_string(colours[3 * index + 2]);
     };
@@ -88,9 +88,9 @@ TEST(TilePicture, SideBySideDrawsTheTileTwiceUnderItsLabelsInTheirColours) {
 
 TEST(TilePicture, SideBySideHalvesTheWidthForALargeTile) {
     const art::Tile tile{200, 20, std::vector<std::uint8_t>(200 * 20, 7)};
-    const cli::DrawnColours colours{};
+    const pictures::DrawnColours colours{};
     const std::string text =
-        cli::render_tiles_side_by_side(tile, colours, "a", colours, "b", cli::ShowStyle::xterm_256, {80, 25});
+        pictures::render_tiles_side_by_side(tile, colours, "a", colours, "b", pictures::ShowStyle::xterm_256, {80, 25});
     const std::vector<std::string> lines = lines_of(text);
     // (80 - 2) / 2 = 39 pixels across, 20 x 39 / 200 = 3 down: two lines under the labels.
     ASSERT_EQ(lines.size(), 3u);

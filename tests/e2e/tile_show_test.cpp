@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/swatches.h"
+#include "pictures/swatches.h"
 #include "pty_terminal.h"
 #include "support/art_writer.h"
 #include "support/file_bytes.h"
@@ -120,7 +120,7 @@ TEST_F(TileShow, SmallTileInTheNearestXtermColours) {
     show({"0"}, {});
     const auto drawn = files::drawn(colours);
     const auto xterm = [&drawn](int index) {
-        return CellColour{Kind::indexed, cli::nearest_xterm_colour(drawn[3 * index], drawn[3 * index + 1],
+        return CellColour{Kind::indexed, pictures::nearest_xterm_colour(drawn[3 * index], drawn[3 * index + 1],
                                                                    drawn[3 * index + 2])};
     };
     for (const ExpectedCell& c : small_tile_cells) {

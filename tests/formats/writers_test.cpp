@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format_fixtures.h"
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 
 using namespace formats;
 using fixtures::Bytes;
@@ -25,8 +25,8 @@ game::GamePalette sample_palette() {
 
 TEST(Writers, JascIsWhatTheInteractiveProgramWrites) {
     const Bytes written = write_palette(Format::jasc, sample_palette(), "ignored");
-    game::PaletteText text;
-    game::format_palette_text(sample_palette(), text);
+    formats::PaletteText text;
+    formats::format_palette_text(sample_palette(), text);
     EXPECT_EQ(text_of(written), std::string(text.bytes, text.length));
     EXPECT_EQ(text_of(written).substr(0, 40), "JASC-PAL\r\n0100\r\n256\r\n252 0 128\r\n4 8 12\r\n");
 }

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/files.h"
-#include "game/update_lock.h"
+#include "os/files.h"
+#include "os/update_lock.h"
 #include "support/file_bytes.h"
 #include "support/temporary_directory.h"
 
@@ -22,14 +22,14 @@ constexpr int writers = 16;
 
 // One writer's turn; false when any step failed.
 bool add_byte(char byte) {
-    const common::Result<game::UpdateLock> lock = game::lock_for_update("COUNTED.DAT");
+    const common::Result<os::UpdateLock> lock = os::lock_for_update("COUNTED.DAT");
     if (!lock) return false;
     std::vector<std::uint8_t> bytes;
-    if (common::Status failure = game::read_whole_file("COUNTED.DAT", bytes); failure && !failure->absent) return false;
+    if (common::Status failure = os::read_whole_file("COUNTED.DAT", bytes); failure && !failure->absent) return false;
     // Long enough that another writer would read the same old bytes, were it not kept waiting.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     bytes.push_back(static_cast<std::uint8_t>(byte));
-    return !game::write_file_atomically("COUNTED.DAT", bytes, game::Durability::unsynced);
+    return !os::write_file_atomically("COUNTED.DAT", bytes, os::Durability::unsynced);
 }
 
 TEST(UpdateLock, SixteenWritersOfOneFileEachLand) {
@@ -55,11 +55,11 @@ TEST(UpdateLock, SixteenWritersOfOneFileEachLand) {
 TEST(UpdateLock, IsHeldUntilLetGoAndThenTakenByTheNext) {
     TemporaryDirectory directory;
     write_file("HELD.DAT", "x");
-    common::Result<game::UpdateLock> first = game::lock_for_update("HELD.DAT");
+    common::Result<os::UpdateLock> first = os::lock_for_update("HELD.DAT");
     ASSERT_TRUE(first.ok());
     std::atomic<bool> taken{false};
     std::thread second([&taken] {
-        const common::Result<game::UpdateLock> lock = game::lock_for_update("HELD.DAT");
+        const common::Result<os::UpdateLock> lock = os::lock_for_update("HELD.DAT");
         taken = lock.ok();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -75,7 +75,7 @@ TEST(UpdateLock, IsHeldUntilLetGoAndThenTakenByTheNext) {
 TEST(UpdateLock, AFailureToLookNamesWhatCouldNotBeOpened) {
     TemporaryDirectory directory;
     write_file("plain", "not a directory");
-    const common::Result<game::UpdateLock> lock = game::lock_for_update("plain/GAME.DAT");
+    const common::Result<os::UpdateLock> lock = os::lock_for_update("plain/GAME.DAT");
     ASSERT_FALSE(lock.ok());
     EXPECT_EQ(lock.failure().file, "plain/GAME.DAT");
     EXPECT_EQ(lock.failure().reason, common::system_reason(ENOTDIR));

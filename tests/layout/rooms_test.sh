@@ -5,7 +5,7 @@
 #   rooms_test.sh SOURCE_DIRECTORY
 set -euo pipefail
 cd "$1"
-found=$(grep -rnE '#include "(screen|shell|platform)/' common game formats archive tables cli art 2>/dev/null || true)
+found=$(grep -rnE '#include "(screen|shell|platform)/' common os game formats archive tables art pictures ops cli 2>/dev/null || true)
 if [ -n "$found" ]; then
     echo "FAIL: a room without a screen includes the interactive program's headers:"
     echo "$found"

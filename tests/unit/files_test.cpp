@@ -1,6 +1,6 @@
 // Whole-file reading and the atomic replacement of a file: the new bytes or the old file, never
 // a mixture, and never a temporary file left behind.
-#include "game/files.h"
+#include "os/files.h"
 #include "support/failure_text.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST_F(WholeFiles, ReadingGivesTheBytesOrTheReason) {
     write_file("big.pal", std::string(2000, 'x'));
 
     std::vector<std::uint8_t> bytes;
-    EXPECT_EQ(reason_of(read_whole_file("small.pal", bytes)), "");
+    EXPECT_EQ(reason_of(os::read_whole_file("small.pal", bytes)), "");
     EXPECT_EQ(bytes, bytes_of(std::string("a\0\r\n\x1a" "b", 6)));
 
     const struct { const char* name; std::uint64_t limit; const char* reason; } failures[] = {
@@ -53,24 +53,24 @@ TEST_F(WholeFiles, ReadingGivesTheBytesOrTheReason) {
         {"big.pal", 1000, "is larger than 1000 bytes, too large for a palette"},
     };
     for (const auto& failure : failures) {
-        EXPECT_EQ(reason_of(read_whole_file(failure.name, bytes, failure.limit)), failure.reason) << failure.name;
+        EXPECT_EQ(reason_of(os::read_whole_file(failure.name, bytes, failure.limit)), failure.reason) << failure.name;
         EXPECT_TRUE(bytes.empty()) << failure.name;
     }
-    EXPECT_EQ(reason_of(read_whole_file("big.pal", bytes, 1999, "game file")), "is larger than 1999 bytes, too large for a game file");
+    EXPECT_EQ(reason_of(os::read_whole_file("big.pal", bytes, 1999, "game file")), "is larger than 1999 bytes, too large for a game file");
 }
 
 TEST(SizeLimits, TheMessageNamesTheLimitAndWhatTheFileWasMeantToBe) {
     const struct { std::uint64_t limit; const char* what; const char* message; } cases[] = {
-        {whole_file_limit, "palette", "is larger than 16 MiB, too large for a palette"},
+        {os::whole_file_limit, "palette", "is larger than 16 MiB, too large for a palette"},
         {std::uint64_t{3} << 20, "game file", "is larger than 3 MiB, too large for a game file"},
         {(std::uint64_t{1} << 20) + 1, "palette", "is larger than 1048577 bytes, too large for a palette"},
         {1, "palette", "is larger than 1 byte, too large for a palette"},
     };
-    for (const auto& c : cases) EXPECT_EQ(too_large_message(c.limit, c.what), c.message) << c.limit;
+    for (const auto& c : cases) EXPECT_EQ(os::too_large_message(c.limit, c.what), c.message) << c.limit;
 }
 
 TEST_F(WholeFiles, ANewFileIsMadeWhole) {
-    EXPECT_EQ(reason_of(write_file_atomically("NEW.GPL", bytes_of("GIMP Palette\n"))), "");
+    EXPECT_EQ(reason_of(os::write_file_atomically("NEW.GPL", bytes_of("GIMP Palette\n"))), "");
     EXPECT_EQ(read_file("NEW.GPL"), "GIMP Palette\n");
     EXPECT_EQ(names(), std::vector<std::string>{"NEW.GPL"});
 #ifndef _WIN32
@@ -87,7 +87,7 @@ TEST_F(WholeFiles, AReplacedFileKeepsItsPermissions) {
 #ifndef _WIN32
     ASSERT_EQ(chmod("GAME.PAL", 0640), 0);
 #endif
-    EXPECT_EQ(reason_of(write_file_atomically("GAME.PAL", bytes_of("new"))), "");
+    EXPECT_EQ(reason_of(os::write_file_atomically("GAME.PAL", bytes_of("new"))), "");
     EXPECT_EQ(read_file("GAME.PAL"), "new");
     EXPECT_EQ(names(), std::vector<std::string>{"GAME.PAL"});
 #ifndef _WIN32
@@ -107,9 +107,9 @@ TEST_F(WholeFiles, RefusalsLeaveEverythingAsItWas) {
         {"no-such-folder/OUT.PAL", "No such file or directory"},
     };
     for (const auto& refusal : refusals)
-        EXPECT_EQ(reason_of(write_file_atomically(refusal.name, bytes_of("new"))), refusal.reason) << refusal.name;
+        EXPECT_EQ(reason_of(os::write_file_atomically(refusal.name, bytes_of("new"))), refusal.reason) << refusal.name;
     if (locked.made) {
-        EXPECT_NE(reason_of(write_file_atomically("LOCKED.PAL", bytes_of("new"))), "");
+        EXPECT_NE(reason_of(os::write_file_atomically("LOCKED.PAL", bytes_of("new"))), "");
         EXPECT_EQ(read_file("LOCKED.PAL"), "kept");
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"LOCKED.PAL", "folder"}));
@@ -123,7 +123,7 @@ TEST_F(WholeFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheReason) {
     fixtures::Unwritable locked("locked");
     if (!locked.made) GTEST_SKIP() << "this system lets no directory be made unwritable here";
     // Mode bits refuse with "Permission denied"; an immutable directory (as root) otherwise.
-    EXPECT_EQ(reason_of(write_file_atomically("locked/GAME.PAL", bytes_of("new"))),
+    EXPECT_EQ(reason_of(os::write_file_atomically("locked/GAME.PAL", bytes_of("new"))),
               std::string("cannot create a temporary file in locked: ") +
                   (locked.immutable ? "Operation not permitted" : "Permission denied"));
     EXPECT_EQ(read_file("locked/GAME.PAL"), "kept");
@@ -138,7 +138,7 @@ TEST_F(WholeFiles, ASymbolicLinkStaysALinkToTheNewContents) {
     write_file("real/LOOKUP.DAT", "old");
     std::filesystem::create_symlink("real/LOOKUP.DAT", "LOOKUP.DAT");
 
-    EXPECT_EQ(reason_of(write_file_atomically("LOOKUP.DAT", bytes_of("new"))), "");
+    EXPECT_EQ(reason_of(os::write_file_atomically("LOOKUP.DAT", bytes_of("new"))), "");
     EXPECT_TRUE(std::filesystem::is_symlink("LOOKUP.DAT"));
     EXPECT_EQ(read_file("real/LOOKUP.DAT"), "new");
     EXPECT_EQ(names(), (std::vector<std::string>{"LOOKUP.DAT", "real"}));
@@ -154,7 +154,7 @@ TEST_F(WholeFiles, AWriteThatFailsPartWayLeavesTheOldFile) {
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    const std::string reason = reason_of(write_file_atomically("PALETTE.DAT", std::vector<std::uint8_t>(1000, 7)));
+    const std::string reason = reason_of(os::write_file_atomically("PALETTE.DAT", std::vector<std::uint8_t>(1000, 7)));
 
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, previous_signal);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/files.h"
+#include "os/files.h"
 #include "game/palettes.h"
 #include "palette_fixtures.h"
 #include "support/file_bytes.h"
@@ -48,7 +48,7 @@ TEST(LookupPalettes, TableInMenuOrder) {
 TEST_F(GameStores, ReadsTheTitleScreenPaletteFromItsOffset) {
     const std::string lookup = game_bytes(10266);
     write_file("LOOKUP.DAT", lookup);
-    FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
+    os::FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
     ASSERT_TRUE(file.is_open());
     GamePalette colours;
     ASSERT_TRUE(read_palette_at(file.file, lookup_palette(2).fixed_offset, colours));
@@ -58,12 +58,12 @@ TEST_F(GameStores, ReadsTheTitleScreenPaletteFromItsOffset) {
 TEST_F(GameStores, ReadingFailsWhenTheFileEndsInsideOrBeforeThePalette) {
     for (const std::size_t size : {0, 100, 767, 7000, 7193}) {
         write_file("LOOKUP.DAT", game_bytes(size));
-        FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
+        os::FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
         GamePalette colours;
         EXPECT_FALSE(read_palette_at(file.file, 6426, colours)) << size;
     }
     write_file("LOOKUP.DAT", game_bytes(7194));
-    FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
+    os::FileHandle file = open_game_file_for_reading("LOOKUP.DAT");
     GamePalette colours;
     EXPECT_TRUE(read_palette_at(file.file, 6426, colours));
 }
@@ -80,7 +80,7 @@ TEST_F(GameStores, ControlCodesAreColourValues) {
         ASSERT_TRUE(target.handle.close());
     }
     EXPECT_EQ(read_file("PALETTE.DAT"), bytes);
-    FileHandle file = open_game_file_for_reading("PALETTE.DAT");
+    os::FileHandle file = open_game_file_for_reading("PALETTE.DAT");
     GamePalette colours;
     ASSERT_TRUE(read_palette_at(file.file, 0, colours));
     EXPECT_EQ(std::memcmp(colours.bytes, bytes.data(), 768), 0);
@@ -91,7 +91,7 @@ TEST_F(GameStores, UpdateInsideLookupChangesOnlyThePalettesBytes) {
     const std::string colours = game_bytes(768, 99);
     write_file("LOOKUP.DAT", lookup);
     {
-        FileHandle file = open_lookup_for_update("LOOKUP.DAT");
+        os::FileHandle file = open_lookup_for_update("LOOKUP.DAT");
         ASSERT_TRUE(file.is_open());
         ASSERT_TRUE(write_palette_at(file.file, lookup_palette(0).fixed_offset, palette_of(colours)));
         ASSERT_TRUE(file.close());
@@ -106,7 +106,7 @@ TEST_F(GameStores, UpdatePastTheEndOfAShortLookupFillsTheGapWithZeros) {
     const std::string colours = game_bytes(768, 99);
     write_file("LOOKUP.DAT", lookup);
     {
-        FileHandle file = open_lookup_for_update("LOOKUP.DAT");
+        os::FileHandle file = open_lookup_for_update("LOOKUP.DAT");
         ASSERT_TRUE(write_palette_at(file.file, lookup_palette(3).fixed_offset, palette_of(colours)));
         ASSERT_TRUE(file.close());
     }
@@ -118,7 +118,7 @@ TEST_F(GameStores, UpdateOfAPaletteThatOverlapsTheEnd) {
     const std::string colours = game_bytes(768, 99);
     write_file("LOOKUP.DAT", lookup);
     {
-        FileHandle file = open_lookup_for_update("LOOKUP.DAT");
+        os::FileHandle file = open_lookup_for_update("LOOKUP.DAT");
         ASSERT_TRUE(write_palette_at(file.file, 8730, palette_of(colours)));
         ASSERT_TRUE(file.close());
     }
@@ -157,11 +157,11 @@ TEST_F(GameStores, WritingToAFullDiskFails) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
     const GamePalette colours = palette_of(game_bytes(768));
     {
-        FileHandle file("/dev/full", "r+b");
+        os::FileHandle file("/dev/full", "r+b");
         ASSERT_TRUE(file.is_open());
         EXPECT_FALSE(write_palette_at(file.file, 6426, colours));
     }
-    FileHandle file("/dev/full", "r+b");
+    os::FileHandle file("/dev/full", "r+b");
     EXPECT_FALSE(replace_with_palette(file.file, colours));
 }
 
@@ -173,16 +173,16 @@ TEST_F(GameStores, SameFileByIdentity) {
 #ifndef _WIN32  // symbolic links need a privilege on Windows, and wine has none
     std::filesystem::create_symlink("LOOKUP.DAT", "SOFT.LNK");
 #endif
-    EXPECT_TRUE(is_same_file("LOOKUP.DAT", "LOOKUP.DAT"));
-    EXPECT_TRUE(is_same_file("./LOOKUP.DAT", "LOOKUP.DAT"));
-    EXPECT_TRUE(is_same_file("sub/../LOOKUP.DAT", "LOOKUP.DAT"));
-    EXPECT_TRUE(is_same_file((directory.path / "LOOKUP.DAT").string().c_str(), "LOOKUP.DAT"));
-    EXPECT_TRUE(is_same_file("HARD.LNK", "LOOKUP.DAT"));
+    EXPECT_TRUE(os::is_same_file("LOOKUP.DAT", "LOOKUP.DAT"));
+    EXPECT_TRUE(os::is_same_file("./LOOKUP.DAT", "LOOKUP.DAT"));
+    EXPECT_TRUE(os::is_same_file("sub/../LOOKUP.DAT", "LOOKUP.DAT"));
+    EXPECT_TRUE(os::is_same_file((directory.path / "LOOKUP.DAT").string().c_str(), "LOOKUP.DAT"));
+    EXPECT_TRUE(os::is_same_file("HARD.LNK", "LOOKUP.DAT"));
 #ifndef _WIN32
-    EXPECT_TRUE(is_same_file("SOFT.LNK", "LOOKUP.DAT"));
+    EXPECT_TRUE(os::is_same_file("SOFT.LNK", "LOOKUP.DAT"));
 #endif
-    EXPECT_FALSE(is_same_file("OTHER.DAT", "LOOKUP.DAT"));
-    EXPECT_FALSE(is_same_file("NEW.PAL", "LOOKUP.DAT"));
-    EXPECT_FALSE(is_same_file("", "LOOKUP.DAT"));
-    EXPECT_FALSE(is_same_file("LOOKUP.DAT", "MISSING.DAT"));
+    EXPECT_FALSE(os::is_same_file("OTHER.DAT", "LOOKUP.DAT"));
+    EXPECT_FALSE(os::is_same_file("NEW.PAL", "LOOKUP.DAT"));
+    EXPECT_FALSE(os::is_same_file("", "LOOKUP.DAT"));
+    EXPECT_FALSE(os::is_same_file("LOOKUP.DAT", "MISSING.DAT"));
 }

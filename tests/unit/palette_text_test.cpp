@@ -1,4 +1,4 @@
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "game/files.h"
+#include "os/files.h"
 #include "palette_fixtures.h"
 #include "support/temporary_file.h"
 
 using namespace game;
+using namespace formats;
 
 namespace {
 
 // A palette text file's bytes in a temporary file, with a reader at its start.
 struct TextSource {
-    FileHandle handle{temporary_file()};
+    os::FileHandle handle{temporary_file()};
     TextReader reader;
 
     explicit TextSource(const std::string& bytes) : reader{} {
         EXPECT_TRUE(handle.is_open());
         std::fwrite(bytes.data(), 1, bytes.size(), handle.file);
         std::rewind(handle.file);
-        reader = text_reader(handle.file);
+        reader = formats::text_reader(handle.file);
     }
 };
 
-std::string all_characters(TextReader& reader) {
+std::string all_characters(formats::TextReader& reader) {
     std::string text;
     for (int c; (c = peek_char(reader)) != -1; take_char(reader)) text.push_back(static_cast<char>(c));
     return text;
@@ -42,8 +43,8 @@ const std::string header = "JASC-PAL\r\n0100\r\n256\r\n";
 // Reads a whole file: the header must pass; returns whether all 768 numbers were read.
 bool read_colours(const std::string& file, GamePalette& colours) {
     TextSource source(file);
-    EXPECT_EQ(check_header(source.reader), HeaderCheck::passed);
-    return read_entries(source.reader, colours);
+    EXPECT_EQ(formats::check_header(source.reader), HeaderCheck::passed);
+    return formats::read_entries(source.reader, colours);
 }
 
 // The numbers 0, 1, ... 767 laid out `per_line` to a line with the given line end.
@@ -69,7 +70,7 @@ TEST(ComponentConversion, GameToText) {
         {0, 0}, {1, 4}, {32, 128}, {63, 252}, {64, 0}, {65, 4}, {13, 52}, {26, 104}, {255, 252},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(game_to_text(static_cast<std::uint8_t>(c.game)), c.text) << c.game;
+        EXPECT_EQ(formats::game_to_text(static_cast<std::uint8_t>(c.game)), c.text) << c.game;
 }
 
 TEST(ComponentConversion, TextToGame) {
@@ -77,12 +78,12 @@ TEST(ComponentConversion, TextToGame) {
         {0, 0}, {3, 0}, {4, 1}, {7, 1}, {252, 63}, {255, 63}, {256, 0}, {300, 11},
         {-1, 63}, {-4, 63}, {-5, 62}, {-256, 0}, {INT_MAX, 63}, {INT_MIN, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(text_to_game(c.text), c.game) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(formats::text_to_game(c.text), c.game) << c.text;
 }
 
 TEST(ComponentConversion, EveryGameLevelSurvivesTheRoundTrip) {
     for (int game = 0; game <= 63; ++game)
-        EXPECT_EQ(text_to_game(game_to_text(static_cast<std::uint8_t>(game))), game);
+        EXPECT_EQ(formats::text_to_game(formats::game_to_text(static_cast<std::uint8_t>(game))), game);
 }
 
 // ---- Writing ------------------------------------------------------------------------------
@@ -94,8 +95,8 @@ TEST(PaletteTextWriting, HeaderAndOneLinePerColourWithCrLf) {
         colours.bytes[3 * i + 1] = 0;
         colours.bytes[3 * i + 2] = 32;
     }
-    PaletteText text;
-    format_palette_text(colours, text);
+    formats::PaletteText text;
+    formats::format_palette_text(colours, text);
     std::string expected = header;
     for (int i = 0; i < 256; ++i) expected += "252 0 128\r\n";
     EXPECT_EQ(std::string(text.bytes, text.length), expected);
@@ -103,20 +104,20 @@ TEST(PaletteTextWriting, HeaderAndOneLinePerColourWithCrLf) {
 
 TEST(PaletteTextWriting, ShortestAndLongestFile) {
     GamePalette colours;
-    PaletteText text;
+    formats::PaletteText text;
     std::fill(std::begin(colours.bytes), std::end(colours.bytes), std::uint8_t{0});
-    format_palette_text(colours, text);
+    formats::format_palette_text(colours, text);
     EXPECT_EQ(text.length, 1813u);
     std::fill(std::begin(colours.bytes), std::end(colours.bytes), std::uint8_t{63});
     format_palette_text(colours, text);
     EXPECT_EQ(text.length, 3349u);
-    EXPECT_EQ(text.length, palette_text_capacity);
+    EXPECT_EQ(text.length, formats::palette_text_capacity);
 }
 
 TEST(PaletteTextWriting, EntryDigitsAndWrappingLevels) {
-    PaletteText text;
-    write_header(text);
-    write_entry(text, 2, 25, 64);  // 8, 100 and, kept to eight bits, 0
+    formats::PaletteText text;
+    formats::write_header(text);
+    formats::write_entry(text, 2, 25, 64);  // 8, 100 and, kept to eight bits, 0
     write_entry(text, 65, 63, 10);
     EXPECT_EQ(std::string(text.bytes, text.length), header + "8 100 0\r\n4 252 40\r\n");
 }
@@ -126,7 +127,7 @@ TEST(PaletteTextWriting, EntryDigitsAndWrappingLevels) {
 TEST(TextReading, DropsCarriageReturnsAndStopsAtCtrlZ) {
     TextSource source("a\r\nb\r\r\nc\x1a" "d\r\n");
     EXPECT_EQ(all_characters(source.reader), "a\nb\nc");
-    EXPECT_EQ(peek_char(source.reader), -1);
+    EXPECT_EQ(formats::peek_char(source.reader), -1);
 }
 
 TEST(TextReading, ReadsAcrossItsBufferSize) {
@@ -153,18 +154,18 @@ TEST(TextReading, FromMemoryTheSameAsFromAFile) {
     };
     for (const std::string& file : files) {
         TextSource source(file);
-        TextReader memory = text_reader(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        formats::TextReader memory = formats::text_reader(reinterpret_cast<const unsigned char*>(file.data()), file.size());
         EXPECT_EQ(all_characters(memory), all_characters(source.reader)) << file.substr(0, 20);
-        EXPECT_EQ(peek_char(memory), -1);
+        EXPECT_EQ(formats::peek_char(memory), -1);
     }
 }
 
 TEST(TextReading, FromMemoryThePositionIsTheOffsetOfTheNextCharacter) {
     const std::string file = "JASC-PAL\r\n0100\r\n256\r\n1 2 x";
-    TextReader reader = text_reader(reinterpret_cast<const unsigned char*>(file.data()), file.size());
-    ASSERT_EQ(check_header(reader), HeaderCheck::passed);
-    EntryReader slots{0, 0, 0};
-    EXPECT_FALSE(read_entry(reader, slots));
+    formats::TextReader reader = formats::text_reader(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    ASSERT_EQ(formats::check_header(reader), HeaderCheck::passed);
+    formats::EntryReader slots{0, 0, 0};
+    EXPECT_FALSE(formats::read_entry(reader, slots));
     EXPECT_EQ(reader.position, file.find('x'));
 }
 
@@ -200,14 +201,14 @@ TEST(HeaderCheck, Cases) {
     };
     for (const auto& c : cases) {
         TextSource source(c.file);
-        EXPECT_EQ(check_header(source.reader), c.result) << c.what;
+        EXPECT_EQ(formats::check_header(source.reader), c.result) << c.what;
     }
 }
 
 TEST(HeaderCheck, StopsAtTheFirstFailure) {
     // The second line is wrong; the check must not go on reading the third.
     TextSource source("JASC-PAL\r\nXXXX\r\n256\r\nrest");
-    EXPECT_EQ(check_header(source.reader), HeaderCheck::wrong_version);
+    EXPECT_EQ(formats::check_header(source.reader), HeaderCheck::wrong_version);
     EXPECT_EQ(all_characters(source.reader), "256\nrest");
 }
 
@@ -257,7 +258,7 @@ TEST(NumberReading, SignsWhiteSpaceAndOverflow) {
         TextSource source(c.text);
         std::vector<std::int32_t> numbers;
         std::int32_t value = 0;
-        while (read_number(source.reader, value)) numbers.push_back(value);
+        while (formats::read_number(source.reader, value)) numbers.push_back(value);
         EXPECT_EQ(numbers, c.numbers) << c.text;
     }
 }
@@ -265,20 +266,20 @@ TEST(NumberReading, SignsWhiteSpaceAndOverflow) {
 TEST(NumberReading, AFailedReadKeepsTheValueAndStaysOnTheCharacter) {
     TextSource source("  x5");
     std::int32_t value = 77;
-    EXPECT_FALSE(read_number(source.reader, value));
+    EXPECT_FALSE(formats::read_number(source.reader, value));
     EXPECT_EQ(value, 77);
-    EXPECT_FALSE(read_number(source.reader, value));
+    EXPECT_FALSE(formats::read_number(source.reader, value));
     EXPECT_EQ(all_characters(source.reader), "x5");
 }
 
 TEST(NumberReading, ASignWithoutDigitsIsPassedOver) {
     TextSource source("+ 5 -x");
     std::int32_t value = 77;
-    EXPECT_FALSE(read_number(source.reader, value));
+    EXPECT_FALSE(formats::read_number(source.reader, value));
     EXPECT_EQ(value, 77);
-    EXPECT_TRUE(read_number(source.reader, value));
+    EXPECT_TRUE(formats::read_number(source.reader, value));
     EXPECT_EQ(value, 5);
-    EXPECT_FALSE(read_number(source.reader, value));
+    EXPECT_FALSE(formats::read_number(source.reader, value));
     EXPECT_EQ(all_characters(source.reader), "x");
 }
 
@@ -403,7 +404,7 @@ TEST(PaletteTextFuzz, ArbitraryBytesGiveAnOutcome) {
             continue;
         }
         GamePalette colours;
-        ++outcomes[read_entries(source.reader, colours) ? 2 : 1];
+        ++outcomes[formats::read_entries(source.reader, colours) ? 2 : 1];
         for (std::uint8_t b : colours.bytes) ASSERT_LE(b, 63) << round;
     }
     // The inputs reached every outcome.

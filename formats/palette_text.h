@@ -17,7 +17,7 @@
 
 #include "game/game_palette.h"
 
-namespace game {
+namespace formats {
 
 // ---- Colour components -------------------------------------------------------------------
 
@@ -32,13 +32,13 @@ inline std::uint8_t text_to_game(std::int32_t text) {
 }
 
 // A game's level as the text file holds it: a 6-bit level x 4 as above, an 8-bit level as it is.
-inline int level_to_text(std::uint8_t level, Levels levels) {
-    return levels == Levels::six_bit ? game_to_text(level) : level;
+inline int level_to_text(std::uint8_t level, game::Levels levels) {
+    return levels == game::Levels::six_bit ? game_to_text(level) : level;
 }
 
 // A number read as a game's level: a 6-bit level as above, an 8-bit one its low eight bits.
-inline std::uint8_t text_to_level(std::int32_t text, Levels levels) {
-    return levels == Levels::six_bit ? text_to_game(text) : static_cast<std::uint8_t>(static_cast<std::uint32_t>(text) % 256);
+inline std::uint8_t text_to_level(std::int32_t text, game::Levels levels) {
+    return levels == game::Levels::six_bit ? text_to_game(text) : static_cast<std::uint8_t>(static_cast<std::uint32_t>(text) % 256);
 }
 
 // ---- Writing -----------------------------------------------------------------------------
@@ -56,9 +56,9 @@ struct PaletteText {
 void write_header(PaletteText& text);
 // Appends one colour line from three game bytes of `levels`.
 void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                 Levels levels = Levels::six_bit);
+                 game::Levels levels = game::Levels::six_bit);
 // The header and all 256 colours of `colours`, levels of `levels`.
-void format_palette_text(const GamePalette& colours, PaletteText& text, Levels levels = Levels::six_bit);
+void format_palette_text(const game::GamePalette& colours, PaletteText& text, game::Levels levels = game::Levels::six_bit);
 
 // ---- Reading -----------------------------------------------------------------------------
 
@@ -115,6 +115,6 @@ bool read_entry(TextReader& reader, EntryReader& slots);
 // Reads 256 entries into `colours`, after the header. True when all 768 numbers were read; when
 // not, every colour is still filled (repeating the last numbers read, 0 before the first one),
 // but the file does not hold a whole palette.
-bool read_entries(TextReader& reader, GamePalette& colours, Levels levels = Levels::six_bit);
+bool read_entries(TextReader& reader, game::GamePalette& colours, game::Levels levels = game::Levels::six_bit);
 
-}  // namespace game
+}  // namespace formats

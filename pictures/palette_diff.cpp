@@ -1,13 +1,13 @@
-#include "cli/palette_diff.h"
+#include "pictures/palette_diff.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 #include "tables/colour_space.h"
 
-namespace cli {
+namespace pictures {
 
 namespace {
 
@@ -38,7 +38,7 @@ void append_colour(std::string& text, const game::GamePalette& colours, int inde
         text += ' ';
     }
     text += '#';
-    for (int channel = 0; channel < 3; ++channel) append_hex(text, game::level_to_text(level[channel], levels));
+    for (int channel = 0; channel < 3; ++channel) append_hex(text, formats::level_to_text(level[channel], levels));
 }
 
 void append_distance(std::string& text, double distance) {
@@ -90,4 +90,4 @@ std::string render_palette_diff(const game::GamePalette& before, const game::Gam
     return text + summary;
 }
 
-}  // namespace cli
+}  // namespace pictures

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "cli/commands.h"
+#include "common/failure.h"
+#include "pictures/console.h"
 #include "game/game_palette.h"
 #include "game/swap_table.h"
 
-namespace cli {
+namespace pictures {
 
 enum class ShowStyle : std::uint8_t {
     plain,        // "  0   0   0   0 #000000", one line per colour
@@ -60,4 +61,4 @@ std::string swatch(const game::GamePalette& colours, int index, ShowStyle style,
 // terminal's own and vary) nearest to an 8-bit colour, as the table builder judges nearness.
 int nearest_xterm_colour(int red, int green, int blue);
 
-}  // namespace cli
+}  // namespace pictures

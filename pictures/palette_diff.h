@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/swatches.h"
+#include "pictures/swatches.h"
 #include "game/game_palette.h"
 
-namespace cli {
+namespace pictures {
 
 struct ColourChange {
     int index;
@@ -29,4 +29,4 @@ std::string render_palette_diff(const game::GamePalette& before, const game::Gam
                                 const std::vector<ColourChange>& changes, ShowStyle style,
                                 game::Levels levels = game::Levels::six_bit);
 
-}  // namespace cli
+}  // namespace pictures

@@ -7,7 +7,7 @@
 
 #include "common/failure.h"
 
-namespace archive {
+namespace os {
 
 // Moves to `offset` from the start of the file. False when that fails.
 bool seek_to(std::FILE* file, std::uint64_t offset);
@@ -20,4 +20,4 @@ bool file_size(std::FILE* file, std::uint64_t& size);
 // or "ended while its directory was read" when the file ends first.
 common::Status read_directory_piece(std::FILE* file, std::span<std::uint8_t> bytes);
 
-}  // namespace archive
+}  // namespace os

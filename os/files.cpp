@@ -1,4 +1,4 @@
-#include "game/files.h"
+#include "os/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace game {
+namespace os {
 
 namespace {
 
@@ -236,4 +236,4 @@ bool may_exist(const char* name) {
     return std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found;
 }
 
-}  // namespace game
+}  // namespace os

@@ -14,7 +14,7 @@
 
 #include "common/failure.h"
 
-namespace game {
+namespace os {
 
 // Opens a file as fopen does, except that a directory is not a file that opens (the C library
 // on POSIX systems lets a directory open for reading and fails only when it is read).
@@ -96,4 +96,4 @@ enum class Durability : std::uint8_t {
 common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
                                      Durability durability = Durability::synced);
 
-}  // namespace game
+}  // namespace os

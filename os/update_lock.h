@@ -17,7 +17,7 @@
 
 #include "common/failure.h"
 
-namespace game {
+namespace os {
 
 // Holds a file's update lock while it lives; moving it moves the lock.
 class UpdateLock {
@@ -43,4 +43,4 @@ private:
 // names the file or directory that could not be opened or locked and says why.
 common::Result<UpdateLock> lock_for_update(const std::string& target);
 
-}  // namespace game
+}  // namespace os

@@ -1,14 +1,14 @@
-#include "cli/swatches.h"
+#include "pictures/swatches.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 #include "tables/colour_space.h"
 
-namespace cli {
+namespace pictures {
 
 namespace {
 
@@ -25,7 +25,7 @@ Rgb levels_of(const game::GamePalette& colours, int index) {
 game::GamePalette in_eight_bit_levels(const game::GamePalette& colours, game::Levels levels) {
     game::GamePalette shown;
     for (int i = 0; i < game::palette_bytes; ++i)
-        shown.bytes[i] = static_cast<std::uint8_t>(game::level_to_text(colours.bytes[i], levels));
+        shown.bytes[i] = static_cast<std::uint8_t>(formats::level_to_text(colours.bytes[i], levels));
     return shown;
 }
 
@@ -227,7 +227,7 @@ std::string render_swap_preview(const game::GamePalette& before_colours, const g
 
 std::string swatch(const game::GamePalette& colours, int index, ShowStyle style, int width, game::Levels levels) {
     if (style == ShowStyle::plain) return {};
-    const auto level = [&](int channel) { return game::level_to_text(colours.bytes[3 * index + channel], levels); };
+    const auto level = [&](int channel) { return formats::level_to_text(colours.bytes[3 * index + channel], levels); };
     return colour_sequence(style, ColourLayer::background, level(0), level(1), level(2)) +
            std::string(static_cast<std::size_t>(width), ' ') + "\x1b[0m";
 }
@@ -242,4 +242,4 @@ std::string render_palette(const game::GamePalette& colours, ShowStyle style, ga
     return text;
 }
 
-}  // namespace cli
+}  // namespace pictures

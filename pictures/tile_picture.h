@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "art/art.h"
-#include "cli/swatches.h"
-#include "cli/terminal_size.h"
+#include "pictures/swatches.h"
+#include "os/terminal_size.h"
 
-namespace cli {
+namespace pictures {
 
 // What each of the 256 colour indexes shows, as 8-bit levels: red, green and blue of index i at
 // 3i, 3i + 1 and 3i + 2. Index 255 is transparent whatever its colour.
@@ -66,7 +66,7 @@ std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style, 
 // The whole drawing of a tile for a terminal of `terminal` cells: at most its width and one line
 // fewer than its height (so that the prompt after it leaves all of it in sight), each line
 // trimmed and ended by a newline.
-std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, TerminalSize terminal);
+std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, os::TerminalSize terminal);
 
 // A tile twice, side by side: in `left` colours under the label `left_label`, and in `right`
 // under `right_label` (say, as it is and under a pal number's swap table), both at one size that
@@ -75,6 +75,6 @@ std::string render_tile(const art::Tile& tile, const DrawnColours& colours, Show
 // label, whichever is wider, then the gap.
 std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours& left, std::string_view left_label,
                                       const DrawnColours& right, std::string_view right_label, ShowStyle style,
-                                      TerminalSize terminal);
+                                      os::TerminalSize terminal);
 
-}  // namespace cli
+}  // namespace pictures

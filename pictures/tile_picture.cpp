@@ -1,11 +1,11 @@
-#include "cli/tile_picture.h"
+#include "pictures/tile_picture.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
-namespace cli {
+namespace pictures {
 
 namespace {
 
@@ -161,7 +161,7 @@ std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style, 
     return lines;
 }
 
-std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, TerminalSize terminal) {
+std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, os::TerminalSize terminal) {
     const PictureSize size = fitted_size(tile.width, tile.height, terminal.columns, 2 * (terminal.rows - 1));
     std::string text;
     for (const std::string& line : picture_lines(tile_picture(tile, colours, size), style, LineEnd::trimmed))
@@ -171,7 +171,7 @@ std::string render_tile(const art::Tile& tile, const DrawnColours& colours, Show
 
 std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours& left, std::string_view left_label,
                                       const DrawnColours& right, std::string_view right_label, ShowStyle style,
-                                      TerminalSize terminal) {
+                                      os::TerminalSize terminal) {
     const int half = (terminal.columns - side_by_side_gap) / 2;
     const PictureSize size = fitted_size(tile.width, tile.height, half, 2 * (terminal.rows - 2));
     const std::vector<std::string> left_lines = picture_lines(tile_picture(tile, left, size), style, LineEnd::full_width);
@@ -186,4 +186,4 @@ std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours&
     return text;
 }
 
-}  // namespace cli
+}  // namespace pictures

@@ -1,8 +1,8 @@
-#include "game/palette_text.h"
+#include "formats/palette_text.h"
 
 #include <cstring>
 
-namespace game {
+namespace formats {
 
 namespace {
 
@@ -51,7 +51,7 @@ void write_header(PaletteText& text) {
     append(text, header, sizeof header - 1);
 }
 
-void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Levels levels) {
+void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::uint8_t blue, game::Levels levels) {
     append_number(text, level_to_text(red, levels));
     append(text, " ", 1);
     append_number(text, level_to_text(green, levels));
@@ -60,9 +60,9 @@ void write_entry(PaletteText& text, std::uint8_t red, std::uint8_t green, std::u
     append(text, "\r\n", 2);
 }
 
-void format_palette_text(const GamePalette& colours, PaletteText& text, Levels levels) {
+void format_palette_text(const game::GamePalette& colours, PaletteText& text, game::Levels levels) {
     write_header(text);
-    for (int i = 0; i < palette_colours; ++i)
+    for (int i = 0; i < game::palette_colours; ++i)
         write_entry(text, colours.bytes[3 * i], colours.bytes[3 * i + 1], colours.bytes[3 * i + 2], levels);
 }
 
@@ -163,10 +163,10 @@ bool read_entry(TextReader& reader, EntryReader& slots) {
     return true;
 }
 
-bool read_entries(TextReader& reader, GamePalette& colours, Levels levels) {
+bool read_entries(TextReader& reader, game::GamePalette& colours, game::Levels levels) {
     EntryReader slots{0, 0, 0};
     bool complete = true;
-    for (int i = 0; i < palette_colours; ++i) {
+    for (int i = 0; i < game::palette_colours; ++i) {
         if (!read_entry(reader, slots)) complete = false;
         colours.bytes[3 * i] = text_to_level(slots.red, levels);
         colours.bytes[3 * i + 1] = text_to_level(slots.green, levels);
@@ -175,4 +175,4 @@ bool read_entries(TextReader& reader, GamePalette& colours, Levels levels) {
     return complete;
 }
 
-}  // namespace game
+}  // namespace formats

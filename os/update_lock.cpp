@@ -1,4 +1,4 @@
-#include "game/update_lock.h"
+#include "os/update_lock.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace game {
+namespace os {
 
 UpdateLock::UpdateLock(UpdateLock&& other) noexcept : held_(other.held_) { other.held_ = -1; }
 
@@ -151,4 +151,4 @@ common::Result<UpdateLock> lock_for_update(const std::string& target) {
 
 #endif
 
-}  // namespace game
+}  // namespace os

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace cli {
+namespace os {
 
 struct TerminalSize {
     int columns;
@@ -17,4 +17,4 @@ inline constexpr TerminalSize fallback_terminal_size{80, 24};
 // Each of the two is taken from the first of these that gives it.
 TerminalSize terminal_size(std::FILE* out);
 
-}  // namespace cli
+}  // namespace os

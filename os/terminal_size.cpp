@@ -1,4 +1,4 @@
-#include "cli/terminal_size.h"
+#include "os/terminal_size.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-namespace cli {
+namespace os {
 
 namespace {
 
@@ -51,4 +51,4 @@ TerminalSize terminal_size(std::FILE* out) {
     return size;
 }
 
-}  // namespace cli
+}  // namespace os

@@ -6,17 +6,18 @@
 #include <span>
 #include <string_view>
 
-#include "cli/commands.h"
-#include "cli/swatches.h"
+#include "common/failure.h"
+#include "pictures/console.h"
+#include "pictures/swatches.h"
 
-namespace cli {
+namespace pictures {
 
 // Writes `bytes` to the console's output and flushes it.
-Status write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
-Status write_to_console(const Console& console, std::string_view text);
+common::Status write_to_console(const Console& console, std::span<const std::uint8_t> bytes);
+common::Status write_to_console(const Console& console, std::string_view text);
 
 // How colours are shown on the console: swatches on a terminal that may have colour (in 24-bit
 // colour where COLORTERM says so), else plain text.
 ShowStyle show_style(const Console& console);
 
-}  // namespace cli
+}  // namespace pictures

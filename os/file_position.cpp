@@ -1,10 +1,10 @@
-#include "archive/file_position.h"
+#include "os/file_position.h"
 
 #include <cerrno>
 
 #include <sys/types.h>
 
-namespace archive {
+namespace os {
 
 bool seek_to(std::FILE* file, std::uint64_t offset) {
 #ifdef _WIN32
@@ -34,4 +34,4 @@ common::Status read_directory_piece(std::FILE* file, std::span<std::uint8_t> byt
     return common::failed("ended while its directory was read");
 }
 
-}  // namespace archive
+}  // namespace os
