@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "common/message_text.h"
+#include "common/spelling.h"
 #include "game/palettes.h"
 
 namespace cli {
@@ -14,6 +16,9 @@ namespace cli {
 namespace {
 
 using common::quoted;
+
+// The word that asks for help as a command does: "paltrove help extract".
+constexpr std::string_view help_word = "help";
 
 // An option as written: the word, the option it names, and a value attached to it
 // ("--format=gimp", "-fgimp").
@@ -50,6 +55,43 @@ OptionWord find_option(std::string_view word, std::uint64_t accepted = ~std::uin
     return found;
 }
 
+// The word of `known` that `word` was likely meant to be, or an empty string.
+std::string meant_word(std::string_view word, const std::vector<std::string_view>& known) {
+    const std::optional<std::string_view> nearest = common::nearest_spelling(word, known);
+    return nearest ? std::string(*nearest) : std::string();
+}
+
+// The commands' first words, each once: "extract", ..., "swap", "tile"; and help.
+std::vector<std::string_view> command_words() {
+    std::vector<std::string_view> words;
+    for (const CommandInfo& command : command_table()) {
+        const std::string_view name = command.name;
+        const std::string_view word = name.substr(0, name.find(' '));
+        if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    }
+    words.push_back(help_word);
+    return words;
+}
+
+// The second words of a group's commands: "list", "show", ... of swap.
+std::vector<std::string_view> group_words(std::string_view group) {
+    std::vector<std::string_view> words;
+    for (const CommandInfo& command : command_table()) {
+        const std::string_view name = command.name;
+        if (name.size() > group.size() && name.starts_with(group) && name[group.size()] == ' ')
+            words.push_back(name.substr(group.size() + 1));
+    }
+    return words;
+}
+
+// The long names of the options in `options`, and --help.
+std::vector<std::string_view> option_words(std::uint64_t options) {
+    std::vector<std::string_view> words;
+    for (const OptionInfo& info : option_table())
+        if (((options | option_help) & info.option) != 0) words.push_back(info.long_name);
+    return words;
+}
+
 struct Parser {
     explicit Parser(const CommandInfo& parsed) : command(parsed) {}
 
@@ -67,11 +109,9 @@ struct Parser {
         for (std::size_t i = 0; i < operands.size(); ++i) {
             const std::string_view word = operands[i];
             switch (expected[i].kind) {
-            case OperandKind::palette:
-                if (!game::is_palette_name(word))
-                    return "unknown palette " + quoted(word) + " (names: " + game::all_palette_names() + ")";
-                invocation.palette = std::string(word);
-                break;
+            // Whether NAME is one of the game's palettes is known once the game is: the
+            // dispatcher checks it (unknown_palette_name).
+            case OperandKind::palette: invocation.palette = std::string(word); break;
             case OperandKind::source:
                 // A palette's name wins over a file of that name, which ./water still reaches.
                 (game::is_palette_name(word) ? invocation.palette : invocation.input) = std::string(word);
@@ -116,8 +156,14 @@ struct Parser {
                 invocation.request = Request::command_help;
                 return invocation;
             }
-            if (option.info == nullptr || (command.options & option.info->option) == 0)
-                return error(std::string(command.name) + " has no option " + std::string(option.written));
+            if (option.info == nullptr || (command.options & option.info->option) == 0) {
+                UsageError unknown = error(std::string(command.name) + " has no option " + std::string(option.written));
+                if (option.written.starts_with("--")) {
+                    const std::string meant = meant_word(option.written.substr(2), option_words(command.options));
+                    if (!meant.empty()) unknown.meant = "--" + meant;
+                }
+                return unknown;
+            }
             std::string problem;
             if (option.info->value_name == nullptr) {
                 if (option.attached) return error(std::string(option.written) + " takes no value");
@@ -208,6 +254,56 @@ std::string usage_hint(const CommandInfo& command) {
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }
 
+std::string did_you_mean(const UsageError& error) {
+    return error.meant.empty() ? std::string() : "did you mean " + error.meant + "?";
+}
+
+namespace {
+
+// The command a group's second word names, or the problem with that word.
+std::variant<const CommandInfo*, UsageError> group_command(std::string_view group, std::string_view word) {
+    if (const CommandInfo* command = command_by_name(std::string(group) + " " + std::string(word))) return command;
+    const std::string usage = "usage: paltrove " + std::string(group) + " COMMAND [ARGUMENTS] (paltrove " +
+                              std::string(group) + " --help lists them)";
+    const std::string meant = meant_word(word, group_words(group));
+    return UsageError{"unknown " + std::string(group) + " command " + quoted(word), usage,
+                      meant.empty() ? meant : std::string(group) + " " + meant};
+}
+
+UsageError unknown_command(std::string_view word) {
+    return UsageError{"unknown command " + quoted(word), program_usage_line(), meant_word(word, command_words())};
+}
+
+// "help", "help COMMAND", "help GROUP" and "help GROUP COMMAND": the help --help gives.
+ParsedArguments help_request(std::span<const std::string_view> words) {
+    Invocation invocation;
+    invocation.request = Request::general_help;
+    if (words.empty()) return invocation;
+    const std::string_view first = words[0];
+    std::size_t used = 1;
+    if (is_command_group(first)) {
+        invocation.group = std::string(first);
+        invocation.request = Request::group_help;
+        if (words.size() > 1) {
+            const auto command = group_command(first, words[1]);
+            if (const UsageError* error = std::get_if<UsageError>(&command)) return *error;
+            invocation.group.clear();
+            invocation.command = std::get<const CommandInfo*>(command);
+            invocation.request = Request::command_help;
+            used = 2;
+        }
+    } else {
+        invocation.command = command_by_name(first);
+        if (invocation.command == nullptr) return unknown_command(first);
+        invocation.request = Request::command_help;
+    }
+    if (words.size() > used)
+        return UsageError{"unexpected argument " + quoted(words[used]), "usage: paltrove help [COMMAND]"};
+    return invocation;
+}
+
+}  // namespace
+
 ParsedArguments parse_arguments(std::span<const std::string_view> words) {
     if (words.empty()) return UsageError{"no command given", program_usage_line()};
     const std::string_view first = words[0];
@@ -220,6 +316,7 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
         invocation.request = option.info->option == option_help ? Request::general_help : Request::version;
         return invocation;
     }
+    if (first == help_word) return help_request(words.subspan(1));
     if (is_command_group(first)) {
         // A group's own commands come second: "swap list".
         const std::string usage = "usage: paltrove " + std::string(first) + " COMMAND [ARGUMENTS] (paltrove " +
@@ -233,14 +330,13 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
             invocation.request = Request::group_help;
             return invocation;
         }
-        const CommandInfo* command = command_by_name(std::string(first) + " " + std::string(words[1]));
-        if (command == nullptr)
-            return UsageError{"unknown " + std::string(first) + " command " + quoted(words[1]), usage};
-        Parser parser(*command);
+        const auto command = group_command(first, words[1]);
+        if (const UsageError* error = std::get_if<UsageError>(&command)) return *error;
+        Parser parser(*std::get<const CommandInfo*>(command));
         return parser.parse(words.subspan(2));
     }
     const CommandInfo* command = command_by_name(first);
-    if (command == nullptr) return UsageError{"unknown command " + quoted(first), program_usage_line()};
+    if (command == nullptr) return unknown_command(first);
     Parser parser(*command);
     return parser.parse(words.subspan(1));
 }

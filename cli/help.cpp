@@ -118,6 +118,7 @@ std::string general_help() {
         text += "  " + padded(option_names(info), 22) + info.help +
                 (info.option == option_help ? ", or after a COMMAND its own\n" : "\n");
     }
+    text += "  " + padded("help [COMMAND]", 22) + "the same as --help, or as COMMAND --help\n";
     text +=
         "\n"
         "Exit status: 0 done, 1 failed (standard error says why), 2 usage error; of\n"

@@ -56,6 +56,22 @@ TEST(Arguments, HelpAndVersionRequests) {
     EXPECT_EQ(help.command->id, cli::CommandId::tables);
 }
 
+// "help [COMMAND]" asks for what "[COMMAND] --help" does.
+TEST(Arguments, HelpAsACommandIsTheHelpOption) {
+    const std::vector<std::vector<std::string_view>> pairs[] = {
+        {{"help"}, {"--help"}},
+        {{"help", "extract"}, {"extract", "--help"}},
+        {{"help", "swap"}, {"swap", "--help"}},
+        {{"help", "swap", "make"}, {"swap", "make", "--help"}},
+    };
+    for (const auto& pair : pairs) {
+        const cli::Invocation asked = parsed(pair[0]), option = parsed(pair[1]);
+        EXPECT_EQ(asked.request, option.request) << pair[0].size();
+        EXPECT_EQ(asked.command, option.command) << pair[0].size();
+        EXPECT_EQ(asked.group, option.group) << pair[0].size();
+    }
+}
+
 // -i names the format of the palette file a command reads, in every command that reads one; -f
 // is the format of the file written, and still the file read's where it always was.
 TEST(Arguments, InputFormatIsMinusIEverywhereAndMinusFWhereItWas) {

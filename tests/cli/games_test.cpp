@@ -113,8 +113,10 @@ TEST_F(Games, GameOptionAndTwoArchives) {
     EXPECT_TRUE(unknown.err.starts_with("paltrove: unknown game \"quake\" (games: duke3d, redneck, nam, ww2gi, sw, blood)\n"))
         << unknown.err;
     const ProcessResult no_such = paltrove({"extract", "beast", "--game", "sw"});
-    EXPECT_EQ(no_such.exit_status, 1);
-    EXPECT_EQ(no_such.err, "paltrove: beast: Shadow Warrior has no palette of that name (its palettes: game)\n");
+    EXPECT_EQ(no_such.exit_status, 2);
+    EXPECT_TRUE(no_such.err.starts_with("paltrove: beast: Shadow Warrior has no palette of that name (its palettes: game)\n"
+                                        "usage: paltrove extract"))
+        << no_such.err;
 }
 
 // Every palette of Blood, read from its RFF in each version and written back as loose files,
