@@ -34,6 +34,8 @@ const OptionInfo options[] = {
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr, read_game_file},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr,
      set_flag<&Invocation::palette_only>},
+    {option_new, "new", 0, nullptr, "make the game palette's file where there is none", nullptr,
+     set_flag<&Invocation::make_new>},
     {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr, read_shades},
     {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)", nullptr,
      read_translucency},
@@ -52,6 +54,8 @@ const OptionInfo options[] = {
 std::string palette_only_for_game(const Invocation& invocation) {
     if (invocation.palette_only && !common::same_ignoring_case(invocation.palette, "game"))
         return "--palette-only is for the game palette only";
+    if (invocation.make_new && !common::same_ignoring_case(invocation.palette, "game"))
+        return "--new is for the game palette only";
     return {};
 }
 
@@ -73,7 +77,7 @@ std::string options_for_two_sources(const Invocation& invocation) {
 
 // The ranges the table builder accepts, checked here so that they are usage errors.
 std::string table_options_in_range(const Invocation& invocation) {
-    const Status failure = tables::check_settings(with_table_options({}, invocation));
+    const Status failure = tables::check_settings(ops::with_table_options({}, table_options(invocation)));
     return failure ? failure->reason : std::string();
 }
 
@@ -99,7 +103,8 @@ const CommandInfo commands[] = {
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
     {CommandId::update, "update", {name, in},
-     option_input_format | option_input_format_f | option_to | option_palette_only | option_game | option_dry_run,
+     option_input_format | option_input_format_f | option_to | option_palette_only | option_new | option_swaps |
+         option_game | option_dry_run,
      section_palettes | section_formats, palette_only_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"

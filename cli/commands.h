@@ -90,10 +90,11 @@ enum Option : std::uint64_t {
     option_dry_run = std::uint64_t{1} << 23,  // every command that writes a game file takes it
     // -f where it has always named the format of the file read (update, show, diff): -i's
     // older spelling, still taken.
-    option_input_format_f = std::uint64_t{1} << 38,
+    option_input_format_f = std::uint64_t{1} << 44,
     // -i of swap update, and its older -f: a palette format, or remap.
-    option_swap_input_format = std::uint64_t{1} << 39,
-    option_swap_input_format_f = std::uint64_t{1} << 40,
+    option_swap_input_format = std::uint64_t{1} << 45,
+    option_swap_input_format_f = std::uint64_t{1} << 46,
+    option_new = std::uint64_t{1} << 38,      // update game --new: a game palette where there is none
 };
 
 struct OptionInfo {

@@ -43,7 +43,7 @@ common::Result<PalettePlace> locate_palette(const GameInfo& game, const PaletteI
 common::Result<GamePalette> read_palette(const PalettePlace& place);
 
 // The loose file that an update of `file` writes: the file itself, or for an archive's member a
-// new file of the member's usual name in the current directory. A loose file that is already
+// new file of the member's usual name beside the archive (where the game that reads it looks). A loose file that is already
 // there is not replaced with a copy of the archive's (that happens only when the archive is named
 // outright), which would lose whatever that file holds.
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name);
@@ -63,11 +63,6 @@ common::Status check_writable(const std::string& path);
 // or the file read from is refused.
 common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const std::string& target,
                                              const GamePalette& colours);
-
-// Writes the palette into `target` (update_target's): over the 768 bytes at the place's offset of
-// a loose file, every other byte left as it was (a file that ends before the offset is filled
-// with zero bytes up to it), or as a new loose copy of an archive's member with the palette in it.
-common::Status write_palette(const PalettePlace& place, const std::string& target, const GamePalette& colours);
 
 // Why a palette file may not be written under a name, or `allowed`.
 enum class OutputRefusal : std::uint8_t {

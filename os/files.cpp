@@ -138,8 +138,23 @@ common::Status read_whole_file(const char* name, std::vector<std::uint8_t>& byte
     return std::nullopt;
 }
 
-common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
+Replacement::Replacement(Replacement&& other) noexcept
+    : name_(std::move(other.name_)),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      in_place_(other.in_place_) {
+    other.temporary_.clear();
+}
+
+Replacement::~Replacement() {
+    if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+common::Result<Replacement> prepare_replacement(const char* name, std::span<const std::uint8_t> bytes,
+                                                Durability durability) {
     namespace fs = std::filesystem;
+    // No file has an empty name, as opening one would say.
+    if (*name == '\0') return common::failed(name, reason(ENOENT));
     std::error_code error;
     // Through a symbolic link to the file it leads to, so that the link stays a link.
     fs::path target = name;
@@ -154,9 +169,9 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
     if (!exists && errno != ENOENT) return common::failed(name, reason(errno));
     if (exists && S_ISDIR(status.st_mode)) return common::failed(name, "is a directory");
     if (exists && !S_ISREG(status.st_mode)) {
-        std::string failure = write_in_place(name, bytes);
-        if (failure.empty()) return std::nullopt;
-        return common::failed(name, std::move(failure));
+        Replacement device(name, target.string(), {});
+        device.in_place_ = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        return device;
     }
     // A read-only file is not replaced, as it would not be opened for writing either.
     if (exists && access(target.string().c_str(), W_OK) != 0) return common::failed(name, reason(errno));
@@ -171,6 +186,8 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
         const std::string directory = target.parent_path().empty() ? "." : target.parent_path().string();
         return common::failed(name, "cannot create a temporary file in " + directory + ": " + reason(failure));
     }
+    // From here the temporary file goes again on every way out but a commit.
+    Replacement replacement(name, target.string(), temporary);
     bool complete = write_fully(fd, bytes);
 #ifndef _WIN32
     if (complete && exists) {
@@ -189,16 +206,28 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
         complete = false;
         failure = errno;
     }
-    if (!complete) {
-        std::remove(temporary.c_str());
-        return common::failed(name, reason(failure));
+    if (!complete) return common::failed(name, reason(failure));
+    return replacement;
+}
+
+common::Status Replacement::commit() {
+    if (in_place_) {
+        std::string failure = write_in_place(name_.c_str(), *in_place_);
+        in_place_.reset();
+        if (failure.empty()) return std::nullopt;
+        return common::failed(name_, std::move(failure));
     }
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return common::failed(name, error.message());
-    }
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) return common::failed(name_, error.message());
+    temporary_.clear();
     return std::nullopt;
+}
+
+common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
+    common::Result<Replacement> replacement = prepare_replacement(name, bytes, durability);
+    if (!replacement) return replacement.failure();
+    return replacement->commit();
 }
 
 std::FILE* open_file(const char* name, const char* mode) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,5 +96,37 @@ enum class Durability : std::uint8_t {
 // file in DIR: Permission denied"), as the file itself may well be writable.
 common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
                                      Durability durability = Durability::synced);
+
+// A file's new contents written to a temporary file beside it (and, when synced, flushed to the
+// disk), waiting to be renamed over it: the first half of write_file_atomically, so that a change
+// of several files writes every new file before it replaces any. The temporary file goes again
+// when the replacement ends without a commit. Something that is not a regular file (a device, a
+// pipe) cannot be replaced: its bytes are kept and written into it at the commit.
+class Replacement {
+public:
+    Replacement(Replacement&& other) noexcept;
+    Replacement& operator=(Replacement&&) = delete;
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement();
+
+    // Renames the temporary file over the file; a failure names the file and says why.
+    common::Status commit();
+
+private:
+    friend common::Result<Replacement> prepare_replacement(const char*, std::span<const std::uint8_t>, Durability);
+    Replacement(std::string name, std::string target, std::string temporary)
+        : name_(std::move(name)), target_(std::move(target)), temporary_(std::move(temporary)) {}
+
+    std::string name_;       // as the caller named it, for messages
+    std::string target_;     // the file renamed over: a symbolic link's destination
+    std::string temporary_;  // empty once committed, or for a device
+    std::optional<std::vector<std::uint8_t>> in_place_;  // a device's bytes
+};
+
+// Makes the replacement of `name` by `bytes`; a failure names the file and says why, with no
+// temporary file left behind.
+common::Result<Replacement> prepare_replacement(const char* name, std::span<const std::uint8_t> bytes,
+                                                Durability durability = Durability::synced);
 
 }  // namespace os
