@@ -144,6 +144,13 @@ std::string game_file_named_by(const GameInfo& game, std::string_view from) {
         if (common::same_ignoring_case(leaf, palette.game_file)) return palette.game_file;
         if (palette.in_lookup() || fallback.empty()) fallback = palette.game_file;
     }
+    const Result<GameFile> file = loose_file(std::string(from));
+    const Result<FileKind> kind = file ? kind_of_file(*file) : Result<FileKind>(file.failure());
+    if (kind && *kind != FileKind::unknown)
+        for (const PaletteInfo& palette : game.palettes)
+            if (const std::optional<FileKind> wanted = kind_of_name(palette.game_file);
+                wanted && serves_as(*kind, *wanted))
+                return palette.game_file;
     return fallback;
 }
 
@@ -179,7 +186,12 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
                                                       : signature_of(path);
         if (!*finder.from_kind) return finder.from_kind->failure();
         const std::optional<ArchiveKind> kind = **finder.from_kind;
-        return kind ? archive_member(finder, path, name, *kind) : *finder.from_file;
+        if (kind) return archive_member(finder, path, name, *kind);
+        // One game file: the one the command wants, as far as its content shows.
+        if (!finder.from_content) finder.from_content = kind_of_file(**finder.from_file);
+        if (!*finder.from_content) return finder.from_content->failure();
+        if (common::Status wrong = check_kind(path, **finder.from_content, name)) return *wrong;
+        return *finder.from_file;
     }
 
     const std::string loose_name(name);

@@ -21,7 +21,8 @@ std::string_view leaf_of(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// TILES000.ART, TILES001.ART, ...: the tile files, in any case.
+}  // namespace
+
 bool names_tile_file(std::string_view leaf) {
     constexpr std::string_view start = "tiles", end = ".art";
     if (leaf.size() < start.size() + 3 + end.size()) return false;
@@ -31,8 +32,6 @@ bool names_tile_file(std::string_view leaf) {
     const std::string_view digits = leaf.substr(start.size(), leaf.size() - start.size() - end.size());
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-}  // namespace
 
 const GameInfo* game_by_name(std::string_view name) {
     for (const GameInfo& game : game_table)

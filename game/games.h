@@ -89,6 +89,10 @@ common::Result<const GameInfo*> find_game(std::optional<std::string_view> named)
 // The palette of this name in the game, or a failure that says which palettes it has.
 common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std::string_view name);
 
+// Whether `leaf`, a file's name without its directory, is a tile file's: TILES000.ART,
+// TILES001.ART, ..., in any case.
+bool names_tile_file(std::string_view leaf);
+
 // Whether the last component of `path` names one of any game's own data files (its palette and
 // table files, LOOKUP.DAT, PALETTE.DAT, the PLUs, the tile files TILESnnn.ART, every archive), in
 // any case. A file written under such a name would be loaded by the game as its data.

@@ -206,7 +206,7 @@ TEST_F(GameFiles, TellingAnArchiveReadsOnlyItsHeaderAndDirectory) {
     const std::uint64_t first_count = bytes_read_so_far();
     const std::uint64_t asking = bytes_read_so_far() - first_count;
     const struct { const char* from; bool in_archive; std::uint64_t needed; } cases[] = {
-        {"game.bin", false, 12},     // the signature that is not there
+        {"game.bin", false, 12 + game::kind_bytes},  // the signature that is not there, the bytes that tell its kind
         {"mod.grp", true, 48},       // named as an archive: header and directory
         {"mod.bin", true, 12 + 48},  // the signature, then header and directory
     };
