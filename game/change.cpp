@@ -39,7 +39,8 @@ common::Status apply_writes(const std::vector<GameWrite>& writes, os::Durability
     }
     stage = WriteStage::replacing;
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        const common::Status failure = prepared[i] ? prepared[i]->commit() : apply_game_write(writes[i]);
+        const common::Status failure = prepared[i] ? prepared[i]->commit()
+                                                     : os::write_at(writes[i].target, writes[i].offset, writes[i].bytes);
         if (failure) return failure;
     }
     return std::nullopt;

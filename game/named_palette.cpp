@@ -12,7 +12,6 @@
 #endif
 
 #include "os/files.h"
-#include "game/game_stores.h"
 #include "game/lookup_layout.h"
 
 namespace game {
@@ -81,6 +80,12 @@ common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const st
     const common::Result<bool> there = os::exists(target.c_str());
     if (!there) return there.failure();
     return whole_file_write(target, std::move(*copy), !*there);
+}
+
+common::Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
+    if (!input.empty() && os::is_same_file(input.c_str(), target.c_str()))
+        return common::failed(input, "is the game file being updated; give the palette file to write into it");
+    return std::nullopt;
 }
 
 OutputRefusal check_output_name(const std::string& output, const std::string& source) {

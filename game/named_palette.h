@@ -57,6 +57,10 @@ std::string file_written(const GameFile& file, const char* usual_name);
 // only asked about (access), never opened, so a dry run may check it too.
 common::Status check_writable(const std::string& path);
 
+// Refuses a file to read (IN) that is the game file about to be written: its own bytes would be
+// written back over it, whatever format they were taken for. An empty name is no file.
+common::Status refuse_input_that_is_target(const std::string& input, const std::string& target);
+
 // The write of the palette into `target` (update_target's), as write_palette makes it: in place
 // over the 768 bytes at the place's offset of a loose file, or a whole new loose copy of an
 // archive's member with the palette in it (the member read here). A target that is the archive

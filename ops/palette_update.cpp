@@ -14,14 +14,6 @@ std::optional<std::string_view> from_of(const PaletteUpdate& update) {
     return std::string_view(*update.to);
 }
 
-// Reading the palette from the game file that is about to be replaced would write the file's
-// own bytes back over it, whatever format they were taken for.
-common::Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
-    if (!input.empty() && os::is_same_file(input.c_str(), target.c_str()))
-        return common::failed(input, "is the game file being updated; give the palette file to write into it");
-    return std::nullopt;
-}
-
 // The checks every update of an existing game file makes before it reads anything else; the
 // file it writes.
 common::Result<std::string> checked_target(const game::GameFile& file, const char* usual_name,
@@ -30,7 +22,7 @@ common::Result<std::string> checked_target(const game::GameFile& file, const cha
     if (!target) return target;
     if (!file.in_archive())
         if (common::Status failure = game::check_writable(*target)) return *failure;
-    if (common::Status failure = refuse_input_that_is_target(update.input, *target)) return *failure;
+    if (common::Status failure = game::refuse_input_that_is_target(update.input, *target)) return *failure;
     return target;
 }
 

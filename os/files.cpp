@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/byte_count.h"
+#include "os/file_position.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -20,15 +21,6 @@
 namespace os {
 
 namespace {
-
-// The one call that differs between systems: setting the length of an open file.
-bool set_file_length(std::FILE* file, long length) {
-#ifdef _WIN32
-    return _chsize_s(_fileno(file), length) == 0;
-#else
-    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
-#endif
-}
 
 std::string reason(int error_number) { return common::system_reason(error_number); }
 
@@ -230,6 +222,45 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
     return replacement->commit();
 }
 
+namespace {
+
+// Zero bytes from the end of the file up to `offset`.
+bool fill_up_to(std::FILE* file, std::uint64_t offset) {
+    std::uint64_t length = 0;
+    if (!file_size(file, length)) return false;
+    static constexpr std::uint8_t zeros[512] = {};
+    while (length < offset) {
+        const std::size_t count = offset - length < sizeof zeros ? static_cast<std::size_t>(offset - length) : sizeof zeros;
+        if (std::fwrite(zeros, 1, count, file) != count) return false;
+        length += count;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::FILE* open_unbuffered(const char* name, const char* mode) {
+    std::FILE* file = open_file(name, mode);
+    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
+common::Status write_at(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    FileHandle file(open_unbuffered(path.c_str(), "r+b"));
+    if (!file.is_open()) return common::failed(path, common::last_system_reason("cannot be opened for writing"));
+    errno = 0;
+    const bool written = fill_up_to(file.file, offset) && seek_to(file.file, offset) &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), file.file) == bytes.size() &&
+                         std::fflush(file.file) == 0;
+    const int write_error = errno;
+    errno = 0;
+    const bool closed = file.close();
+    if (!written) return common::failed(path, common::system_reason(write_error, "could not be written"));
+    if (!closed) return common::failed(path, common::last_system_reason("could not be written"));
+    return std::nullopt;
+}
+
 std::FILE* open_file(const char* name, const char* mode) {
     std::FILE* file = std::fopen(name, mode);
     struct stat status {};
@@ -238,11 +269,6 @@ std::FILE* open_file(const char* name, const char* mode) {
         return nullptr;
     }
     return file;
-}
-
-bool cut_to_length(std::FILE* file, long length) {
-    if (std::fflush(file) != 0) return false;
-    return set_file_length(file, length);
 }
 
 bool is_same_file(const char* first, const char* second) {

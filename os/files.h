@@ -1,5 +1,6 @@
-// The few things the palette operations need from the file system: a file that closes itself,
-// cutting a file to a length, and telling whether two names lead to the same file.
+// The few things the program needs from the file system: a file that closes itself, a write in
+// place, whole files read and replaced atomically, and telling whether two names lead to the
+// same file.
 //
 // Every file is opened in binary mode; the DOS text rules for palette text files are the
 // program's own (palette_text.h), so they are the same on every system.
@@ -46,8 +47,15 @@ struct FileHandle {
     }
 };
 
-// Writes out what is buffered and cuts the file to `length` bytes. False when either fails.
-bool cut_to_length(std::FILE* file, long length);
+// Opens a file without a stream buffer: a game file is read and written a palette or a table at
+// a time, so each access is one system call, with no read-ahead around it. Null when the file
+// cannot be opened so.
+std::FILE* open_unbuffered(const char* name, const char* mode);
+
+// Writes `bytes` at `offset` of the existing file `path`, in one go: every other byte and, where
+// the file reaches past them, its length stay as they were; a file that ends before `offset` is
+// first filled with zero bytes up to it. A failure names the file and says why.
+common::Status write_at(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
 // Whether both names lead to one existing file (the same file however it is spelled or linked).
 // False when either does not exist or cannot be examined.
