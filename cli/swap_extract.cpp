@@ -20,7 +20,7 @@ Status run_swap_extract(const Invocation& invocation, const Console& console) {
             ? invocation.output
             : swap_file_name(invocation.pal, form.remap ? formats::remap_extension
                                                         : formats::format_info(form.format).extension);
-    if (Status refused = refuse_replacing(output, swaps.file.path)) return refused;
+    if (Status refused = refuse_replacing(swaps.game, output, swaps.file.path)) return refused;
     if (form.remap) return write_output(output, *table, console);
 
     const common::Result<GameColours> colours = read_game_colours(swaps, invocation, "to write the colours");

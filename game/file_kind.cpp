@@ -57,22 +57,30 @@ FileKind file_kind_of(std::span<const std::uint8_t> start, std::uint64_t size) {
     return FileKind::unknown;
 }
 
-std::optional<FileKind> kind_of_name(std::string_view name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
+std::optional<FileKind> kind_of_game_file_name(const GameInfo& game, std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto is = [leaf](std::string_view file) { return same_ignoring_case(leaf, file); };
-    if (is(lookup_file_name)) return FileKind::lookup_dat;
-    if (is(palette_dat_file_name)) return FileKind::palette_dat;
-    if (is(translucency_tlu_name)) return FileKind::translucency;
+    if (is(game.archive)) return game.archive_kind == ArchiveKind::rff ? FileKind::rff_archive : FileKind::grp_archive;
     if (names_tile_file(leaf)) return FileKind::tile_file;
-    for (const char* plu : blood_plu_files)
-        if (is(plu)) return FileKind::plu;
-    for (const GameInfo& game : games()) {
-        if (is(game.archive))
-            return game.archive_kind == ArchiveKind::rff ? FileKind::rff_archive : FileKind::grp_archive;
-        for (const PaletteInfo& palette : game.palettes)
-            if (is(palette.game_file)) return FileKind::palette;
+    for (const PaletteInfo& palette : game.palettes)
+        if (is(palette.game_file))
+            return is(lookup_file_name)        ? FileKind::lookup_dat
+                   : is(palette_dat_file_name) ? FileKind::palette_dat
+                                               : FileKind::palette;
+    if (game.tables == TableSource::palette_dat && is(palette_dat_file_name)) return FileKind::palette_dat;
+    if (game.swaps == SwapSource::lookup_dat && is(lookup_file_name)) return FileKind::lookup_dat;
+    if (game.tables == TableSource::plu_files || game.swaps == SwapSource::plu_files) {
+        if (is(translucency_tlu_name)) return FileKind::translucency;
+        for (const char* plu : blood_plu_files)
+            if (is(plu)) return FileKind::plu;
     }
+    return std::nullopt;
+}
+
+std::optional<FileKind> kind_of_name(std::string_view path) {
+    for (const GameInfo& game : games())
+        if (const std::optional<FileKind> kind = kind_of_game_file_name(game, path)) return kind;
     return std::nullopt;
 }
 

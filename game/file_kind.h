@@ -40,10 +40,14 @@ inline constexpr std::size_t kind_bytes = palette_bytes + shade_count_bytes;
 // swap tables, then those with bytes after their end.
 FileKind file_kind_of(std::span<const std::uint8_t> start, std::uint64_t size);
 
-// The kind of the game file of this name (its last component, in any case): LOOKUP.DAT,
-// PALETTE.DAT, a PLU, TRANS.TLU, a tile file, a game's palette file or archive. Nothing for a name
-// that is none of the games' files.
-std::optional<FileKind> kind_of_name(std::string_view name);
+// The kind of `game`'s data file of this name (the last component of `path`, in any case): its
+// LOOKUP.DAT, PALETTE.DAT, palette files (BLOOD.PAL, ...), table files (Blood's PLUs and
+// TRANS.TLU), archive and tile files, as its row of the games' table has them. Nothing for a name
+// that is none of its files.
+std::optional<FileKind> kind_of_game_file_name(const GameInfo& game, std::string_view path);
+
+// The same for any game's data file: a file of this name would be loaded by some game as its data.
+std::optional<FileKind> kind_of_name(std::string_view path);
 
 // "a LOOKUP.DAT", "a game palette file with shade tables", ...: for messages.
 const char* describe_kind(FileKind kind);

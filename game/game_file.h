@@ -32,6 +32,10 @@ struct GameFile {
     bool in_archive() const { return !member.empty(); }
 };
 
+// The loose file `path`, something of that name being there: refused when it is a directory or
+// not a regular file (a character device is taken as a file that holds nothing yet).
+common::Result<GameFile> loose_game_file(const std::string& path);
+
 // "LOOKUP.DAT" for a loose file, "LOOKUP.DAT in DUKE3D.GRP" for a member: for messages.
 std::string describe(const GameFile& file);
 

@@ -16,11 +16,6 @@ using common::same_ignoring_case;
 // The files by which a directory without an archive is known to be Blood's.
 constexpr std::array<const char*, 2> blood_loose_files{"BLOOD.PAL", normal_plu_name};
 
-std::string_view leaf_of(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool names_tile_file(std::string_view leaf) {
@@ -97,21 +92,6 @@ common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std:
     if (const PaletteInfo* palette = palette_by_name(game.palettes, name)) return palette;
     return common::failed(std::string(name), std::string(game.title) + " has no palette of that name (its palettes: " +
                                                  palette_name_list(game.palettes) + ")");
-}
-
-bool names_game_data_file(std::string_view path) {
-    const std::string_view leaf = leaf_of(path);
-    const auto is = [leaf](std::string_view name) { return same_ignoring_case(leaf, name); };
-    if (is(lookup_file_name) || is(palette_dat_file_name) || is(translucency_tlu_name)) return true;
-    if (names_tile_file(leaf)) return true;
-    for (const char* plu : blood_plu_files)
-        if (is(plu)) return true;
-    for (const GameInfo& game : game_table) {
-        if (is(game.archive)) return true;
-        for (const PaletteInfo& palette : game.palettes)
-            if (is(palette.game_file)) return true;
-    }
-    return false;
 }
 
 }  // namespace game

@@ -93,9 +93,4 @@ common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std:
 // TILES001.ART, ..., in any case.
 bool names_tile_file(std::string_view leaf);
 
-// Whether the last component of `path` names one of any game's own data files (its palette and
-// table files, LOOKUP.DAT, PALETTE.DAT, the PLUs, the tile files TILESnnn.ART, every archive), in
-// any case. A file written under such a name would be loaded by the game as its data.
-bool names_game_data_file(std::string_view path);
-
 }  // namespace game
