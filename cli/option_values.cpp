@@ -43,6 +43,19 @@ std::string read_swap_format(OptionState& state, std::string_view value, std::op
 
 }  // namespace
 
+namespace {
+
+// An option's pal number: "--start: the pal number must be from 1 to 255, not 0".
+std::string read_pal_option(std::string_view written, std::string_view value, std::optional<int>& into) {
+    int number = 0;
+    if (std::string problem = read_pal_number(value, number); !problem.empty())
+        return std::string(written) + ": " + problem;
+    into = number;
+    return {};
+}
+
+}  // namespace
+
 std::string OptionState::hue_waits(std::string_view where) const {
     return "--hue " + std::string(pending_hue_text) + " needs its --on A-B " + std::string(where);
 }
@@ -143,11 +156,8 @@ std::string read_tile(OptionState& state, std::string_view, std::string_view val
     return {};
 }
 
-std::string read_swap(OptionState& state, std::string_view, std::string_view value) {
-    int number = 0;
-    if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--swap: " + problem;
-    state.invocation.swap = number;
-    return {};
+std::string read_swap(OptionState& state, std::string_view written, std::string_view value) {
+    return read_pal_option(written, value, state.invocation.swap);
 }
 
 std::string read_shade(OptionState& state, std::string_view, std::string_view value) {
@@ -159,11 +169,8 @@ std::string read_shade(OptionState& state, std::string_view, std::string_view va
     return {};
 }
 
-std::string read_start(OptionState& state, std::string_view, std::string_view value) {
-    int number = 0;
-    if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--start: " + problem;
-    state.invocation.start_pal = number;
-    return {};
+std::string read_start(OptionState& state, std::string_view written, std::string_view value) {
+    return read_pal_option(written, value, state.invocation.start_pal);
 }
 
 std::string read_map(OptionState& state, std::string_view, std::string_view value) {

@@ -314,6 +314,13 @@ const UsageCase usage_cases[] = {
     {{"diff", "water", "sewer"}, "paltrove: sewer: Duke Nukem 3D has no palette of that name", "usage: paltrove diff"},
     {{"tile", "show", "3", "--palette", "beast"}, "paltrove: beast: Duke Nukem 3D has no palette of that name",
      "usage: paltrove tile show"},
+    // A SOURCE that is no file and one slip from a palette name is that name mistyped.
+    {{"show", "watr"},
+     "paltrove: watr: Duke Nukem 3D has no palette of that name (its palettes: water, night-vision, title, logo, "
+     "ending, game), and no file has that name",
+     "usage: paltrove show", "water"},
+    {{"tile", "extract", "0", "--palette", "tital"}, "paltrove: tital: Duke Nukem 3D has no palette of that name",
+     "usage: paltrove tile extract", "title"},
     {{"extract", "logo", "--game", "blood"},
      "paltrove: logo: Blood has no palette of that name (its palettes: game, water, beast, sewer, invulnerable)",
      "usage: paltrove extract"},
