@@ -4,6 +4,7 @@
 // finding; one that is there but cannot be read is trouble, reported as the failure it is.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "pictures/console_output.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
+#include "common/message_text.h"
 #include "game/data_rules.h"
 #include "game/game_file.h"
 #include "game/lookup_records.h"
@@ -116,6 +118,13 @@ game::Findings translucency_file_findings(std::span<const std::uint8_t> bytes,
     return findings;
 }
 
+// The game's palette that the file `name` holds, or null for a file of tables.
+const game::PaletteInfo* palette_by_file(const game::GameInfo& game, const std::string& name) {
+    for (const game::PaletteInfo& palette : game.palettes)
+        if (name == palette.game_file) return &palette;
+    return nullptr;
+}
+
 // The game palette that Blood's tables are built for, where it can be read whole; nothing where
 // it cannot (its own line says why).
 std::optional<game::GamePalette> palette_of_the_tables(const game::GameInfo& game,
@@ -147,14 +156,24 @@ Verdict run_check(const Invocation& invocation, const Console& console) {
     if (!chosen) return {chosen.failure()};
     const game::GameInfo& game = **chosen;
     const std::optional<std::string_view> from = optional_name(invocation.game_file);
-    // --from names an archive, or one game file: then that file alone, as the kind its name says.
-    const std::string only =
-        from && !game::taken_as_archive(*from) ? game::game_file_named_by(game, *from) : std::string();
+    const std::vector<FileToCheck> files = files_of(game);
+    // --from names an archive, or one game file: then that file alone, the one of the game's files
+    // its name is (Blood's PLUs and TRANS.TLU too), else as game_file_named_by takes it.
+    std::string only;
+    if (from && !game::taken_as_archive(*from)) {
+        const std::string leaf = std::filesystem::path(*from).filename().string();
+        for (const FileToCheck& file : files)
+            if (only.empty() && common::same_ignoring_case(leaf, file.name)) only = file.name;
+        if (only.empty()) only = game::game_file_named_by(game, *from);
+    }
 
     std::string report, checked;
     int finding_count = 0, note_count = 0;
-    const std::vector<FileToCheck> files = files_of(game);
-    const std::optional<game::GamePalette> tables_palette = palette_of_the_tables(game, from);
+    // The palette the tables are measured against: from the archive --from names, or with --from
+    // naming one table file, the game's own found here.
+    const bool one_table_file = !only.empty() && palette_by_file(game, only) == nullptr;
+    const std::optional<game::GamePalette> tables_palette =
+        palette_of_the_tables(game, one_table_file ? std::nullopt : from);
     for (const FileToCheck& file : files) {
         if (!only.empty() && file.name != only) continue;
         const common::Result<game::GameFile> found = game::locate_game_file(game, file.name, from);

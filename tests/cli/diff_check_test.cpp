@@ -343,6 +343,11 @@ TEST_F(CliTest, BloodsCheckMeasuresItsTablesAgainstBloodPal) {
           "SATURATE.PLU: the shade tables are not built for this palette: ", "GRAY.PLU: the shade tables are not built",
           "; run paltrove tables --swaps\n", "TRANS.TLU: the translucency table is not built for this palette: "})
         EXPECT_NE(replaced.out.find(line), std::string::npos) << line << "\n" << replaced.out;
+    // One table file named by --from is measured against the game's palette here.
+    const ProcessResult one = paltrove({"check", "--from", "GRAY.PLU"});
+    EXPECT_EQ(one.exit_status, 1) << one.out;
+    EXPECT_TRUE(one.out.starts_with("GRAY.PLU: the shade tables are not built for this palette: ")) << one.out;
+    EXPECT_TRUE(one.out.ends_with("checked GRAY.PLU: 1 finding\n")) << one.out;
 }
 
 TEST_F(CliTest, CheckListsEveryFindingThenCountsThem) {
