@@ -9,7 +9,7 @@
 #include "cli/option_values.h"
 #include "common/message_text.h"
 #include "common/spelling.h"
-#include "game/palettes.h"
+#include "game/games.h"
 
 namespace cli {
 
