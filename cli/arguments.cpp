@@ -278,8 +278,12 @@ UsageError unknown_command(std::string_view word) {
 ParsedArguments help_request(std::span<const std::string_view> words) {
     Invocation invocation;
     invocation.request = Request::general_help;
-    if (words.empty()) return invocation;
-    const std::string_view first = words[0];
+    const std::string_view first = words.empty() ? std::string_view() : words[0];
+    // "help --help" asks for the same.
+    const OptionWord option = find_option(first);
+    if (words.empty() || (first.starts_with("-") && option.info != nullptr && option.info->option == option_help &&
+                          !option.attached && words.size() == 1))
+        return invocation;
     std::size_t used = 1;
     if (is_command_group(first)) {
         invocation.group = std::string(first);

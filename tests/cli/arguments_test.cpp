@@ -60,6 +60,7 @@ TEST(Arguments, HelpAndVersionRequests) {
 TEST(Arguments, HelpAsACommandIsTheHelpOption) {
     const std::vector<std::vector<std::string_view>> pairs[] = {
         {{"help"}, {"--help"}},
+        {{"help", "-h"}, {"--help"}},
         {{"help", "extract"}, {"extract", "--help"}},
         {{"help", "swap"}, {"swap", "--help"}},
         {{"help", "swap", "make"}, {"swap", "make", "--help"}},
