@@ -46,19 +46,6 @@ bool is_palette_name(std::string_view name) {
     return false;
 }
 
-std::string all_palette_names() {
-    std::vector<std::string_view> names;
-    for (const GameInfo& game : game_table)
-        for (const PaletteInfo& palette : game.palettes) {
-            bool listed = false;
-            for (std::string_view name : names) listed = listed || name == palette.name;
-            if (!listed) names.emplace_back(palette.name);
-        }
-    std::string list;
-    for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    return list;
-}
-
 common::Result<const GameInfo*> find_game(std::optional<std::string_view> named) {
     if (named) {
         if (const GameInfo* game = game_by_name(*named)) return game;

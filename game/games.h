@@ -84,9 +84,6 @@ std::string game_name_list();
 // Whether some game has a palette of this name, ignoring case: the names the command line knows.
 bool is_palette_name(std::string_view name);
 
-// Every palette name of every game, each once, in table order, for messages and help.
-std::string all_palette_names();
-
 // The game whose files the current directory holds, or the one `named` (--game) says outright.
 // The game is the one whose archive is here (in any case); without an archive, Blood where its
 // game palette or shade table is here, else Duke Nukem 3D. A directory holding the archives of two
