@@ -106,6 +106,16 @@ ArchiveKind kind_named(std::string_view path) {
     return common::same_ignoring_case(path.substr(path.size() - 4), ".rff") ? ArchiveKind::rff : ArchiveKind::grp;
 }
 
+// Of a file named as an archive of `kind` whose directory could not be read (`failure`): a file
+// whose content shows it is another kind of file is refused as that ("is a LOOKUP.DAT, not a
+// GRP archive"); a damaged archive keeps its reader's words.
+Result<GameFile> not_the_archive_named(const GameFile& file, ArchiveKind kind, const Result<GameFile>& failure) {
+    const FileKind named = kind == ArchiveKind::rff ? FileKind::rff_archive : FileKind::grp_archive;
+    const Result<FileKind> content = kind_of_file(file);
+    if (!content || *content == FileKind::unknown || *content == named) return failure;
+    return failed(file.path, std::string("is ") + describe_kind(*content) + ", not " + describe_kind(named));
+}
+
 }  // namespace
 
 bool named_as_archive(std::string_view path) {
@@ -185,7 +195,11 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
                                                       : signature_of(path);
         if (!*finder.from_kind) return finder.from_kind->failure();
         const std::optional<ArchiveKind> kind = **finder.from_kind;
-        if (kind) return archive_member(finder, path, name, *kind);
+        if (kind) {
+            Result<GameFile> member = archive_member(finder, path, name, *kind);
+            if (!member && !*finder.archive_directory) return not_the_archive_named(**finder.from_file, *kind, member);
+            return member;
+        }
         // One game file: the one the command wants, as far as its content shows.
         if (!finder.from_content) finder.from_content = kind_of_file(**finder.from_file);
         if (!*finder.from_content) return finder.from_content->failure();

@@ -47,7 +47,8 @@ std::string describe(const GameFile& file);
 // current directory's archive of the game (DUKE3D.GRP, matched ignoring case); absent when none is there.
 // With `from`: that file, as taken_as_archive says: an archive holding the member, or the game
 // file itself, which is refused when its content shows it is a file of another kind ("is a game
-// palette file with shade tables, not a LOOKUP.DAT"; file_kind.h).
+// palette file with shade tables, not a LOOKUP.DAT"; file_kind.h). A file named as an archive
+// that is another kind of file is refused as that ("is a LOOKUP.DAT, not a GRP archive").
 // Of a file only its first bytes are read to tell (kind_bytes), and of an archive only its
 // header and directory. A failure names the file it is about and says what is wrong ("No such file or
 // directory", "holds no LOOKUP.DAT", "is not a GRP archive: ..."); it is `absent` when there is

@@ -111,7 +111,8 @@ TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
         const char* reason;  // otherwise
     } cases[] = {
         {"lower.grp", "kenSilverman" + game_grp.substr(12), true, Location::error, "", not_an_archive.c_str()},
-        {"nosig.GRP", lookup_member, true, Location::error, "", not_an_archive.c_str()},
+        // What the file is instead, where its content tells.
+        {"nosig.GRP", lookup_member, true, Location::error, "", "is a LOOKUP.DAT, not a GRP archive"},
         {"empty.grp", "", true, Location::error, "", not_an_archive.c_str()},
         {"short.Grp", "Ken", true, Location::error, "", not_an_archive.c_str()},
         {"mod.grp", game_grp, true, Location::found, "lookup.dat", ""},

@@ -4,7 +4,9 @@
 // its own kind it goes on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -110,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, FileKinds, ::testing::ValuesIn(kind_cases
     for (const std::string& word : info.param.command.arguments) words += word + " ";
     return test_name(words + info.param.file.kind) + "_" + std::to_string(info.index);
 });
+
+// A name that says GRP or RFF is read as that archive; a file of another kind under it is
+// refused as what it is.
+TEST_F(FileKinds, AFileNamedAsAnArchiveThatIsAnotherKindIsSaidToBeThat) {
+    for (const KindFile& file : kind_files()) {
+        for (const auto& [name, archive] : {std::pair{"the.grp", "a GRP archive"}, std::pair{"THE.RFF", "an RFF archive"}}) {
+            write_file(at(name), file.bytes);
+            const ProcessResult result = paltrove({"extract", "water", "--from", name, "-o", "out.gpl"});
+            EXPECT_EQ(result.exit_status, 1) << file.kind;
+            EXPECT_EQ(result.err, std::string("paltrove: ") + name + ": is " + file.description + ", not " + archive + "\n");
+            EXPECT_FALSE(std::filesystem::exists(at("out.gpl"))) << file.kind;
+        }
+    }
+}
 
 // Where --from names one game file, list and check take it as the file its content is, whatever
 // its name: a PALETTE.DAT's bytes under another name hold the game palette and no LOOKUP.DAT one.
