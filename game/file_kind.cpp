@@ -43,17 +43,19 @@ std::optional<int> stated_shades(std::span<const std::uint8_t> start) {
 FileKind file_kind_of(std::span<const std::uint8_t> start, std::uint64_t size) {
     if (archive::has_grp_signature(start)) return FileKind::grp_archive;
     if (archive::has_rff_signature(start)) return FileKind::rff_archive;
-    if (is_tile_file(start, size)) return FileKind::tile_file;
+    // The sizes that a kind's layout states exactly, before a tile file's header, which a palette
+    // may begin with by chance.
     if (size == palette_bytes) return FileKind::palette;
     const std::optional<int> shades = stated_shades(start);
     if (shades && size == palette_dat_size(*shades)) return FileKind::palette_dat;
-    const std::optional<LookupLayout> lookup =
-        start.empty() ? std::nullopt : std::optional(lookup_layout(start[0]));
-    if (lookup && size == lookup->size_needed) return FileKind::lookup_dat;
+    // The size of the LOOKUP.DAT that the first byte lays out; 0 for an empty file, which has none.
+    const std::uint64_t lookup_size = start.empty() ? 0 : lookup_layout(start[0]).size_needed;
+    if (lookup_size != 0 && size == lookup_size) return FileKind::lookup_dat;
+    if (is_tile_file(start, size)) return FileKind::tile_file;
     if (shades && size > palette_dat_size(*shades)) return FileKind::palette_dat;
     if (size == plu_bytes) return FileKind::plu;
     if (size == translucency_table_bytes) return FileKind::translucency;
-    if (lookup && size > lookup->size_needed) return FileKind::lookup_dat;
+    if (lookup_size != 0 && size > lookup_size) return FileKind::lookup_dat;
     return FileKind::unknown;
 }
 

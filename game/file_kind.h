@@ -35,9 +35,11 @@ enum class FileKind : std::uint8_t {
 inline constexpr std::size_t kind_bytes = palette_bytes + shade_count_bytes;
 
 // The kind a file's content shows: `start` is its first bytes (kind_bytes of them, or all of a
-// shorter file), `size` its size. Of the layouts that more than one kind could fit, the one that
-// fits exactly is taken first: a PALETTE.DAT of its stated shades, then a LOOKUP.DAT of its stated
-// swap tables, then those with bytes after their end.
+// shorter file), `size` its size. An archive's signature tells first; then of the layouts that
+// more than one kind could fit, one that fits exactly: a palette of 768 bytes, a PALETTE.DAT of its
+// stated shades, a LOOKUP.DAT of its stated swap tables; then a tile file's header; then a
+// PALETTE.DAT with bytes after its tables, a PLU, a translucency table, and a LOOKUP.DAT with
+// bytes after its palettes.
 FileKind file_kind_of(std::span<const std::uint8_t> start, std::uint64_t size);
 
 // The kind of `game`'s data file of this name (the last component of `path`, in any case): its

@@ -46,6 +46,12 @@ TEST(FileKind, EachLayoutIsToldForWhatItIs) {
         {"LOOKUP.DAT of 255 swap tables", lookup_dat(255, 0), FileKind::lookup_dat},
         {"LOOKUP.DAT with bytes after its palettes", lookup_dat(25, 3), FileKind::lookup_dat},
         {"a palette alone", std::vector<std::uint8_t>(768, 9), FileKind::palette},
+        {"a palette that starts as a tile file's header does", [] {
+             std::vector<std::uint8_t> palette(768, 0);
+             palette[0] = 1;  // colour 0 at red 1: the version of a tile file, holding tile 0 alone
+             return palette;
+         }(),
+         FileKind::palette},
         {"a PLU", std::vector<std::uint8_t>(16384, 3), FileKind::plu},
         {"a translucency table", std::vector<std::uint8_t>(65536, 0), FileKind::translucency},
         {"a LOOKUP.DAT too short for its layout", std::vector<std::uint8_t>(3000, 25), FileKind::unknown},
