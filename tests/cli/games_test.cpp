@@ -168,6 +168,12 @@ TEST_F(Games, BloodTablesAreBuiltForBloodsPalette) {
     std::copy(new_levels.begin(), new_levels.end(), colours.bytes);
     const tables::Tables rebuilt = tables::build_tables(colours, settings);
     EXPECT_TRUE(read_file(at("NORMAL.PLU")) == std::string(rebuilt.shades.begin(), rebuilt.shades.end()));
+
+    // --to naming the palette's loose file: its tables are the game's own, beside it.
+    write_file(at("other.raw"), blood_palette_bytes(4));
+    const ProcessResult to_loose = paltrove({"update", "game", "other.raw", "--to", "BLOOD.PAL"});
+    EXPECT_EQ(to_loose.exit_status, 0) << to_loose.err;
+    EXPECT_EQ(read_file(at("BLOOD.PAL")), blood_palette_bytes(4));
 }
 
 TEST_F(Games, BrokenArchivesRefused) {
