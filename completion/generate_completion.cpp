@@ -1,6 +1,6 @@
 // Writes paltrove's bash completion from the program's own tables, so that it offers exactly the
 // commands, options, palette names, formats and games the program knows: the template
-// (completion/paltrove.bash.in) with each @WORD@ replaced by its list, on standard output. The
+// (completion/paltrove.bash.in) with every @WORD@ replaced by its list, on standard output. The
 // build runs it (completion/CMakeLists.txt); what it writes is the file installed.
 //
 //   generate_completion TEMPLATE
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/option_values.h"
 #include "formats/formats.h"
 #include "formats/remap.h"
 #include "game/games.h"
@@ -33,6 +34,23 @@ const char* match_name(tables::Match match) {
     return "";
 }
 
+// The words of the formats (with remap: those of the swap commands), the games and the ways of
+// matching.
+std::vector<std::string> format_list(bool with_remap) {
+    std::vector<std::string> names;
+    for (const formats::FormatInfo& info : formats::format_table()) names.emplace_back(info.name);
+    if (with_remap) names.emplace_back(formats::remap_name);
+    return names;
+}
+
+std::vector<std::string> game_list() {
+    std::vector<std::string> names;
+    for (const game::GameInfo& game : game::games()) names.emplace_back(game.name);
+    return names;
+}
+
+std::vector<std::string> match_list() { return {match_name(tables::Match::oklab), match_name(tables::Match::rgb)}; }
+
 // What an operand is to the completion: the words offered for it.
 const char* operand_kind(cli::OperandKind kind) {
     switch (kind) {
@@ -47,33 +65,38 @@ const char* operand_kind(cli::OperandKind kind) {
     return "none";
 }
 
-// What the value of an option is: the options whose values are lists of names by their bit,
-// the rest by the name their value goes by (FILE, OUT, IN: a file; DIR: a directory; numbers
-// and ranges: nothing).
-const char* value_kind(const cli::OptionInfo& info) {
-    switch (info.option) {
-    case cli::option_format:
-    case cli::option_input_format: return "formats";
-    case cli::option_swap_format: return "swap_formats";
-    case cli::option_game: return "games";
-    case cli::option_match: return "matches";
-    case cli::option_palette: return "palettes";
-    default: break;
+// Whether the option's own reader, the one the parser hands its value to, takes every word.
+bool takes_every(const cli::OptionInfo& info, const std::vector<std::string>& words) {
+    if (info.read == nullptr) return false;
+    for (const std::string& word : words) {
+        cli::OptionState state;
+        if (!info.read(state, info.long_name, word).empty()) return false;
     }
-    const std::string_view value = info.value_name;
-    if (value == "FILE" || value == "OUT" || value == "IN") return "files";
-    if (value == "DIR") return "directories";
+    return !words.empty();
+}
+
+// What the value of an option is, as its reader has it: one that takes any word is a file, a
+// directory or a palette by the name its value goes by (FILE, OUT, IN; DIR; SOURCE); one that
+// takes only some words takes the games, the formats (with or without remap) or the ways of
+// matching when it takes every one of them; the rest take numbers and ranges, nothing to offer.
+const char* value_kind(const cli::OptionInfo& info) {
+    if (takes_every(info, {"any word at all"})) {
+        const std::string_view value = info.value_name;
+        if (value == "FILE" || value == "OUT" || value == "IN") return "files";
+        if (value == "DIR") return "directories";
+        if (value == "SOURCE") return "palettes";
+        return "none";
+    }
+    if (takes_every(info, game_list())) return "games";
+    if (takes_every(info, format_list(true))) return "swap_formats";
+    if (takes_every(info, format_list(false))) return "formats";
+    if (takes_every(info, match_list())) return "matches";
     return "none";
 }
 
-std::string joined(const std::set<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
-    return text;
-}
-
+// The words, between blanks, in their order.
 template <typename Words>
-std::string joined_in_order(const Words& words) {
+std::string joined(const Words& words) {
     std::string text;
     for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
     return text;
@@ -114,8 +137,8 @@ std::string command_table() {
     return text;
 }
 
-// The commands of the first word, a group standing for all of its own; and the case arms that
-// give a group its commands.
+// The commands of the first word, a group standing for all of its own; and each group's
+// commands.
 std::string first_words() {
     std::vector<std::string> words;
     for (const cli::CommandInfo& command : cli::command_table()) {
@@ -123,7 +146,7 @@ std::string first_words() {
         const std::string first(name.substr(0, name.find(' ')));
         if (std::find(words.begin(), words.end(), first) == words.end()) words.push_back(first);
     }
-    return joined_in_order(words);
+    return joined(words);
 }
 
 std::string group_arms() {
@@ -139,7 +162,7 @@ std::string group_arms() {
     }
     std::string text;
     for (const std::string& group : groups)
-        text += "        " + group + ") group_commands=\"" + joined_in_order(members[group]) + "\" ;;\n";
+        text += "    groups[" + group + "]=\"" + joined(members[group]) + "\"\n";
     return text;
 }
 
@@ -150,18 +173,6 @@ std::string palette_names() {
     return joined(names);
 }
 
-std::string format_names() {
-    std::vector<std::string> names;
-    for (const formats::FormatInfo& info : formats::format_table()) names.emplace_back(info.name);
-    return joined_in_order(names);
-}
-
-std::string game_names() {
-    std::vector<std::string> names;
-    for (const game::GameInfo& game : game::games()) names.emplace_back(game.name);
-    return joined_in_order(names);
-}
-
 // --help and --version before any command, --help after a group's word.
 std::string program_options(bool with_version) {
     std::string text;
@@ -169,6 +180,12 @@ std::string program_options(bool with_version) {
         if (info.option == cli::option_help || (with_version && info.option == cli::option_version))
             text += (text.empty() ? "" : " ") + option_words(info);
     return text;
+}
+
+std::string help_word() {
+    for (const cli::OptionInfo& info : cli::option_table())
+        if (info.option == cli::option_help) return info.long_name;
+    return {};
 }
 
 }  // namespace
@@ -191,19 +208,21 @@ int main(int argc, char** argv) {
         {"@COMMANDS@", first_words()},
         {"@PROGRAM_OPTIONS@", program_options(true)},
         {"@GROUP_OPTIONS@", program_options(false)},
+        // "paltrove help COMMAND" is "paltrove COMMAND --help": the word is the option's.
+        {"@HELP_WORD@", help_word()},
         {"@PALETTE_NAMES@", palette_names()},
-        {"@FORMATS@", format_names()},
-        {"@SWAP_FORMATS@", format_names() + " " + formats::remap_name},
-        {"@GAMES@", game_names()},
-        {"@MATCHES@", std::string(match_name(tables::Match::oklab)) + " " + match_name(tables::Match::rgb)},
+        {"@FORMATS@", joined(format_list(false))},
+        {"@SWAP_FORMATS@", joined(format_list(true))},
+        {"@GAMES@", joined(game_list())},
+        {"@MATCHES@", joined(match_list())},
     };
     for (const auto& [word, fill] : fills) {
-        const std::size_t at = text.find(word);
+        std::size_t at = text.find(word);
         if (at == std::string::npos) {
             std::fprintf(stderr, "generate_completion: %s has no %s\n", argv[1], word.c_str());
             return 1;
         }
-        text.replace(at, word.size(), fill);
+        for (; at != std::string::npos; at = text.find(word, at + fill.size())) text.replace(at, word.size(), fill);
     }
     // A word of the template that nothing fills would reach the shell as it is.
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {

@@ -50,8 +50,14 @@ expect_offered() {
     [ "$got" = "$expected" ] || fail "completion of $what offers [$(echo $got)], the program has [$(echo $expected)]"
 }
 
-expected_words=("${commands[@]}")
+# "paltrove help" is "paltrove --help", and the completion offers it with the commands.
+help_word=()
+[ "$("$program" help 2>/dev/null)" != "$help" ] || help_word=(help)
+[ "${#help_word[@]}" -eq 1 ] || fail "paltrove help does not print what --help prints"
+expected_words=("${commands[@]}" "${help_word[@]}")
 expect_offered "the command" ""
+expected_words=("${commands[@]}")
+expect_offered "help's COMMAND" help ""
 expected_words=("${formats[@]}")
 expect_offered "-f" extract water -f ""
 expect_offered "--format" convert a.pal --format ""
@@ -112,6 +118,7 @@ for command in "${commands[@]}"; do
     [ "${#own[@]}" -gt 0 ] || fail "$command --help lists no commands of its own"
     expected_words=("${own[@]}")
     expect_offered "$command's commands" "$command" ""
+    expect_offered "help $command's commands" help "$command" ""
     for subcommand in "${own[@]}"; do
         expect_options "$command" "$subcommand"
         subcommands+=("$subcommand")
@@ -119,6 +126,7 @@ for command in "${commands[@]}"; do
 done
 expected_words=("${formats[@]}" remap)
 expect_offered "swap extract's -f" swap extract 21 -f ""
+expect_offered "swap update's -i" swap update 21 -i ""
 
 # Each way of matching that --match offers is one the program takes; another word is not.
 mapfile -t matches < <(offered tables --match "")
