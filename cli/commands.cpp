@@ -24,6 +24,7 @@ const OptionInfo options[] = {
     {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr},
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr},
+    {option_new, "new", 0, nullptr, "make the game palette's file where there is none", nullptr},
     {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr},
     {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)", nullptr},
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3", nullptr},
@@ -38,6 +39,8 @@ const OptionInfo options[] = {
 std::string palette_only_for_game(const Invocation& invocation) {
     if (invocation.palette_only && !common::same_ignoring_case(invocation.palette, "game"))
         return "--palette-only is for the game palette only";
+    if (invocation.make_new && !common::same_ignoring_case(invocation.palette, "game"))
+        return "--new is for the game palette only";
     return {};
 }
 
@@ -59,7 +62,7 @@ std::string options_for_two_sources(const Invocation& invocation) {
 
 // The ranges the table builder accepts, checked here so that they are usage errors.
 std::string table_options_in_range(const Invocation& invocation) {
-    const Status failure = tables::check_settings(with_table_options({}, invocation));
+    const Status failure = tables::check_settings(ops::with_table_options({}, table_options(invocation)));
     return failure ? failure->reason : std::string();
 }
 
@@ -85,7 +88,7 @@ const CommandInfo commands[] = {
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
     {CommandId::update, "update", {name, in},
-     option_format | option_to | option_palette_only | option_game | option_dry_run,
+     option_format | option_to | option_palette_only | option_new | option_swaps | option_game | option_dry_run,
      section_palettes | section_formats, palette_only_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"

@@ -85,20 +85,27 @@ Status read_plu_swaps(const Invocation& invocation, SwapFile& swaps) {
     return std::nullopt;
 }
 
-// PLU P made through NORMAL.PLU, written as a loose file of its name.
-Status write_plu(const SwapFile& swaps, int pal, const game::SwapTable& table) {
+// The name of PLU P, one of Blood's fourteen besides NORMAL.PLU.
+common::Result<const char*> plu_name(int pal) {
     if (pal >= static_cast<int>(game::blood_plu_files.size()))
         return Failure{"PLU " + std::to_string(pal), "is none of Blood's: its PLU files are 1 (SATURATE.PLU) to 14 (P4.PLU)"};
+    return game::blood_plu_files[static_cast<std::size_t>(pal)];
+}
+
+// PLU P made through NORMAL.PLU, written whole as a loose file of its name.
+common::Result<game::GameWrite> plu_write(const SwapFile& swaps, int pal, const game::SwapTable& table) {
+    const common::Result<const char*> name = plu_name(pal);
+    if (!name) return name.failure();
     if (swaps.normal.empty()) return Failure{game::normal_plu_name, "No such file or directory; each PLU is made through it"};
-    const char* name = game::blood_plu_files[static_cast<std::size_t>(pal)];
     const common::Result<game::GameFile> file =
-        game::locate_game_file(*swaps.game, name, optional_name(swaps.game_file));
-    common::Result<std::string> target = std::string(name);
-    if (file) target = game::update_target(*file, name);
+        game::locate_game_file(*swaps.game, *name, optional_name(swaps.game_file));
+    if (!file && !file.failure().absent) return file.failure();
+    common::Result<std::string> target = std::string(*name);
+    if (file) target = game::update_target(*file, *name);
     if (!target) return target.failure();
     const std::array<std::uint8_t, game::plu_bytes> plu =
         game::plu_through(std::span<const std::uint8_t, game::plu_bytes>(swaps.normal.data(), game::plu_bytes), table);
-    return os::write_file_atomically(target->c_str(), plu);
+    return game::whole_file_write(*target, {plu.begin(), plu.end()}, !file || file->in_archive());
 }
 
 common::Failure needed(common::Failure failure, std::string_view needed_for) {
@@ -210,25 +217,30 @@ Status change_swap(const Invocation& invocation, const Console& console, const S
     if (!chosen) return chosen.failure();
     const game::GameInfo& game = **chosen;
     if (Status none = refuse_game_without_swaps(game)) return none;
-    if (game.swaps == game::SwapSource::plu_files) {
-        SwapFile swaps;
-        if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return failure;
-        const common::Result<std::optional<game::SwapTable>> table = build(swaps);
-        if (!table) return table.failure();
-        if (!*table) return Failure{game.title, "needs all fifteen of its PLU files: none is removed"};
-        if (invocation.dry_run) {
-            if (invocation.pal >= static_cast<int>(game::blood_plu_files.size()))
-                return write_plu(swaps, invocation.pal, **table);  // refused as the write would be
-            const std::string said = std::string("--dry-run: would write ") +
-                                     game::blood_plu_files[static_cast<std::size_t>(invocation.pal)] +
-                                     " whole, its 64 rows through NORMAL.PLU; nothing written\n";
-            return write_to_console(console, said);
-        }
-        return write_plu(swaps, invocation.pal, **table);
-    }
     const std::optional<std::string_view> from = optional_name(invocation.game_file);
-    const LockName lock_name = [&] { return file_to_change(game, game::lookup_file_name, from); };
-    return change_game_file(invocation, console, lock_name, [&]() -> common::Result<GameChange> {
+    if (game.swaps == game::SwapSource::plu_files) {
+        const game::ChangeTargets targets = [&]() -> common::Result<std::vector<std::string>> {
+            const common::Result<const char*> name = plu_name(invocation.pal);
+            if (!name) return name.failure();
+            const common::Result<game::GameFile> file = game::locate_game_file(game, *name, from);
+            if (!file && !file.failure().absent) return file.failure();
+            return std::vector<std::string>{file ? game::file_written(*file, *name) : std::string(*name)};
+        };
+        return change_game_files(invocation, console, targets, [&]() -> common::Result<game::Change> {
+            SwapFile swaps;
+            if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return *failure;
+            const common::Result<std::optional<game::SwapTable>> table = build(swaps);
+            if (!table) return table.failure();
+            if (!*table) return Failure{game.title, "needs all fifteen of its PLU files: none is removed"};
+            common::Result<game::GameWrite> write = plu_write(swaps, invocation.pal, **table);
+            if (!write) return write.failure();
+            game::Change change;
+            change.writes.push_back(std::move(*write));
+            return change;
+        });
+    }
+    const game::ChangeTargets targets = [&] { return file_to_change(game, game::lookup_file_name, from); };
+    return change_game_files(invocation, console, targets, [&]() -> common::Result<game::Change> {
         SwapFile swaps;
         if (Status failure = read_swap_file(invocation, SwapAccess::write, swaps)) return *failure;
         const common::Result<std::optional<game::SwapTable>> table = build(swaps);
@@ -245,8 +257,8 @@ Status change_swap(const Invocation& invocation, const Console& console, const S
             if (!records_after) return records_after.failure().about(game::describe(swaps.file));
             said = game::describe_record_changes(swaps.records, *records_after);
         }
-        return GameChange{game::lookup_edit_write(swaps.file, swaps.target, std::move(swaps.bytes), *edit),
-                          std::move(said)};
+        return game::Change{{game::lookup_edit_write(swaps.file, swaps.target, std::move(swaps.bytes), *edit)},
+                            std::move(said)};
     });
 }
 

@@ -10,6 +10,7 @@
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
 #include "cli/swap_files.h"
+#include "game/named_palette.h"
 #include "formats/remap.h"
 #include "os/files.h"
 #include "tables/swap_tables.h"
@@ -49,7 +50,7 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
 
 Status run_swap_update(const Invocation& invocation, const Console& console) {
     return change_swap(invocation, console, [&](const SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
-        if (Status failure = refuse_input_that_is_target(invocation.input, swaps.target)) return *failure;
+        if (Status failure = game::refuse_input_that_is_target(invocation.input, swaps.target)) return *failure;
         const common::Result<game::SwapTable> table = table_from_input(swaps, invocation);
         if (!table) return table.failure();
         return std::optional(*table);

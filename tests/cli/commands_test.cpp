@@ -304,9 +304,14 @@ TEST_F(Commands, AnUpdateOfAReadOnlyGameFileFailsAndChangesNothing) {
     }
 }
 
-TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOne) {
+TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOneOnlyWhenAskedTo) {
     write_file(at("new.vga"), game_palette_bytes(2));
-    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga"}));
+    // Where no game palette is found at all, the directory is most likely not the game's.
+    const ProcessResult refused = paltrove({"update", "game", "new.vga"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "paltrove: PALETTE.DAT: is not here, loose or in DUKE3D.GRP; give --new to make a new one\n");
+    EXPECT_FALSE(std::filesystem::exists(at("PALETTE.DAT")));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga", "--new"}));
     EXPECT_EQ(read_file(at("PALETTE.DAT")),
               as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)), tables::TableSettings{})));
 }

@@ -69,12 +69,12 @@ const DryRunCase dry_run_cases[] = {
      {{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", black_water}})}, {"w.vga", one_white}},
      {"update", "water", "w.vga"},
      white_line + "--dry-run: would create LOOKUP.DAT, a file of 3841 bytes; nothing written\n"},
-    {"update of the game palette", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}}, {"update", "game", "g.vga"},
+    {"update of the game palette", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}}, {"update", "game", "g.vga", "--new"},
      white_line + "{tables}--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
     {"update of the game palette alone", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}},
      {"update", "game", "g.vga", "--palette-only"},
      white_line + "--dry-run: would write 768 bytes at 0 of PALETTE.DAT, every other byte as it is; nothing written\n"},
-    {"update of a game palette not there yet", {{"g.vga", one_white}}, {"update", "game", "g.vga"},
+    {"update of a game palette not there yet", {{"g.vga", one_white}}, {"update", "game", "g.vga", "--new"},
      "PALETTE.DAT is not there yet: it would be made with this palette\n"
      "32 shade tables (8192 entries) and a translucency table (65536 entries) would be added\n"
      "--dry-run: would create PALETTE.DAT, a file of 74498 bytes; nothing written\n"},

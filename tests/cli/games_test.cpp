@@ -177,11 +177,15 @@ TEST_F(Games, BloodTablesAreBuiltForBloodsPalette) {
             EXPECT_EQ(gray[shade * 256 + colour], normal[shade * 256 + (colour + 5) % 250]) << shade << " " << colour;
     EXPECT_TRUE(read_file(at("BLOOD.RFF")) == rff);
 
-    // update game: the palette and its tables in one step.
+    // update game: the palette and its tables in one change, and a word on the PLUs it left.
     std::filesystem::remove(at("NORMAL.PLU"));
     std::filesystem::remove(at("TRANS.TLU"));
     write_file(at("new.raw"), blood_palette_bytes(9));
-    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.raw"}));
+    const ProcessResult updated = paltrove({"update", "game", "new.raw"});
+    EXPECT_EQ(updated.exit_status, 0) << updated.err;
+    EXPECT_EQ(updated.out, "");
+    EXPECT_EQ(updated.err,
+              "paltrove: note: 14 more PLU files were not rebuilt for the new palette; --swaps rebuilds them\n");
     EXPECT_EQ(read_file(at("BLOOD.PAL")), blood_palette_bytes(9));
     const std::string new_levels = blood_palette_bytes(9);
     std::copy(new_levels.begin(), new_levels.end(), colours.bytes);
