@@ -78,6 +78,29 @@ std::string read_pal_number(std::string_view word, int& number) {
     return {};
 }
 
+std::optional<std::uint32_t> tile_number(std::string_view text) {
+    std::uint32_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
+// A tile number N (the range N-N) or a range A-B, A at most B; the problem in plain words, or an
+// empty string.
+std::string read_tile_range(std::string_view word, std::uint32_t& first, std::uint32_t& last) {
+    const std::size_t dash = word.find('-');
+    const std::optional<std::uint32_t> a = tile_number(word.substr(0, dash));
+    const std::optional<std::uint32_t> b = dash == std::string_view::npos ? a : tile_number(word.substr(dash + 1));
+    if (dash == std::string_view::npos && !a)
+        return "the tile number " + quoted(word) + " is not a whole number from 0 to 4294967295";
+    if (!a || !b) return "the tile range " + quoted(word) + " is not two whole numbers A-B from 0 to 4294967295";
+    if (*a > *b) return "the tile range " + quoted(word) + " runs backwards";
+    first = *a;
+    last = *b;
+    return {};
+}
+
 struct Parser {
     explicit Parser(const CommandInfo& parsed) : command(parsed) {}
 
@@ -209,6 +232,25 @@ struct Parser {
             break;
         }
         case option_dry_run: invocation.dry_run = true; break;
+        case option_dither: invocation.dither = true; break;
+        case option_import_fullbright: invocation.import_fullbright = true; break;
+        case option_remap_art: invocation.remap_art = true; break;
+        case option_tiles: {
+            std::uint32_t first = 0;
+            std::uint32_t last = 0;
+            if (std::string problem = read_tile_range(value, first, last); !problem.empty()) return "--tiles: " + problem;
+            invocation.tiles_first = first;
+            invocation.tiles_last = last;
+            break;
+        }
+        case option_old_palette:
+            if (value.empty()) return "--palette needs a palette file";
+            invocation.old_palette = std::string(value);
+            break;
+        case option_remap_file:
+            if (value.empty()) return "--map needs a remap file";
+            invocation.remap_file = std::string(value);
+            break;
         // Help and the version are taken before any value is: they never reach here.
         case option_help:
         case option_version: break;
@@ -240,6 +282,14 @@ struct Parser {
             case OperandKind::pal:
                 if (std::string problem = read_pal_number(word, invocation.pal); !problem.empty()) return problem;
                 break;
+            case OperandKind::tiles: {
+                std::uint32_t first = 0;
+                std::uint32_t last = 0;
+                if (std::string problem = read_tile_range(word, first, last); !problem.empty()) return problem;
+                invocation.tile = first;
+                if (word.find('-') != std::string_view::npos) invocation.last_tile = last;
+                break;
+            }
             case OperandKind::tile: {
                 std::uint32_t number = 0;
                 const char* end = word.data() + word.size();
