@@ -42,11 +42,23 @@ const OptionInfo options[] = {
     {option_version, "version", 'V', nullptr, "show the version", nullptr},
 };
 
-std::string palette_only_for_game(const Invocation& invocation) {
-    if (invocation.palette_only && !common::same_ignoring_case(invocation.palette, "game"))
-        return "--palette-only is for the game palette only";
-    if (invocation.make_new && !common::same_ignoring_case(invocation.palette, "game"))
-        return "--new is for the game palette only";
+// update's options that only the game palette's update takes, and the table options only where
+// it rebuilds the tables.
+// The ranges the table builder accepts, checked here so that they are usage errors.
+std::string table_options_in_range(const Invocation& invocation) {
+    const Status failure = tables::check_settings(ops::with_table_options({}, table_options(invocation)));
+    return failure ? failure->reason : std::string();
+}
+
+std::string game_palette_options(const Invocation& invocation) {
+    const bool game = common::same_ignoring_case(invocation.palette, "game");
+    const bool table_options = invocation.shades || invocation.translucency_percent || invocation.fullbright ||
+                               invocation.match || invocation.rebuild_swaps;
+    if (invocation.palette_only && !game) return "--palette-only is for the game palette only";
+    if (invocation.make_new && !game) return "--new is for the game palette only";
+    if (table_options && !game) return "the table options are for the game palette only";
+    if (table_options && invocation.palette_only) return "--palette-only rebuilds no tables: no table options with it";
+    if (std::string range = table_options_in_range(invocation); !range.empty()) return range;
     return {};
 }
 
@@ -66,11 +78,6 @@ std::string options_for_two_sources(const Invocation& invocation) {
     return {};
 }
 
-// The ranges the table builder accepts, checked here so that they are usage errors.
-std::string table_options_in_range(const Invocation& invocation) {
-    const Status failure = tables::check_settings(ops::with_table_options({}, table_options(invocation)));
-    return failure ? failure->reason : std::string();
-}
 
 // A remap holds the table's own bytes; there is no shade to see its colours through.
 std::string shade_for_colours(const Invocation& invocation) {
@@ -87,7 +94,7 @@ constexpr OperandInfo tile_numbers{"N", OperandKind::tiles, false};
 std::string remap_art_for_game(const Invocation& invocation) {
     if (invocation.remap_art && !common::same_ignoring_case(invocation.palette, "game"))
         return "--remap-art is for the game palette, which the art is drawn in";
-    return palette_only_for_game(invocation);
+    return game_palette_options(invocation);
 }
 
 std::string one_remap(const Invocation& invocation) {
@@ -108,8 +115,8 @@ const CommandInfo commands[] = {
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
     {CommandId::update, "update", {name, in},
-     option_format | option_to | option_palette_only | option_new | option_swaps | option_game | option_dry_run |
-         option_remap_art,
+     option_format | option_to | option_palette_only | option_new | option_swaps | option_shades | option_translucency |
+         option_fullbright | option_match | option_game | option_dry_run | option_remap_art,
      section_palettes | section_formats, remap_art_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"

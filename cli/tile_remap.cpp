@@ -11,16 +11,6 @@
 
 namespace cli {
 
-namespace {
-
-const game::PaletteInfo* game_palette_of(const game::GameInfo& game) {
-    for (const game::PaletteInfo& palette : game.palettes)
-        if (palette.is_game_palette) return &palette;
-    return nullptr;
-}
-
-}  // namespace
-
 Status run_tile_remap(const Invocation& invocation, const Console& console) {
     const common::Result<const game::GameInfo*> game = chosen_game(invocation);
     if (!game) return game.failure();
@@ -39,7 +29,7 @@ Status run_tile_remap(const Invocation& invocation, const Console& console) {
         if (!table) return table.failure().about(invocation.remap_file);
         std::copy(table->begin(), table->end(), remap.map.begin());
     } else {
-        const game::PaletteInfo* palette = game_palette_of(**game);
+        const game::PaletteInfo* palette = game::game_palette_of(**game);
         const common::Result<game::GamePalette> colours = read_palette_file(
             invocation.old_palette, std::nullopt, palette != nullptr ? palette->levels : game::Levels::six_bit);
         if (!colours) return colours.failure();

@@ -79,8 +79,7 @@ common::Result<ChosenPalette> read_chosen_palette(const Invocation& invocation, 
         if (!named) return named.failure();
         palette = *named;
     } else {
-        for (const game::PaletteInfo& entry : game.palettes)
-            if (entry.is_game_palette) palette = &entry;
+        palette = game::game_palette_of(game);
         if (palette == nullptr) return common::failed(game.title, "has no game palette to draw its tiles in");
     }
     const common::Result<game::GameFile> file = game::find_game_file(finders.game_files, palette->game_file);

@@ -20,6 +20,11 @@ namespace cli {
 
 namespace {
 
+// The PLU files of Blood that an update of its game palette leaves as they were.
+std::string not_rebuilt(int plus, const char* would_be) {
+    return std::to_string(plus) + " more PLU files " + would_be + " rebuilt for the new palette; --swaps rebuilds them";
+}
+
 // What a dry run says of the update: the colours that would change, then the tables' changes.
 std::string describe_update(const ops::PaletteUpdatePlan& plan, const game::GamePalette& colours,
                             const Console& console) {
@@ -31,6 +36,7 @@ std::string describe_update(const ops::PaletteUpdatePlan& plan, const game::Game
     else if (plan.change.writes.back().creates)
         description = plan.change.writes.back().target + " is not there yet: it would be made with this palette\n";
     if (plan.old_tables) description += describe_table_changes(*plan.old_tables, plan.rebuilt_file);
+    if (plan.plus_not_rebuilt > 0) description += not_rebuilt(plan.plus_not_rebuilt, "would not be") + "\n";
     if (plan.art_remap) description += "--remap-art: " + ops::describe_art_remap(*plan.art_remap, true) + "\n";
     return description;
 }
@@ -67,9 +73,8 @@ Status run_update(const Invocation& invocation, const Console& console) {
             return std::move(plan->change);
         });
     if (failure) return failure;
-    if (plus_not_rebuilt > 0)
-        std::fprintf(stderr, "paltrove: note: %d more PLU files were not rebuilt for the new palette; --swaps rebuilds them\n",
-                     plus_not_rebuilt);
+    if (plus_not_rebuilt > 0 && !invocation.dry_run)
+        std::fprintf(stderr, "paltrove: note: %s\n", not_rebuilt(plus_not_rebuilt, "were not").c_str());
     return std::nullopt;
 }
 

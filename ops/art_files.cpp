@@ -14,12 +14,6 @@ namespace {
 // beyond any real one, which is about a megabyte.
 constexpr std::uint64_t art_file_limit = std::uint64_t{1} << 30;
 
-const game::PaletteInfo* game_palette_of(const game::GameInfo& game) {
-    for (const game::PaletteInfo& palette : game.palettes)
-        if (palette.is_game_palette) return &palette;
-    return nullptr;
-}
-
 }  // namespace
 
 common::Result<std::vector<ArtFileFound>> find_art_files(const game::GameInfo& game,
@@ -67,7 +61,7 @@ common::Result<tables::Fullbright> fullbright_of_normal_plu(const game::GameInfo
 }
 
 common::Result<GameColours> read_game_colours(const game::GameInfo& game, std::optional<std::string_view> from) {
-    const game::PaletteInfo* palette = game_palette_of(game);
+    const game::PaletteInfo* palette = game::game_palette_of(game);
     if (palette == nullptr) return common::failed(game.title, "has no game palette to match the art's colours to");
     const common::Result<game::GameFile> file = game::locate_game_file(game, palette->game_file, from);
     if (!file) return file.failure();

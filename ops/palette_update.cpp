@@ -206,7 +206,7 @@ common::Result<PaletteUpdatePlan> plan_palette_update(const PaletteUpdate& updat
 }
 
 common::Result<std::string> bare_game_palette_target(const game::GameInfo& game) {
-    const game::PaletteInfo& palette = *game::palette_by_name(game.palettes, "game");
+    const game::PaletteInfo& palette = *game::game_palette_of(game);
     const common::Result<game::GameFile> file = game::locate_game_file(game, palette.game_file);
     if (!file && !file.failure().absent) return file.failure();
     return file && !file->in_archive() ? file->path : std::string(palette.game_file);

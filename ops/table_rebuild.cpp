@@ -15,7 +15,7 @@ std::optional<std::string_view> from_of(const TableRebuild& rebuild) {
 }
 
 common::Result<TableRebuildPlan> plan_blood_tables(const TableRebuild& rebuild) {
-    const game::PaletteInfo& palette = *game::palette_by_name(rebuild.game->palettes, "game");
+    const game::PaletteInfo& palette = *game::game_palette_of(*rebuild.game);
     const common::Result<game::PalettePlace> place = game::locate_palette(*rebuild.game, palette, from_of(rebuild));
     if (!place) return place.failure();
     const common::Result<game::GamePalette> colours = game::read_palette(*place);

@@ -42,6 +42,12 @@ Files with(Files files, const std::string& name, const std::string& bytes) {
     return files;
 }
 
+Files blood_with(const std::string& name, const std::string& bytes) {
+    Files files = loose_blood_files();
+    if (!bytes.empty()) files[name] = bytes;
+    return files;
+}
+
 // Two tile files of 4 tiles each, and a picture of two pixels for a tile.
 const std::string tiles_000 = art_writer::make_art(0, {{16, 8}, {0, 0}, {3, 3}, {5, 2}});
 const std::string tiles_001 = art_writer::make_art(4, {{7, 5}, {0, 4}, {20, 30}, {1, 1}});
@@ -71,11 +77,16 @@ const FaultCase fault_cases[] = {
     {"update of a LOOKUP.DAT palette in place", loose, {"update", "water", "new.vga"}},
     {"update of a LOOKUP.DAT palette from the archive, making a loose file", archive_only,
      {"update", "ending", "new.vga"}},
-    {"update of the game palette and its tables", loose, {"update", "game", "new.vga", "--new"}},
+    {"update of the game palette and its tables", loose, {"update", "game", "new.vga"}},
     {"update of the game palette alone", loose, {"update", "game", "new.vga", "--palette-only"}},
-    {"update of the game palette from the archive, making a loose file", archive_only, {"update", "game", "new.vga", "--new"}},
+    {"update of the game palette from the archive, making a loose file", archive_only, {"update", "game", "new.vga"}},
     {"update of a game palette not there yet", {{"new.vga", new_colours}}, {"update", "game", "new.vga", "--new"}},
     {"tables", loose, {"tables", "--shades", "16"}},
+    // Blood: its palette with its tables, and every PLU, each one change of several files.
+    {"Blood's update of its game palette and its tables", blood_with("new.raw", blood_palette_bytes(7)),
+     {"update", "game", "new.raw"}},
+    {"Blood's tables with every PLU", blood_with("new.raw", ""), {"tables", "--swaps"}},
+    {"Blood's swap make", blood_with("new.raw", ""), {"swap", "make", "3", "--map", "1-9=10-18"}},
     {"swap make of a new number, rewriting the file", loose, {"swap", "make", "30", "--map", "1-9=10-18"}},
     {"swap make of a number there, in place", loose, {"swap", "make", "21", "--map", "1-9=10-18"}},
     {"swap update from a remap", with(loose, "red.rmp", std::string(256, '\x07')), {"swap", "update", "21", "red.rmp"}},

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cli_fixture.h"
+#include "game_data.h"
 #include "game/games.h"
 #include "game/plu_files.h"
 #include "support/grp_writer.h"
@@ -13,35 +14,6 @@
 #include "tables/tables.h"
 
 namespace {
-
-// 768 bytes of 8-bit levels in which most levels occur, different for each `seed`.
-std::string blood_palette_bytes(int seed) {
-    std::string bytes(768, '\0');
-    for (int i = 0; i < 768; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 37 + seed * 11) % 256);
-    return bytes;
-}
-
-struct BloodFile {
-    const char* name;
-    const char* type;
-    const char* palette;  // its NAME on the command line
-    int seed;
-};
-constexpr BloodFile blood_files[] = {
-    {"BLOOD", "PAL", "game", 1}, {"WATER", "PAL", "water", 2},         {"BEAST", "PAL", "beast", 3},
-    {"SEWER", "PAL", "sewer", 4}, {"INVULN1", "PAL", "invulnerable", 5},
-};
-
-// A PLU whose every shade row maps each colour to `colour + shift`, and colours 250 to 255 to
-// themselves at every shade (so they are fullbright).
-std::string plu_bytes(int shift) {
-    std::string bytes(game::plu_bytes, '\0');
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const int colour = static_cast<int>(at % 256);
-        bytes[at] = static_cast<char>(colour >= 250 ? colour : (colour + shift + static_cast<int>(at / 256)) % 250);
-    }
-    return bytes;
-}
 
 // Blood's archive: its five palettes (the first two with their heads encrypted) and its fifteen
 // PLUs, PLU n shifting colours by n (NORMAL.PLU encrypted too).
