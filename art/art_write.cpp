@@ -89,6 +89,11 @@ std::vector<std::uint8_t> rewrite_art_file(std::span<const std::uint8_t> file, c
         header_and_tables(common::little_endian_32(file.data()), tables.stated_count, tables.first_tile, count, widths,
                           heights, file.subspan(animations_at, 4 * std::size_t{count}));
     std::uint64_t old_end = header_bytes + table_bytes_per_tile * std::uint64_t{count};
+    // The new file's size, so that its bytes are put in place without a move.
+    std::uint64_t new_size = out.size();
+    for (std::uint32_t i = 0; i < count; ++i) new_size += std::uint64_t{widths[i]} * heights[i];
+    const std::uint64_t tiles_end = count > 0 ? tables.tiles.back().offset + tables.tiles.back().pixel_bytes() : old_end;
+    out.reserve(static_cast<std::size_t>(new_size + (file.size() > tiles_end ? file.size() - tiles_end : 0)));
     for (std::uint32_t i = 0; i < count; ++i) {
         const TileEntry& entry = tables.tiles[i];
         old_end = entry.offset + entry.pixel_bytes();

@@ -1,6 +1,9 @@
 #include "tables/art_match.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "game/palette_dat.h"
 
@@ -9,6 +12,21 @@ namespace tables {
 namespace {
 
 constexpr int transparent = 255;
+
+// The box of sRGB's colours in OKLab, a little wider: lightness from 0 to 1, a from -0.234
+// (green) to 0.276 (magenta), b from -0.312 (blue) to 0.199 (yellow).
+constexpr Point srgb_low{{0.0, -0.24, -0.32}};
+constexpr Point srgb_high{{1.0, 0.28, 0.2}};
+
+// A colour held within that box, as error diffusion in levels holds each within 0 to 255: where
+// the palette has nothing near a picture's colours, the error would otherwise grow from pixel to
+// pixel without end, and streak.
+Point within_srgb(const Point& point) {
+    Point held = point;
+    for (int axis = 0; axis < 3; ++axis)
+        held.coordinate[axis] = std::clamp(held.coordinate[axis], srgb_low.coordinate[axis], srgb_high.coordinate[axis]);
+    return held;
+}
 
 // The linear light of each 8-bit sRGB level, computed once.
 const std::array<double, 256>& linear_of_level() {
@@ -42,8 +60,7 @@ Fullbright fullbright_of_tables(const game::GamePalette& colours, game::Levels l
     TableSettings rebuild;
     rebuild.shades = shades;
     rebuild.levels = levels;
-    const std::vector<std::uint8_t> rebuilt = build_shade_tables(colours, rebuild);
-    return kept & ~game::fullbright_colours(rebuilt, shades);
+    return kept & ~kept_at_every_shade_by_rebuild(colours, rebuild, kept);
 }
 
 Point oklab_of_srgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -70,12 +87,33 @@ ColourMatch prepare_colour_match(const game::GamePalette& colours, game::Levels 
         for (int c = 0; c < 3; ++c) packed.bytes[3 * position + c] = packed.bytes[3 * (count - 1) + c];
         match.index_of[static_cast<std::size_t>(position)] = match.index_of[static_cast<std::size_t>(count - 1)];
     }
-    match.search = prepare_search(Match::oklab, packed, levels);
+    // The grid over every colour a picture may have too, so that no 8-bit colour is searched for
+    // outside it.
+    match.search = prepare_search_covering(Match::oklab, packed, levels, srgb_low, srgb_high);
+    const Weights weights = weights_of(Match::oklab);
+    for (int position = 0; position < count; ++position) {
+        const std::size_t index = match.index_of[static_cast<std::size_t>(position)];
+        double nearest_other = std::numeric_limits<double>::infinity();
+        bool copy_before = false;
+        for (int other = 0; other < count && !copy_before; ++other) {
+            if (other == position) continue;
+            const double apart = distance(weights, match.points[index], match.points[match.index_of[static_cast<std::size_t>(other)]]);
+            if (apart == 0.0 && other < position) copy_before = true;
+            if (apart > 0.0) nearest_other = std::min(nearest_other, apart);
+        }
+        // By the triangle inequality a query nearer than half the way to the nearest other target
+        // is nearer to this one than to any other, by a margin the rounding cannot undo.
+        match.sure_within[index] = copy_before || !std::isfinite(nearest_other) ? 0.0 : nearest_other / 4 * (1 - 1e-9);
+    }
     return match;
 }
 
 int nearest_target(ColourMatch& match, const Point& query, int guess) {
-    return match.index_of[static_cast<std::size_t>(nearest(match.search, query, guess))];
+    if (guess >= 0 &&
+        distance(weights_of(Match::oklab), query, match.points[static_cast<std::size_t>(guess)]) <
+            match.sure_within[static_cast<std::size_t>(guess)])
+        return guess;
+    return match.index_of[static_cast<std::size_t>(nearest(match.search, query))];
 }
 
 std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
@@ -83,10 +121,14 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
     const std::size_t pixels = std::size_t{width} * height;
     std::vector<std::uint8_t> indexes(pixels);
     if (!dither) {
-        // Pictures repeat their colours: the last few answers are kept by colour.
-        constexpr std::size_t remembered = 4096;
+        // Pictures repeat their colours: answers are kept by colour, the last of each slot.
+        // As many slots as pixels up to 65,536 (a power of two): a small tile costs no large table.
+        std::size_t remembered = 16;
+        while (remembered < pixels && remembered < 65536) remembered *= 2;
+        const int shift = 32 - std::countr_zero(remembered);
         std::vector<std::uint32_t> colour_at(remembered, 0xffffffffu);
         std::vector<std::uint8_t> answer(remembered);
+        int guess = -1;  // the answer before: neighbouring pixels are mostly alike
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::uint8_t* pixel = rgba.data() + 4 * i;
             if (pixel[3] < 128) {
@@ -94,18 +136,21 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
                 continue;
             }
             const std::uint32_t colour = std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
-            const std::size_t slot = (colour * 2654435761u) >> 20 & (remembered - 1);
+            const std::size_t slot = (colour * 2654435761u) >> shift;
             if (colour_at[slot] != colour) {
                 colour_at[slot] = colour;
-                answer[slot] = static_cast<std::uint8_t>(nearest_target(match, oklab_of_srgb(pixel[0], pixel[1], pixel[2])));
+                answer[slot] =
+                    static_cast<std::uint8_t>(nearest_target(match, oklab_of_srgb(pixel[0], pixel[1], pixel[2]), guess));
             }
             indexes[i] = answer[slot];
+            guess = answer[slot];
         }
         return indexes;
     }
     // The error each pixel of this row and the next takes, with a column of room on either side.
     std::vector<Point> row_error(std::size_t{width} + 2, Point{{0, 0, 0}});
     std::vector<Point> next_error(std::size_t{width} + 2, Point{{0, 0, 0}});
+    int guess = -1;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::size_t i = std::size_t{y} * width + x;
@@ -114,8 +159,9 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
                 indexes[i] = transparent;
                 continue;
             }
-            const Point wanted = plus(oklab_of_srgb(pixel[0], pixel[1], pixel[2]), row_error[x + 1]);
-            const int found = nearest_target(match, wanted);
+            const Point wanted = within_srgb(plus(oklab_of_srgb(pixel[0], pixel[1], pixel[2]), row_error[x + 1]));
+            const int found = nearest_target(match, wanted, guess);
+            guess = found;
             indexes[i] = static_cast<std::uint8_t>(found);
             const Point error = minus(wanted, match.points[static_cast<std::size_t>(found)]);
             add_share(row_error[x + 2], error, 7.0 / 16);

@@ -42,13 +42,19 @@ struct ColourMatch {
     NearestSearch search;                     // over the targets, packed from position 0
     std::array<std::uint8_t, 256> index_of{};  // a position's palette index
     PalettePoints points{};                   // every colour of the palette, by index
+    // For each target, a squared distance within which it is surely the nearest: a quarter of the
+    // squared distance to the nearest other target (less a margin far wider than any rounding), 0
+    // for a colour that is no target or has a copy of lower index among them. A query that near a
+    // guess needs no search: every other target is further.
+    std::array<double, 256> sure_within{};
 };
 
 // The targets: every colour of `colours` (of `levels`) but those of `left_out`, and never 255.
 // With no colour left to match (all left out), every colour but 255.
 ColourMatch prepare_colour_match(const game::GamePalette& colours, game::Levels levels, Fullbright left_out);
 
-// The target nearest to `query`; `guess` as nearest's.
+// The target nearest to `query`. `guess`, a palette index or -1, is answered at once when the
+// query lies within its sure_within; the answer is the same whatever it is.
 int nearest_target(ColourMatch& match, const Point& query, int guess = -1);
 
 // A picture's pixels of 8-bit RGBA (width x height, row by row) as palette indexes, row by row:
@@ -56,7 +62,9 @@ int nearest_target(ColourMatch& match, const Point& query, int guess = -1);
 // Floyd-Steinberg error diffusion in OKLab: rows top to bottom, each left to right, a pixel's
 // error (its colour plus the error it took, less the target's colour) passed on 7/16 to the next
 // pixel, 3/16, 5/16 and 1/16 to the pixels below left, below and below right. Transparent pixels
-// take no error and pass none.
+// take no error and pass none. The colour a pixel asks for is held within the box of sRGB's
+// colours in OKLab, as diffusion in levels holds them within 0 to 255, so that where the palette
+// lacks a picture's colours the error does not grow without end.
 std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
                                         ColourMatch& match, bool dither);
 

@@ -105,6 +105,22 @@ TEST(ArtMatch, TheFullbrightColoursAreThoseTheTablesKeepAndARebuildWouldNot) {
     EXPECT_TRUE(tables::fullbright_of_tables(colours, game::Levels::six_bit, {}, 0).none()) << "no tables";
 }
 
+TEST(ArtMatch, WhatARebuildKeepsAtEveryShadeIsWhatItsTablesKeep) {
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        game::GamePalette colours = random_palette(seed, seed == 3 ? 20 : 256);
+        set_colour(colours, 9, 0, 0, 0);
+        set_colour(colours, 10, 1, 0, 1);
+        for (const int shades : {1, 8, 32}) {
+            tables::TableSettings settings;
+            settings.shades = shades;
+            const tables::Fullbright kept =
+                game::fullbright_colours(tables::build_shade_tables(colours, settings), shades);
+            EXPECT_EQ(tables::kept_at_every_shade_by_rebuild(colours, settings, tables::Fullbright().set()), kept)
+                << "seed " << seed << ", " << shades << " shades";
+        }
+    }
+}
+
 TEST(ArtMatch, ARemapKeepsEachColourAndTheFullbrightColoursApart) {
     const game::GamePalette old_colours = random_palette(21);
     // The new palette: the old colours in reverse order (0..254), so that every colour has an exact
