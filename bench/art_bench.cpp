@@ -113,9 +113,9 @@ std::string chunk(const char* type, const std::string& data) {
     return out;
 }
 
-// A 320 x 200 RGB picture of smooth gradients, deflated as a paint program saves it: with
-// `noisy`, noise in every level, as a photograph has it (nearly every pixel a colour of its own);
-// without, as a sprite is painted (a few thousand colours).
+// A 320 x 200 RGB picture of gradients, deflated as a paint program saves it: with `noisy`,
+// noise in every level, as a photograph has it (nearly every pixel a colour of its own); without,
+// in steps of 16 levels, as a sprite is painted in bands of a few hundred colours.
 std::string picture(unsigned seed, bool noisy) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(noisy ? -12 : 0, noisy ? 12 : 0);
@@ -125,7 +125,8 @@ std::string picture(unsigned seed, bool noisy) {
         for (int x = 0; x < drawn_width; ++x)
             for (int channel = 0; channel < 3; ++channel) {
                 const double wave = 127.5 + 127.5 * std::sin(x * 0.02 * (channel + 1) + y * 0.03 + seed);
-                raw += static_cast<char>(std::clamp(static_cast<int>(wave) + noise(random), 0, 255));
+                const int level = std::clamp(static_cast<int>(wave) + noise(random), 0, 255);
+                raw += static_cast<char>(noisy ? level : level / 16 * 16);
             }
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
     Row remap{"update game NEW.PAL -f raw --remap-art (20 tile files and PALETTE.DAT written)", {}, {}, {}, {}, 2.0};
     Row plain{"tile import 1405 PHOTOGRAPH.PNG (320 x 200 truecolour, noisy)", {}, {}, {}, {}, 1.5};
     Row dither{"tile import 1405 PHOTOGRAPH.PNG --dither", {}, {}, {}, {}, 1.5};
-    Row painted{"tile import 1405 PAINTED.PNG (320 x 200 truecolour, smooth)", {}, {}, {}, {}, 1.5};
+    Row painted{"tile import 1405 PAINTED.PNG (320 x 200 truecolour, in bands)", {}, {}, {}, {}, 1.5};
     Row painted_dither{"tile import 1405 PAINTED.PNG --dither", {}, {}, {}, {}, 1.5};
     for (int round = 0; round < rounds; ++round) {
         restore();

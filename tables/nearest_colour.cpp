@@ -16,7 +16,7 @@ using game::palette_colours;
 constexpr int grid_cells_wanted = 2048;
 // A grid that covers more than the palette's colours (prepare_search_covering) is finer, so that
 // its cells around the palette's colours are no larger.
-constexpr int covering_grid_cells_wanted = 8192;
+constexpr int covering_grid_cells_wanted = 4096;
 constexpr std::uint32_t unfilled = 0xffffffff;
 
 // A colour is left out of a cell only when a test shows, by this relative margin, that another
