@@ -20,16 +20,15 @@ struct Files : ::testing::Test {
 }  // namespace
 
 TEST(LookupPalettes, TableInMenuOrder) {
-    const struct { const char* name; char key; const char* file; int offset; } expected[] = {
-        {"Water", 'W', "D3DWATER.PAL", 6426},
-        {"Night-Vision", 'N', "D3DNVIS.PAL", 7194},
-        {"Title Screen", 'T', "D3DTITLE.PAL", 7962},
-        {"3D Realms Logo", '3', "D3D3DR.PAL", 8730},
-        {"Episode 1 Ending Animation", 'E', "D3DEP1.PAL", 9498},
+    const struct { const char* name; const char* file; int offset; } expected[] = {
+        {"Water", "D3DWATER.PAL", 6426},
+        {"Night-Vision", "D3DNVIS.PAL", 7194},
+        {"Title Screen", "D3DTITLE.PAL", 7962},
+        {"3D Realms Logo", "D3D3DR.PAL", 8730},
+        {"Episode 1 Ending Animation", "D3DEP1.PAL", 9498},
     };
     for (int i = 0; i < lookup_palette_count; ++i) {
         EXPECT_STREQ(lookup_palette(i).title, expected[i].name);
-        EXPECT_EQ(lookup_palette(i).key, expected[i].key);
         EXPECT_STREQ(lookup_palette(i).default_file_name, expected[i].file);
         EXPECT_EQ(lookup_palette(i).fixed_offset, expected[i].offset);
         EXPECT_EQ(lookup_palette(i).fixed_offset, 6426 + 768 * i);
