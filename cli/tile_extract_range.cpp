@@ -41,9 +41,9 @@ Status run_tile_extract_range(const Invocation& invocation, const Console&) {
         image.pixels = pixels->tile.pixels;
         image.palette = *colours;
         image.transparent = art::transparent_index;
-        std::vector<std::uint8_t> png = formats::write_indexed_png(image);
-        if (png.empty()) return Failure{output, "the tile could not be encoded as a PNG image"};
-        writes.push_back(game::whole_file_write(output, std::move(png), false));
+        common::Result<std::vector<std::uint8_t>> png = formats::write_indexed_png(image);
+        if (!png) return png.failure().about(output);
+        writes.push_back(game::whole_file_write(output, std::move(*png), false));
     }
     if (writes.empty())
         return Failure{"tiles " + std::to_string(*invocation.tile) + " to " + std::to_string(*invocation.last_tile),
