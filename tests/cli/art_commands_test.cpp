@@ -10,6 +10,7 @@
 #include "cli_fixture.h"
 #include "formats/png_fixture.h"
 #include "support/art_writer.h"
+#include "support/grp_writer.h"
 #include "tables/colour_space.h"
 #include "tables/tables.h"
 
@@ -126,6 +127,19 @@ TEST_F(ArtCommands, ATileExtractedAndImportedUnchangedLeavesItsFileByteForByte) 
                                          bytes_of(tiles_000).subspan(16 + 32 + 128 + (kept == 2 ? 0 : 9)))
                       .pixels);
     EXPECT_EQ(read_file(at("TILES001.ART")), tiles_001);
+}
+
+TEST_F(ArtCommands, ATileOfTheArchiveGoesIntoALooseCopyBesideItAndTheArchiveStaysAsItWas) {
+    const std::string grp = grp_writer::make_grp(
+        {{"TILES000.ART", tiles_000}, {"TILES001.ART", tiles_001}, {"PALETTE.DAT", palette_dat(colours)}});
+    write_file(at("DUKE3D.GRP"), grp);
+    write_file(at("sprite.png"), rgba_png(2, 2, Bytes(16, 200)));
+    EXPECT_QUIET_SUCCESS(paltrove({"tile", "import", "5", "sprite.png"}));
+    EXPECT_EQ(read_file(at("DUKE3D.GRP")), grp);
+    EXPECT_FALSE(std::filesystem::exists(at("TILES000.ART"))) << "only the file that changes is copied";
+    EXPECT_EQ(tile_of("TILES001.ART", 5).width, 2);
+    EXPECT_EQ(tile_of("TILES001.ART", 4).pixels,
+              art::parse_tile(bytes_of(tiles_001), *art::parse_art_tables(bytes_of(tiles_001), tiles_001.size()), 4)->pixels);
 }
 
 TEST_F(ArtCommands, ATruecolourPictureBecomesTheNearestColoursNeverFullbrightAnd255ForTransparency) {
