@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 
 #include "game/palette_dat.h"
 
@@ -90,29 +89,10 @@ ColourMatch prepare_colour_match(const game::GamePalette& colours, game::Levels 
     // The grid over every colour a picture may have too, so that no 8-bit colour is searched for
     // outside it.
     match.search = prepare_search_covering(Match::oklab, packed, levels, srgb_low, srgb_high);
-    const Weights weights = weights_of(Match::oklab);
-    for (int position = 0; position < count; ++position) {
-        const std::size_t index = match.index_of[static_cast<std::size_t>(position)];
-        double nearest_other = std::numeric_limits<double>::infinity();
-        bool copy_before = false;
-        for (int other = 0; other < count && !copy_before; ++other) {
-            if (other == position) continue;
-            const double apart = distance(weights, match.points[index], match.points[match.index_of[static_cast<std::size_t>(other)]]);
-            if (apart == 0.0 && other < position) copy_before = true;
-            if (apart > 0.0) nearest_other = std::min(nearest_other, apart);
-        }
-        // By the triangle inequality a query nearer than half the way to the nearest other target
-        // is nearer to this one than to any other, by a margin the rounding cannot undo.
-        match.sure_within[index] = copy_before || !std::isfinite(nearest_other) ? 0.0 : nearest_other / 4 * (1 - 1e-9);
-    }
     return match;
 }
 
-int nearest_target(ColourMatch& match, const Point& query, int guess) {
-    if (guess >= 0 &&
-        distance(weights_of(Match::oklab), query, match.points[static_cast<std::size_t>(guess)]) <
-            match.sure_within[static_cast<std::size_t>(guess)])
-        return guess;
+int nearest_target(ColourMatch& match, const Point& query) {
     return match.index_of[static_cast<std::size_t>(nearest(match.search, query))];
 }
 
@@ -128,7 +108,6 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
         const int shift = 32 - std::countr_zero(remembered);
         std::vector<std::uint32_t> colour_at(remembered, 0xffffffffu);
         std::vector<std::uint8_t> answer(remembered);
-        int guess = -1;  // the answer before: neighbouring pixels are mostly alike
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::uint8_t* pixel = rgba.data() + 4 * i;
             if (pixel[3] < 128) {
@@ -139,18 +118,15 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
             const std::size_t slot = (colour * 2654435761u) >> shift;
             if (colour_at[slot] != colour) {
                 colour_at[slot] = colour;
-                answer[slot] =
-                    static_cast<std::uint8_t>(nearest_target(match, oklab_of_srgb(pixel[0], pixel[1], pixel[2]), guess));
+                answer[slot] = static_cast<std::uint8_t>(nearest_target(match, oklab_of_srgb(pixel[0], pixel[1], pixel[2])));
             }
             indexes[i] = answer[slot];
-            guess = answer[slot];
         }
         return indexes;
     }
     // The error each pixel of this row and the next takes, with a column of room on either side.
     std::vector<Point> row_error(std::size_t{width} + 2, Point{{0, 0, 0}});
     std::vector<Point> next_error(std::size_t{width} + 2, Point{{0, 0, 0}});
-    int guess = -1;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::size_t i = std::size_t{y} * width + x;
@@ -160,8 +136,7 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
                 continue;
             }
             const Point wanted = within_srgb(plus(oklab_of_srgb(pixel[0], pixel[1], pixel[2]), row_error[x + 1]));
-            const int found = nearest_target(match, wanted, guess);
-            guess = found;
+            const int found = nearest_target(match, wanted);
             indexes[i] = static_cast<std::uint8_t>(found);
             const Point error = minus(wanted, match.points[static_cast<std::size_t>(found)]);
             add_share(row_error[x + 2], error, 7.0 / 16);

@@ -42,20 +42,14 @@ struct ColourMatch {
     NearestSearch search;                     // over the targets, packed from position 0
     std::array<std::uint8_t, 256> index_of{};  // a position's palette index
     PalettePoints points{};                   // every colour of the palette, by index
-    // For each target, a squared distance within which it is surely the nearest: a quarter of the
-    // squared distance to the nearest other target (less a margin far wider than any rounding), 0
-    // for a colour that is no target or has a copy of lower index among them. A query that near a
-    // guess needs no search: every other target is further.
-    std::array<double, 256> sure_within{};
 };
 
 // The targets: every colour of `colours` (of `levels`) but those of `left_out`, and never 255.
 // With no colour left to match (all left out), every colour but 255.
 ColourMatch prepare_colour_match(const game::GamePalette& colours, game::Levels levels, Fullbright left_out);
 
-// The target nearest to `query`. `guess`, a palette index or -1, is answered at once when the
-// query lies within its sure_within; the answer is the same whatever it is.
-int nearest_target(ColourMatch& match, const Point& query, int guess = -1);
+// The target nearest to `query`.
+int nearest_target(ColourMatch& match, const Point& query);
 
 // A picture's pixels of 8-bit RGBA (width x height, row by row) as palette indexes, row by row:
 // alpha below 128 becomes 255; every other pixel the nearest target. With `dither`,
