@@ -50,6 +50,15 @@ inline std::string colour_beyond_palette_message(unsigned index, std::size_t col
            std::to_string(colours) + (colours == 1 ? " colour)" : " colours)");
 }
 
+// The colour type its header gives (3 for an indexed image), or -1 when the bytes hold no header
+// after the signature. A decoder may hand over other images as indexed too (a grey one with a
+// tRNS grey, as a palette of greys): what the file is comes from its header.
+inline int header_colour_type(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 8 + 8 + 13) return -1;
+    if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') return -1;
+    return bytes[8 + 8 + 9];
+}
+
 // The number of colours of an indexed image's PLTE chunk, looked for from the header to the
 // first image data without reading anything outside `bytes`; 0 when it is not an indexed image or
 // has no PLTE there. Both decoders refuse a palette of more than 256 colours as damage, without

@@ -353,7 +353,7 @@ common::Result<PngImage> read_png_image(std::span<const std::uint8_t> bytes) {
     PngImage image;
     image.width = opened.width;
     image.height = opened.height;
-    if (bits != 0) {
+    if (bits != 0 && png_image::header_colour_type(bytes) == 3) {
         codecs::Com<IWICPalette> colours;
         result = factory->CreatePalette(colours.out());
         if (SUCCEEDED(result)) result = opened.frame->CopyPalette(colours.p);
