@@ -126,28 +126,53 @@ std::vector<std::uint8_t> new_art_file(std::uint32_t first, std::uint32_t count,
     return out;
 }
 
-RemappedFile remap_art_file(std::span<const std::uint8_t> file, const ArtFile& tables,
+RemappedFile remap_art_file(std::vector<std::uint8_t> file, const ArtFile& tables,
                             const std::array<std::uint8_t, 256>& map, std::uint32_t first_tile,
                             std::uint32_t last_tile) {
     RemappedFile result;
-    result.bytes.assign(file.begin(), file.end());
+    result.bytes = std::move(file);
     std::array<std::uint8_t, 256> kept = map;
     kept[transparent_index] = transparent_index;
     const std::uint32_t first = std::max(first_tile, tables.first_tile);
     const std::uint32_t last = std::min(last_tile, tables.last_tile);
     if (first > last) return result;
-    // The tiles of a range lie one after another: their pixels are one run of bytes.
+    // The tiles of a range lie one after another: their pixels are one run of bytes. The values
+    // are counted in four tallies taken in turn, so that a run of one value does not make each
+    // count wait for the one before.
     const std::uint64_t begin = tables.entry(first).offset;
     const std::uint64_t end = tables.entry(last).offset + tables.entry(last).pixel_bytes();
-    std::uint64_t changed = 0;
-    for (std::uint8_t* at = result.bytes.data() + begin; at != result.bytes.data() + end; ++at) {
-        const std::uint8_t before = *at;
-        ++result.counts[before];
-        *at = kept[before];
+    std::uint8_t* at = result.bytes.data() + begin;
+    std::uint8_t* const stop = result.bytes.data() + end;
+    std::array<std::array<std::uint32_t, 256>, 4> tallies{};
+    std::uint64_t counted = 0;
+    const auto fold = [&] {
+        for (std::size_t value = 0; value < 256; ++value) {
+            result.counts[value] += std::uint64_t{tallies[0][value]} + tallies[1][value] + tallies[2][value] + tallies[3][value];
+            for (auto& tally : tallies) tally[value] = 0;
+        }
+    };
+    for (; stop - at >= 4; at += 4) {
+        ++tallies[0][at[0]];
+        ++tallies[1][at[1]];
+        ++tallies[2][at[2]];
+        ++tallies[3][at[3]];
+        at[0] = kept[at[0]];
+        at[1] = kept[at[1]];
+        at[2] = kept[at[2]];
+        at[3] = kept[at[3]];
+        // A tally holds 2^32 - 1 at most: folded in well before.
+        if (++counted == 0x40000000u) {
+            fold();
+            counted = 0;
+        }
     }
-    for (int value = 0; value < 256; ++value)
-        if (kept[static_cast<std::size_t>(value)] != value) changed += result.counts[static_cast<std::size_t>(value)];
-    result.changed = changed;
+    for (; at != stop; ++at) {
+        ++tallies[0][*at];
+        *at = kept[*at];
+    }
+    fold();
+    for (std::size_t value = 0; value < 256; ++value)
+        if (kept[value] != value) result.changed += result.counts[value];
     return result;
 }
 

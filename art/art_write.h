@@ -45,15 +45,16 @@ std::vector<std::uint8_t> rewrite_art_file(std::span<const std::uint8_t> file, c
 // its header.
 std::vector<std::uint8_t> new_art_file(std::uint32_t first, std::uint32_t count, std::span<const NewTile> tiles);
 
-// The pixels of the tiles `first_tile` to `last_tile` of `file` (as rewrite_art_file's), each
-// pixel value v made map[v]; 255, the transparent colour, stays 255 whatever map[255] says. The
-// tables and everything else are kept. `changed` counts the pixels that differ afterwards.
+// The pixels of the tiles `first_tile` to `last_tile` of `file` (as rewrite_art_file's, taken over
+// and remapped where it is), each pixel value v made map[v]; 255, the transparent colour, stays
+// 255 whatever map[255] says. The tables and everything else are kept. `changed` counts the
+// pixels that differ afterwards.
 struct RemappedFile {
     std::vector<std::uint8_t> bytes;
     std::uint64_t changed = 0;
     std::array<std::uint64_t, 256> counts{};  // how many pixels of the tiles remapped had each value before
 };
-RemappedFile remap_art_file(std::span<const std::uint8_t> file, const ArtFile& tables,
+RemappedFile remap_art_file(std::vector<std::uint8_t> file, const ArtFile& tables,
                             const std::array<std::uint8_t, 256>& map, std::uint32_t first_tile,
                             std::uint32_t last_tile);
 

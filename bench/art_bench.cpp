@@ -3,12 +3,14 @@
 //
 // - `update game NEW.PAL --remap-art` over the art of a full installation (generated: 20 tile
 //   files of 450 tiles, about 9,000 tiles and 11 MB of pixels, with PALETTE.DAT's 32 shades),
-//   against copying the same files as the program writes them (each to a new file beside it,
-//   flushed to the disk, renamed over it). Bar: at most 2 x.
-// - `tile import 1405 PICTURE.PNG` of a 320 x 200 truecolour picture (deflated, a photograph's
-//   worth of colours), plain and with --dither, against `tile extract 1405` of the same tile.
-//   Bar: at most 1.5 x. The import alternates between two pictures, so that every run changes
-//   the tile file and writes it.
+//   against copying the same files (the tile files and PALETTE.DAT) as the program writes them,
+//   in a process of the benchmark's own: each read whole, written to a new file, flushed to the
+//   disk, renamed over the copy. Bar: at most 2 x.
+// - `tile import 1405 PICTURE.PNG` of a 320 x 200 truecolour picture (deflated), plain and with
+//   --dither, against `tile extract 1405` of the same tile: a noisy photograph, nearly every pixel
+//   a colour of its own, and a picture painted in bands of a few hundred colours. Bar: at most
+//   1.5 x. Each import alternates between two pictures, so that every run changes the tile file
+//   and writes it.
 //
 // Every file is restored before each run, outside the time. Prints each row's min and median
 // wall-clock milliseconds and CPU milliseconds (user + system, wait4), the ratio of the medians
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -172,6 +175,41 @@ Timed run(const std::vector<std::string>& arguments, const fs::path& directory) 
     return timed;
 }
 
+// The reference of the remap: a process that copies each file as the program writes one (a
+// new file beside the copy, written in one go, flushed to the disk, renamed over it), and ends.
+Timed run_copy(const fs::path& from, const fs::path& to, const std::vector<std::string>& names) {
+    Timed timed;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) return timed;
+    if (pid == 0) {
+        for (const std::string& name : names) {
+            const int in = open((from / name).c_str(), O_RDONLY);
+            if (in < 0) _exit(1);
+            struct stat status {};
+            if (fstat(in, &status) != 0) _exit(1);
+            std::vector<char> bytes(static_cast<std::size_t>(status.st_size));
+            if (read(in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(1);
+            close(in);
+            const std::string temporary = (to / ("." + name + ".new")).string();
+            const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (out < 0 || write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(out) != 0)
+                _exit(1);
+            close(out);
+            if (rename(temporary.c_str(), (to / name).c_str()) != 0) _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return timed;
+    timed.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    timed.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    timed.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return timed;
+}
+
 struct Row {
     const char* label;
     std::vector<double> wall, cpu, reference_wall, reference_cpu;
@@ -228,6 +266,9 @@ int main(int argc, char** argv) {
     write_bytes(game / "B.PNG", picture(2, true));
     write_bytes(game / "C.PNG", picture(1, false));
     write_bytes(game / "D.PNG", picture(2, false));
+    // The files the remap writes: every tile file and PALETTE.DAT.
+    std::vector<std::string> written_by_remap = names;
+    written_by_remap.push_back("PALETTE.DAT");
     const auto restore = [&] {
         for (const auto& entry : fs::directory_iterator(originals))
             fs::copy_file(entry.path(), game / entry.path().filename(), fs::copy_options::overwrite_existing);
@@ -236,9 +277,6 @@ int main(int argc, char** argv) {
     std::printf("The art's changes, %d rounds, wall-clock min / median (CPU median); %d tile files, %d tiles, "
                 "%.1f MB of pixels.\n\n",
                 rounds, art_files, art_files * tiles_per_file, static_cast<double>(pixels) / 1e6);
-    // The reference of the remap: the same files copied as the program writes them.
-    std::string copy_script = "for f in TILES*.ART; do cp \"$f\" \"$f.new\" && sync \"$f.new\" && mv \"$f.new\" \"" +
-                              copies.string() + "/$f\"; done";
     Row remap{"update game NEW.PAL -f raw --remap-art (20 tile files and PALETTE.DAT written)", {}, {}, {}, {}, 2.0};
     Row plain{"tile import 1405 PHOTOGRAPH.PNG (320 x 200 truecolour, noisy)", {}, {}, {}, {}, 1.5};
     Row dither{"tile import 1405 PHOTOGRAPH.PNG --dither", {}, {}, {}, {}, 1.5};
@@ -248,7 +286,7 @@ int main(int argc, char** argv) {
         restore();
         add(remap, run({program, "update", "game", "NEW.PAL", "-f", "raw", "--remap-art"}, game), false);
         restore();
-        add(remap, run({"/bin/sh", "-c", copy_script}, game), true);
+        add(remap, run_copy(game, copies, written_by_remap), true);
         restore();
         const std::string tile = std::to_string(drawn_tile);
         add(plain, run({program, "tile", "import", tile, round % 2 ? "A.PNG" : "B.PNG"}, game), false);

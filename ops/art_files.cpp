@@ -17,7 +17,7 @@ constexpr std::uint64_t art_file_limit = std::uint64_t{1} << 30;
 }  // namespace
 
 common::Result<std::vector<ArtFileFound>> find_art_files(const game::GameInfo& game,
-                                                         std::optional<std::string_view> from) {
+                                                         std::optional<std::string_view> from, ArtReading reading) {
     game::GameFileFinder finder = game::game_file_finder(game, from);
     std::vector<ArtFileFound> files;
     for (unsigned index = 0;; ++index) {
@@ -27,16 +27,29 @@ common::Result<std::vector<ArtFileFound>> find_art_files(const game::GameInfo& g
             if (file.failure().absent) break;
             return file.failure();
         }
+        if (reading == ArtReading::whole) {
+            ArtFileFound found{std::move(name), *file, {}, {}};
+            if (common::Status failure = game::read_whole_game_file(*file, found.bytes, art_file_limit)) return *failure;
+            common::Result<art::ArtFile> tables = art::parse_art_tables(found.bytes, found.bytes.size());
+            if (!tables) return tables.failure().about(game::describe(*file));
+            found.tables = std::move(*tables);
+            files.push_back(std::move(found));
+            continue;
+        }
         os::FileHandle handle(os::open_unbuffered(file->path.c_str(), "rb"));
         if (!handle.is_open()) return common::failed(game::describe(*file), common::last_system_reason());
         common::Result<art::ArtFile> tables = art::read_art_tables(handle.file, file->start, file->size);
         if (!tables) return tables.failure().about(game::describe(*file));
-        files.push_back({std::move(name), *file, std::move(*tables)});
+        files.push_back({std::move(name), *file, std::move(*tables), {}});
     }
     return files;
 }
 
 common::Status read_art_file(const ArtFileFound& file, std::vector<std::uint8_t>& bytes) {
+    if (!file.bytes.empty()) {
+        bytes = file.bytes;
+        return std::nullopt;
+    }
     return game::read_whole_game_file(file.file, bytes, art_file_limit);
 }
 

@@ -22,13 +22,18 @@ struct ArtFileFound {
     std::string name;     // TILES000.ART
     game::GameFile file;  // where it is read from
     art::ArtFile tables;
+    std::vector<std::uint8_t> bytes;  // the whole file, where asked for
 };
+
+// Of each file, its tables only, or the whole file (read once, its tables taken from it).
+enum class ArtReading : std::uint8_t { tables, whole };
 
 // The game's tile files with their tables, none when there are none; `from` an archive the game's
 // files are read from (none for the current directory's). Refused when one cannot be looked for
 // or its tables cannot be read, naming it.
 common::Result<std::vector<ArtFileFound>> find_art_files(const game::GameInfo& game,
-                                                         std::optional<std::string_view> from);
+                                                         std::optional<std::string_view> from,
+                                                         ArtReading reading = ArtReading::tables);
 
 // The whole of a tile file, read from where it is.
 common::Status read_art_file(const ArtFileFound& file, std::vector<std::uint8_t>& bytes);

@@ -48,7 +48,7 @@ common::Result<std::vector<std::string>> art_remap_targets(const game::GameInfo&
 }
 
 common::Result<ArtRemapPlan> plan_art_remap(const ArtRemap& remap) {
-    const common::Result<std::vector<ArtFileFound>> files = find_art_files(*remap.game, remap.from);
+    common::Result<std::vector<ArtFileFound>> files = find_art_files(*remap.game, remap.from, ArtReading::whole);
     if (!files) return files.failure();
     if (files->empty())
         return common::failed(art::tile_file_name(0), "is not here, loose or in " + std::string(remap.game->archive) +
@@ -56,12 +56,11 @@ common::Result<ArtRemapPlan> plan_art_remap(const ArtRemap& remap) {
     ArtRemapPlan plan;
     std::array<std::uint64_t, 256> counts{};
     bool any_held = false;
-    for (const ArtFileFound& file : *files) {
+    for (ArtFileFound& file : *files) {
         if (file.tables.last_tile < remap.first || file.tables.first_tile > remap.last) continue;
         any_held = true;
-        std::vector<std::uint8_t> bytes;
-        if (common::Status failure = read_art_file(file, bytes)) return *failure;
-        art::RemappedFile remapped = art::remap_art_file(bytes, file.tables, remap.map, remap.first, remap.last);
+        std::vector<std::uint8_t> bytes = std::move(file.bytes);
+        art::RemappedFile remapped = art::remap_art_file(std::move(bytes), file.tables, remap.map, remap.first, remap.last);
         for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += remapped.counts[i];
         if (remapped.changed == 0) continue;
         common::Result<std::string> target = game::update_target(file.file, file.name.c_str());

@@ -84,13 +84,15 @@ TEST(ArtWrite, ANewFileHoldsItsTilesAndNothingElse) {
 
 TEST(ArtWrite, ARemapChangesThePixelsOfItsRangeOnlyAndKeepsTransparency) {
     // art_writer's pixels: tile 0's (15, 5) is 255; every value occurs somewhere.
-    const std::string original = make_art(0, {{16, 8}, {4, 4}, {6, 2}});
+    // 159 bytes of pixels: the last few fall outside the remap's steps of four.
+    const std::string original = make_art(0, {{16, 8}, {4, 4}, {5, 3}});
     const std::span<const std::uint8_t> bytes = bytes_of(original);
+    const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
     const art::ArtFile tables = tables_of(bytes);
     std::array<std::uint8_t, 256> map{};
     for (int i = 0; i < 256; ++i) map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
 
-    const art::RemappedFile all = art::remap_art_file(bytes, tables, map, 0, 100);
+    const art::RemappedFile all = art::remap_art_file(file, tables, map, 0, 100);
     std::uint64_t changed = 0;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         if (at < tables.tiles[0].offset) {
@@ -105,7 +107,7 @@ TEST(ArtWrite, ARemapChangesThePixelsOfItsRangeOnlyAndKeepsTransparency) {
     EXPECT_EQ(all.counts[255], 1u);
 
     // Tile 1 alone.
-    const art::RemappedFile one = art::remap_art_file(bytes, tables, map, 1, 1);
+    const art::RemappedFile one = art::remap_art_file(file, tables, map, 1, 1);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         const bool in_tile = at >= tables.tiles[1].offset && at < tables.tiles[2].offset;
         EXPECT_EQ(one.bytes[at], in_tile && bytes[at] != 255 ? map[bytes[at]] : bytes[at]) << at;
@@ -113,7 +115,7 @@ TEST(ArtWrite, ARemapChangesThePixelsOfItsRangeOnlyAndKeepsTransparency) {
     EXPECT_EQ(one.changed, 16u);
 
     // A range the file does not hold changes nothing.
-    EXPECT_EQ(art::remap_art_file(bytes, tables, map, 3, 9).changed, 0u);
+    EXPECT_EQ(art::remap_art_file(file, tables, map, 3, 9).changed, 0u);
 }
 
 TEST(ArtWrite, PlacementFindsTheFileOrANewOneOrRefusesNamingTheFiles) {
