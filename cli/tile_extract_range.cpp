@@ -34,7 +34,8 @@ Status run_tile_extract_range(const Invocation& invocation, const Console&) {
         char name[32];
         std::snprintf(name, sizeof name, "TILE%04u.PNG", static_cast<unsigned>(tile));
         const std::string output = (std::filesystem::path(directory) / name).string();
-        if (Status refused = refuse_replacing(output, pixels->file->file.path, OutputOf::tile)) return refused;
+        if (Status refused = refuse_replacing(finders->game_files.game, output, pixels->file->file.path, OutputOf::tile))
+            return refused;
         formats::IndexedImage image;
         image.width = pixels->tile.width;
         image.height = pixels->tile.height;
