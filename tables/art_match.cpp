@@ -96,34 +96,62 @@ int nearest_target(ColourMatch& match, const Point& query) {
     return match.index_of[static_cast<std::size_t>(nearest(match.search, query))];
 }
 
+namespace {
+
+// Pictures repeat their colours: what is worked out for a colour is kept by colour, the last of
+// each slot. As many slots as pixels up to 65,536 (a power of two): a small tile costs no large
+// table.
+template <class Kept>
+struct ByColour {
+    explicit ByColour(std::size_t pixels) {
+        std::size_t slots = 16;
+        while (slots < pixels && slots < 65536) slots *= 2;
+        shift = 32 - std::countr_zero(slots);
+        colour_at.assign(slots, 0xffffffffu);  // no 24-bit colour
+        kept.resize(slots);
+    }
+
+    // The slot of a colour, and whether it holds that colour's (else it is the caller's to fill).
+    std::size_t slot(std::uint32_t colour, bool& held) {
+        const std::size_t at = (colour * 2654435761u) >> shift;
+        held = colour_at[at] == colour;
+        colour_at[at] = colour;
+        return at;
+    }
+
+    int shift;
+    std::vector<std::uint32_t> colour_at;
+    std::vector<Kept> kept;
+};
+
+std::uint32_t colour_of(const std::uint8_t* pixel) {
+    return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
                                         ColourMatch& match, bool dither) {
     const std::size_t pixels = std::size_t{width} * height;
     std::vector<std::uint8_t> indexes(pixels);
     if (!dither) {
-        // Pictures repeat their colours: answers are kept by colour, the last of each slot.
-        // As many slots as pixels up to 65,536 (a power of two): a small tile costs no large table.
-        std::size_t remembered = 16;
-        while (remembered < pixels && remembered < 65536) remembered *= 2;
-        const int shift = 32 - std::countr_zero(remembered);
-        std::vector<std::uint32_t> colour_at(remembered, 0xffffffffu);
-        std::vector<std::uint8_t> answer(remembered);
+        ByColour<std::uint8_t> answers(pixels);
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::uint8_t* pixel = rgba.data() + 4 * i;
             if (pixel[3] < 128) {
                 indexes[i] = transparent;
                 continue;
             }
-            const std::uint32_t colour = std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
-            const std::size_t slot = (colour * 2654435761u) >> shift;
-            if (colour_at[slot] != colour) {
-                colour_at[slot] = colour;
-                answer[slot] = static_cast<std::uint8_t>(nearest_target(match, oklab_of_srgb(pixel[0], pixel[1], pixel[2])));
-            }
-            indexes[i] = answer[slot];
+            bool held = false;
+            const std::size_t slot = answers.slot(colour_of(pixel), held);
+            if (!held)
+                answers.kept[slot] = static_cast<std::uint8_t>(nearest_target(match, oklab_of_srgb(pixel[0], pixel[1], pixel[2])));
+            indexes[i] = answers.kept[slot];
         }
         return indexes;
     }
+    // Each pixel asks for its own colour plus its error: the colours' points are kept by colour.
+    ByColour<Point> points(pixels);
     // The error each pixel of this row and the next takes, with a column of room on either side.
     std::vector<Point> row_error(std::size_t{width} + 2, Point{{0, 0, 0}});
     std::vector<Point> next_error(std::size_t{width} + 2, Point{{0, 0, 0}});
@@ -135,7 +163,10 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
                 indexes[i] = transparent;
                 continue;
             }
-            const Point wanted = within_srgb(plus(oklab_of_srgb(pixel[0], pixel[1], pixel[2]), row_error[x + 1]));
+            bool held = false;
+            const std::size_t slot = points.slot(colour_of(pixel), held);
+            if (!held) points.kept[slot] = oklab_of_srgb(pixel[0], pixel[1], pixel[2]);
+            const Point wanted = within_srgb(plus(points.kept[slot], row_error[x + 1]));
             const int found = nearest_target(match, wanted);
             indexes[i] = static_cast<std::uint8_t>(found);
             const Point error = minus(wanted, match.points[static_cast<std::size_t>(found)]);
