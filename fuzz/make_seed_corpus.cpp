@@ -274,12 +274,11 @@ void rff_seeds() {
     seed("rff_directory_fuzz", "rff-empty", rff_writer::make_rff(0x0301, {}));
 }
 
-// Tile files: empty tiles among others, a file that starts past tile 0, one cut short.
 // Images of every colour type for the import reader: the swatch image, and small ones made from
 // their chunks.
 void png_image_seeds() {
     namespace png = fixtures::png;
-    seed("png_image_fuzz", "swatches", formats::write_palette(formats::Format::png, game_palette(6), ""));
+    seed("png_image_fuzz", "swatches", *formats::write_palette(formats::Format::png, game_palette(6), ""));
     const auto image = [](std::uint32_t width, int depth, int type, const Bytes& row, const Bytes& more) {
         Bytes raw{0};
         raw.insert(raw.end(), row.begin(), row.end());
@@ -294,6 +293,7 @@ void png_image_seeds() {
     seed("png_image_fuzz", "indexed-2", image(4, 2, 3, {0x1B}, png::joined({png::plte(4), png::chunk("tRNS", {9})})));
 }
 
+// Tile files: empty tiles among others, a file that starts past tile 0, one cut short.
 void art_seeds() {
     seed("art_tiles_fuzz", "four-tiles", art_writer::make_art(0, {{8, 4, 0x12345678}, {0, 0}, {3, 5}, {1, 1}}, 4));
     seed("art_tiles_fuzz", "from-256", art_writer::make_art(256, {{16, 16}, {2, 3}, {0, 7}}));
