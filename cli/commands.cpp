@@ -298,15 +298,16 @@ const CommandInfo commands[] = {
      "there of the range is imported, as one change. --dry-run draws the tile and\n"
      "says what would be written.",
      run_tile_import},
-    {CommandId::tile_remap, "tile remap", {}, option_old_palette | option_remap_file | option_tiles | option_game |
-         option_dry_run, 0, one_remap,
+    {CommandId::tile_remap, "tile remap", {}, option_old_palette | option_input_format | option_remap_file | option_tiles |
+         option_game | option_dry_run, section_formats, one_remap,
      "remap the colours of the game's art",
      "Rewrites the tile files so that every pixel keeps its colour: with --palette\n"
      "OLD, the palette file the art was painted for, pixel value i becomes the game\n"
      "palette's colour nearest to OLD's colour i (fullbright colours onto fullbright\n"
-     "ones, 255 kept); with --map FILE, a remap of 256 bytes, value i becomes byte i.\n"
-     "--tiles A-B remaps those tiles only. A file that would not change is not\n"
-     "written. --dry-run says how many files and pixels would change.",
+     "ones, 255 kept; OLD's format is -i, else the one its content tells); with\n"
+     "--map FILE, a remap of 256 bytes, value i becomes byte i. --tiles A-B remaps\n"
+     "those tiles only. A file that would not change is not written. --dry-run\n"
+     "says how many files and pixels would change.",
      run_tile_remap},
 };
 

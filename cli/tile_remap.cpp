@@ -31,7 +31,7 @@ Status run_tile_remap(const Invocation& invocation, const Console& console) {
     } else {
         const game::PaletteInfo* palette = game::game_palette_of(**game);
         const common::Result<game::GamePalette> colours = read_palette_file(
-            invocation.old_palette, std::nullopt, palette != nullptr ? palette->levels : game::Levels::six_bit);
+            invocation.old_palette, invocation.input_format, palette != nullptr ? palette->levels : game::Levels::six_bit);
         if (!colours) return colours.failure();
         old_colours = *colours;
     }

@@ -295,6 +295,28 @@ TEST_F(ArtCommands, TileRemapAppliesARemapFileAndTheIdentityWritesNothing) {
     EXPECT_EQ(snapshot(directory.path), before);
 }
 
+TEST_F(ArtCommands, TileRemapFromThePaletteTheArtWasPaintedFor) {
+    write_game();
+    // The art was painted for a palette of the game's colours in reverse order (1 to 239 only, so
+    // that no fullbright colour moves): its colour i is the game's 240 - i.
+    game::GamePalette old_colours = colours;
+    for (int i = 1; i < 240; ++i)
+        for (int c = 0; c < 3; ++c) old_colours.bytes[3 * i + c] = colours.bytes[3 * (240 - i) + c];
+    write_file(at("old.pal"), std::string(reinterpret_cast<const char*>(old_colours.bytes), 768));
+    EXPECT_QUIET_SUCCESS(paltrove({"tile", "remap", "--palette", "old.pal", "-i", "vga", "--tiles", "0-3"}));
+    EXPECT_EQ(read_file(at("TILES001.ART")), tiles_001) << "outside the range";
+    const art::ArtFile tables = *art::parse_art_tables(bytes_of(tiles_000), tiles_000.size());
+    for (std::uint32_t number = 0; number < 4; ++number) {
+        const art::Tile was = *art::parse_tile(bytes_of(tiles_000), tables, number);
+        const art::Tile now = tile_of("TILES000.ART", number);
+        for (std::size_t i = 0; i < was.pixels.size(); ++i) {
+            const int old_value = was.pixels[i];
+            const int expected = old_value >= 1 && old_value < 240 ? 240 - old_value : old_value;
+            ASSERT_EQ(now.pixels[i], expected) << "tile " << number << " pixel " << i;
+        }
+    }
+}
+
 TEST_F(ArtCommands, ADryRunOfAnImportDrawsTheTileAndWritesNothing) {
     write_game();
     write_file(at("sprite.png"), rgba_png(2, 2, Bytes(16, 200)));
