@@ -60,7 +60,8 @@ const char* operand_kind(cli::OperandKind kind) {
     case cli::OperandKind::input:
     case cli::OperandKind::output: return "files";
     case cli::OperandKind::pal:
-    case cli::OperandKind::tile: return "none";
+    case cli::OperandKind::tile:
+    case cli::OperandKind::tiles: return "none";
     }
     return "none";
 }
@@ -76,13 +77,14 @@ bool takes_every(const cli::OptionInfo& info, const std::vector<std::string>& wo
 }
 
 // What the value of an option is, as its reader has it: one that takes any word is a file, a
-// directory or a palette by the name its value goes by (FILE, OUT, IN; DIR; SOURCE); one that
-// takes only some words takes the games, the formats (with or without remap) or the ways of
-// matching when it takes every one of them; the rest take numbers and ranges, nothing to offer.
+// directory or a palette by the name its value goes by (FILE, OUT, IN, OLD; DIR; SOURCE); one
+// that takes only some words takes the games, the formats (with or without remap) or the ways
+// of matching when it takes every one of them; the rest take numbers and ranges, nothing to
+// offer.
 const char* value_kind(const cli::OptionInfo& info) {
     if (takes_every(info, {"any word at all"})) {
         const std::string_view value = info.value_name;
-        if (value == "FILE" || value == "OUT" || value == "IN") return "files";
+        if (value == "FILE" || value == "OUT" || value == "IN" || value == "OLD") return "files";
         if (value == "DIR") return "directories";
         if (value == "SOURCE") return "palettes";
         return "none";
