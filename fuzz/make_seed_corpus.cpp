@@ -24,6 +24,7 @@
 #include "game/swap_table.h"
 #include "support/art_writer.h"
 #include "support/rff_writer.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -274,6 +275,24 @@ void rff_seeds() {
 }
 
 // Tile files: empty tiles among others, a file that starts past tile 0, one cut short.
+// ZIP archives of the shapes the ports' mods come in: stored and deflated members, a folder, a
+// data descriptor, extra fields, a comment, ZIP64 end records; and one cut short.
+void zip_seeds() {
+    const std::string palette = text_of(game_bytes(768, 18));
+    const std::string lookup = text_of(lookup_dat(3, 19));
+    using zip_writer::Member;
+    seed("zip_archive_fuzz", "zip-stored-deflated",
+         zip_writer::make_zip({{"PALETTE.DAT", palette}, {"LOOKUP.DAT", lookup, true}}));
+    seed("zip_archive_fuzz", "zip-folder-descriptor",
+         zip_writer::make_zip({{"mod/", ""}, {"mod/PALETTE.DAT", palette, true, true},
+                               {"mod/LOOKUP.DAT", lookup, false, false, 0, -1, std::string("UT\x05\x00\x01" "abcd", 9), std::string("ux\x00\x00", 4)}},
+                              {"a comment"}));
+    const std::string zip64 = zip_writer::make_zip({{"PALETTE.DAT", palette, true}}, {"", true});
+    seed("zip_archive_fuzz", "zip64-records", zip64);
+    seed("zip_archive_fuzz", "zip-empty", zip_writer::make_zip({}));
+    seed("zip_archive_fuzz", "zip-cut-short", zip64.substr(0, zip64.size() - 30));
+}
+
 void art_seeds() {
     seed("art_tiles_fuzz", "four-tiles", art_writer::make_art(0, {{8, 4, 0x12345678}, {0, 0}, {3, 5}, {1, 1}}, 4));
     seed("art_tiles_fuzz", "from-256", art_writer::make_art(256, {{16, 16}, {2, 3}, {0, 7}}));
@@ -316,6 +335,7 @@ int main(int argc, char** argv) {
     format_seeds();
     archive_seeds();
     rff_seeds();
+    zip_seeds();
     art_seeds();
     argument_seeds();
     return failures == 0 ? 0 : 1;
