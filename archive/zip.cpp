@@ -446,7 +446,7 @@ common::Result<std::vector<std::uint8_t>> unpack_zip_member(std::span<const std:
         return failed(unreadable_member_reason(member));
     }
     if (const std::uint32_t crc = zip_crc32(bytes); crc != member.crc32)
-        return failed("is not a valid ZIP archive: " + which + " is damaged: its CRC-32 is " + hex_crc(crc) +
+        return failed(which + " is damaged: its CRC-32 is " + hex_crc(crc) +
                       ", its directory says " + hex_crc(member.crc32));
     return bytes;
 }

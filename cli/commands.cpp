@@ -21,7 +21,7 @@ const OptionInfo options[] = {
     {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]..."},
     {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]..."},
     {option_on, "on", 0, "A-B", "the colours that the --hue before it turns", ""},
-    {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr},
+    {option_from, "from", 0, "FILE", "read FILE: a game file, or a GRP, RFF, ZIP or PK3", nullptr},
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr},
     {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr},

@@ -46,11 +46,15 @@ Result<ArchiveDirectory> read_archive_directory(const std::string& path, Archive
     // Unbuffered, so that only the header and the directory are read, each in one go.
     os::FileHandle file(open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
-    ArchiveDirectory directory{kind, {}, {}};
+    ArchiveDirectory directory{kind, {}, {}, {}};
     if (kind == ArchiveKind::rff) {
         common::Result<archive::RffDirectory> rff = archive::read_rff_directory(file.file);
         if (!rff) return rff.failure().about(path);
         directory.rff = std::move(*rff);
+    } else if (kind == ArchiveKind::zip) {
+        common::Result<archive::ZipDirectory> zip = archive::read_zip_directory(file.file);
+        if (!zip) return zip.failure().about(path);
+        directory.zip = std::move(*zip);
     } else {
         archive::GrpRead grp = archive::read_grp_directory(file.file);
         if (!grp) return grp.failure().about(path);
@@ -74,6 +78,15 @@ Result<GameFile> archive_member(GameFileFinder& finder, const std::string& path,
         const common::Result<archive::ArchiveMember> readable = archive::archive_member(*member);
         if (!readable) return readable.failure().about(path);
         return GameFile{path, readable->name, readable->offset, readable->size, readable->encrypted_head};
+    }
+    if (directory.kind == ArchiveKind::zip) {
+        const archive::ZipMember* member = archive::find_zip_member(directory.zip, name);
+        if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
+        // Refused as it is found, so that nothing is planned on a member that cannot be read.
+        if (std::string reason = archive::unreadable_member_reason(*member); !reason.empty())
+            return failed(path, std::move(reason));
+        return GameFile{path, member->name, member->header_offset, member->size, 0,
+                        PackedMember{*member, directory.zip.directory_offset}};
     }
     const archive::GrpMember* member = archive::find_grp_member(directory.grp, name);
     if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
@@ -113,20 +126,45 @@ Result<std::optional<ArchiveKind>> signature_of(const std::string& path) {
     const std::span<const std::uint8_t> bytes(start, got);
     if (archive::has_grp_signature(bytes)) return std::optional(ArchiveKind::grp);
     if (archive::has_rff_signature(bytes)) return std::optional(ArchiveKind::rff);
+    if (archive::has_zip_signature(bytes)) return std::optional(ArchiveKind::zip);
     return std::optional<ArchiveKind>();
 }
 
-// The kind of archive a name says, by its extension.
+// The archives' extensions, each with its kind.
+struct ArchiveExtension {
+    std::string_view extension;
+    ArchiveKind kind;
+};
+constexpr ArchiveExtension archive_extensions[] = {
+    {".grp", ArchiveKind::grp}, {".rff", ArchiveKind::rff}, {".zip", ArchiveKind::zip}, {".pk3", ArchiveKind::zip}};
+
+// The kind of archive a name says, by its extension (GRP for a name that says none).
 ArchiveKind kind_named(std::string_view path) {
-    return common::same_ignoring_case(path.substr(path.size() - 4), ".rff") ? ArchiveKind::rff : ArchiveKind::grp;
+    for (const ArchiveExtension& known : archive_extensions)
+        if (path.size() >= known.extension.size() &&
+            common::same_ignoring_case(path.substr(path.size() - known.extension.size()), known.extension))
+            return known.kind;
+    return ArchiveKind::grp;
+}
+
+// A packed member's bytes, read whole from its archive and checked.
+common::Status read_packed_member(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+    // Unbuffered: the local header and the stored bytes are each read in one go.
+    os::FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
+    if (!source.is_open()) return failed(describe(file), common::last_system_reason());
+    common::Result<std::vector<std::uint8_t>> member =
+        archive::read_zip_member(source.file, file.packed->member, file.packed->directory_offset, limit);
+    if (!member) return member.failure().about(file.path);
+    bytes = std::move(*member);
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool named_as_archive(std::string_view path) {
-    for (const std::string_view extension : {std::string_view(".grp"), std::string_view(".rff")})
-        if (path.size() >= extension.size() &&
-            common::same_ignoring_case(path.substr(path.size() - extension.size()), extension))
+    for (const ArchiveExtension& known : archive_extensions)
+        if (path.size() >= known.extension.size() &&
+            common::same_ignoring_case(path.substr(path.size() - known.extension.size()), known.extension))
             return true;
     return false;
 }
@@ -207,6 +245,12 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
     if (offset > file.size || bytes.size() > file.size - offset)
         return failed(where, "holds " + common::byte_count(file.size) + ", fewer than the " +
                                  std::to_string(offset + bytes.size()) + " needed");
+    if (file.read_whole_only()) {
+        std::vector<std::uint8_t> whole;
+        if (common::Status failure = read_packed_member(file, whole, os::whole_file_limit)) return failure;
+        std::copy_n(whole.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), bytes.begin());
+        return std::nullopt;
+    }
     // Unbuffered: the bytes are read in one go, with nothing of the archive around them.
     os::FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
     if (!source.is_open()) return failed(where, common::last_system_reason());

@@ -14,21 +14,33 @@
 
 #include "archive/grp.h"
 #include "archive/rff.h"
+#include "archive/zip.h"
 #include "common/failure.h"
 #include "os/files.h"
 #include "game/games.h"
 
 namespace game {
 
-// A game file's bytes: `size` bytes from `start` in the file `path`.
+// A member of a ZIP archive, whose bytes are packed (deflated, or stored under a CRC-32 that is
+// checked on every read): never read by offset, only whole, through read_game_bytes and
+// read_whole_game_file, which every reader of a game file goes through.
+struct PackedMember {
+    archive::ZipMember member;
+    std::uint64_t directory_offset = 0;  // where its archive's central directory starts
+};
+
+// A game file's bytes: `size` bytes from `start` in the file `path`, or a packed member's.
 struct GameFile {
     std::string path;      // the loose file, or the archive that holds the member
     std::string member;    // the member's name as the archive's directory spells it; empty for a loose file
-    std::uint64_t start;   // 0 for a loose file
+    std::uint64_t start;   // 0 for a loose file; for a packed member, its local header's offset
     std::uint64_t size;
     std::uint32_t encrypted_head = 0;  // how many of its first bytes its archive keeps encrypted (RFF)
+    std::optional<PackedMember> packed = std::nullopt;  // a ZIP member
 
     bool in_archive() const { return !member.empty(); }
+    // Whether its bytes can be read only whole, never from `start` by offset.
+    bool read_whole_only() const { return packed.has_value(); }
 };
 
 // "LOOKUP.DAT" for a loose file, "LOOKUP.DAT in DUKE3D.GRP" for a member: for messages.
@@ -49,11 +61,12 @@ std::string describe(const GameFile& file);
 common::Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name,
                                           std::optional<std::string_view> from = std::nullopt);
 
-// An archive's directory, of either kind.
+// An archive's directory, of any kind.
 struct ArchiveDirectory {
     ArchiveKind kind;
     archive::GrpDirectory grp;  // a GRP archive's
     archive::RffDirectory rff;  // an RFF archive's
+    archive::ZipDirectory zip;  // a ZIP archive's
 };
 
 // Where a command finds several of the game's files, as locate_game_file finds each (which is one
@@ -83,13 +96,14 @@ enum class LookIn : std::uint8_t { loose_or_archive, loose_only };
 common::Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name,
                                         LookIn where = LookIn::loose_or_archive);
 
-// Whether a name ends in .grp or .rff, in any case.
+// Whether a name ends in .grp, .rff, .zip or .pk3, in any case.
 bool named_as_archive(std::string_view path);
 
 // Whether the file that --from or --to names is taken as an archive rather than as the game file
 // itself: always when named_as_archive (which locate_game_file then refuses unless it starts with
 // its signature, so that a damaged archive is never written into as a game file), else when it
-// starts with the GRP or the RFF signature. Reads at most 12 bytes; false when they cannot be read.
+// starts with the GRP, the RFF or a ZIP signature. Reads at most 12 bytes; false when they cannot
+// be read.
 bool taken_as_archive(std::string_view from);
 
 // The game file that --from names when it is one game file, not an archive: the one of the
@@ -99,7 +113,8 @@ bool taken_as_archive(std::string_view from);
 std::string game_file_named_by(const GameInfo& game, std::string_view from);
 
 // Reads `bytes.size()` bytes from `offset` in the game file. Fails, naming the game file, when
-// they cannot all be read ("holds 100 bytes, fewer than the 7194 needed").
+// they cannot all be read ("holds 100 bytes, fewer than the 7194 needed"). Of a packed member the
+// whole member is read and checked, and the bytes asked for taken from it.
 common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
 // Reads the whole game file into `bytes`; a member alone is read from its archive. A game file

@@ -166,7 +166,7 @@ TEST(ZipArchive, BrokenArchivesAreRefusedWithTheNumbers) {
         {"no local header where the entry says", patched(0, "PK\x01\x02"),
          "is not a valid ZIP archive: member PALETTE.DAT has no local header at 0"},
         {"a bad CRC", damaged_crc,
-         "is not a valid ZIP archive: member PALETTE.DAT is damaged: its CRC-32 is " + hex(zip_writer::crc_of(flipped)) +
+         "member PALETTE.DAT is damaged: its CRC-32 is " + hex(zip_writer::crc_of(flipped)) +
              ", its directory says " + hex(zip_writer::crc_of(palette))},
         {"damaged deflated bytes", damaged_deflate,
          "is not a valid ZIP archive: the deflated bytes of member LOOKUP.DAT are damaged (invalid block type)",
