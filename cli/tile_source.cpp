@@ -9,7 +9,6 @@
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
 #include "game/drawing_tables.h"
-#include "game/game_stores.h"
 #include "game/named_palette.h"
 #include "formats/palette_text.h"
 #include "tables/swap_tables.h"
@@ -43,7 +42,7 @@ common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& o
     if (!open.handle || open.path != file.path) {
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
-        open.handle = std::make_unique<os::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
+        open.handle = std::make_unique<os::FileHandle>(os::open_unbuffered(file.path.c_str(), "rb"));
     }
     if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
     const common::Result<art::ArtFile> tables = art::read_art_tables(open.handle->file, file.start, file.size);
@@ -94,8 +93,7 @@ common::Result<ChosenPalette> read_chosen_palette(const Invocation& invocation, 
         if (!named) return named.failure();
         palette = *named;
     } else {
-        for (const game::PaletteInfo& entry : game.palettes)
-            if (entry.is_game_palette) palette = &entry;
+        palette = game::game_palette_of(game);
         if (palette == nullptr) return common::failed(game.title, "has no game palette to draw its tiles in");
     }
     const common::Result<game::GameFile> file = game::find_game_file(finders.game_files, palette->game_file);
@@ -173,7 +171,7 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
         if (!tile) return tile.failure().about(where);
         return HeldTile{holder, std::move(*tile)};
     }
-    os::FileHandle handle(game::open_unbuffered(holder->file.path.c_str(), "rb"));
+    os::FileHandle handle(os::open_unbuffered(holder->file.path.c_str(), "rb"));
     if (!handle.is_open()) return common::failed(where, common::last_system_reason());
     common::Result<art::Tile> tile = art::read_tile(handle.file, holder->file.start, holder->tables, number);
     if (!tile) return tile.failure().about(where);
