@@ -101,6 +101,15 @@ struct Parser {
             if (value.empty()) return std::string(word.written) + " needs a file name, or - for standard output";
             invocation.output = std::string(value);
             break;
+        case option_mod:
+        case option_game_dir:
+            if (value.empty()) return std::string(word.written) + " needs a folder";
+            (word.info->option == option_mod ? invocation.mod : invocation.game_directory) = std::string(value);
+            break;
+        case option_archive_output:
+            if (value.empty()) return std::string(word.written) + " needs the archive's name";
+            invocation.output = std::string(value);
+            break;
         case option_swap_format:
             if (formats::is_remap_name(value)) {
                 invocation.remap = true;

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "common/message_text.h"
+#include "ops/pack.h"
 #include "game/lookup_records.h"
 #include "game/palettes.h"
 
@@ -31,6 +32,7 @@ const OptionInfo options[] = {
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
     {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
+    {option_archive_output, "output", 'o', "MOD", "the archive written: MOD.grp, MOD.zip or MOD.pk3", nullptr},
     {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr},
     {option_help, "help", 'h', nullptr, "show this help", nullptr},
     {option_version, "version", 'V', nullptr, "show the version", nullptr},
@@ -76,6 +78,14 @@ std::string options_for_two_sources(const Invocation& invocation) {
 // A remap holds the table's own bytes; there is no shade to see its colours through.
 std::string shade_for_colours(const Invocation& invocation) {
     if (invocation.remap && invocation.shade) return "--shade is for a palette file, not -f remap";
+    return {};
+}
+
+// pack's archive: named by -o, its kind by its extension.
+std::string archive_to_pack(const Invocation& invocation) {
+    if (invocation.output.empty()) return "pack needs -o MOD.grp, -o MOD.zip or -o MOD.pk3";
+    if (!ops::pack_kind(invocation.output))
+        return "-o " + common::quoted(invocation.output) + " names no archive: MOD.grp, MOD.zip or MOD.pk3";
     return {};
 }
 
@@ -238,6 +248,17 @@ const CommandInfo commands[] = {
      "archive), the tile numbers it holds and how many of those are not empty. Of\n"
      "two files that hold a number, the later one's tile is the game's.",
      run_tile_list},
+    {CommandId::pack, "pack", {{"DIR", OperandKind::input, false}}, option_archive_output | option_dry_run, 0,
+     archive_to_pack,
+     "pack a mod's folder into one GRP or ZIP file",
+     "Packs the files of the folder DIR into the archive -o names, which the ports\n"
+     "load as a mod. MOD.grp: DIR's own files (no folders), their names upper case,\n"
+     "each at most 12 characters, in name order. MOD.zip or MOD.pk3: DIR's files\n"
+     "with their folders, names in byte order, every time stamp 1980-01-01, each\n"
+     "deflated where that makes it smaller, else stored: the same DIR always gives\n"
+     "the same bytes. The archive is written whole or not at all; --dry-run lists\n"
+     "what would go in, and writes nothing.",
+     run_pack},
 };
 
 }  // namespace

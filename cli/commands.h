@@ -58,6 +58,7 @@ enum class CommandId : std::uint8_t {
     tile_list,
     diff,
     check,
+    pack,
 };
 
 // The options, as bits of a command's set.
@@ -88,6 +89,11 @@ enum Option : std::uint64_t {
     option_tile = std::uint64_t{1} << 22,     // swap show --tile N
     option_dry_run = std::uint64_t{1} << 23,  // every command that writes a game file takes it
     option_new = std::uint64_t{1} << 38,      // update game --new: a game palette where there is none
+    // The mod's options: --mod DIR on every command that reads or writes game files, --game-dir
+    // where the game is found then, and pack's -o, the archive it writes.
+    option_mod = std::uint64_t{1} << 24,
+    option_game_dir = std::uint64_t{1} << 25,
+    option_archive_output = std::uint64_t{1} << 26,
 };
 
 struct OptionInfo {
@@ -173,6 +179,7 @@ Status run_swap_remove(const Invocation& invocation, const Console& console);
 Status run_tile_show(const Invocation& invocation, const Console& console);
 Status run_tile_extract(const Invocation& invocation, const Console& console);
 Status run_tile_list(const Invocation& invocation, const Console& console);
+Status run_pack(const Invocation& invocation, const Console& console);
 Verdict run_diff(const Invocation& invocation, const Console& console);
 Verdict run_check(const Invocation& invocation, const Console& console);
 
