@@ -31,6 +31,8 @@ const OptionInfo options[] = {
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3", nullptr},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
+    {option_mod, "mod", 0, "DIR", "read DIR's files first, write into DIR (or a ZIP)", nullptr},
+    {option_game_dir, "game-dir", 0, "DIR", "the game's folder, by default the current one", nullptr},
     {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
     {option_archive_output, "output", 'o', "MOD", "the archive written: MOD.grp, MOD.zip or MOD.pk3", nullptr},
     {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr},
@@ -89,6 +91,9 @@ std::string archive_to_pack(const Invocation& invocation) {
     return {};
 }
 
+// Where the game's files are read and written: every command that reads or writes them takes these.
+constexpr std::uint64_t places = option_mod | option_game_dir;
+
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
 constexpr OperandInfo pal{"P", OperandKind::pal, false};
 constexpr OperandInfo tile_number{"N", OperandKind::tile, false};
@@ -97,7 +102,7 @@ constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 
 const CommandInfo commands[] = {
-    {CommandId::extract, "extract", {name}, option_output | option_format | option_from | option_game,
+    {CommandId::extract, "extract", {name}, option_output | option_format | option_from | option_game | places,
      section_palettes | section_formats, nullptr,
      "write a game palette to a palette file",
      "Writes the palette NAME from its game file to OUT; by default to the palette's\n"
@@ -106,7 +111,7 @@ const CommandInfo commands[] = {
      run_extract},
     {CommandId::update, "update", {name, in},
      option_format | option_to | option_palette_only | option_new | option_swaps | option_shades | option_translucency |
-         option_fullbright | option_match | option_game | option_dry_run,
+         option_fullbright | option_match | option_game | places | option_dry_run,
      section_palettes | section_formats, game_palette_options,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
@@ -124,7 +129,7 @@ const CommandInfo commands[] = {
      "format -f, else the one OUT's extension names, else jasc. IN's format is -i,\n"
      "else the one its content tells.",
      run_convert},
-    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}}, option_format | option_from | option_game,
+    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}}, option_format | option_from | option_game | places,
      section_palettes | section_formats, options_for_source,
      "show a palette's colours",
      "Shows the palette SOURCE, a palette NAME or a palette file (format -f, else\n"
@@ -133,7 +138,7 @@ const CommandInfo commands[] = {
      "colour instead: index, red, green and blue from 0 to 255, and #rrggbb.",
      run_show},
     {CommandId::diff, "diff", {{"A", OperandKind::source, false}, {"B", OperandKind::second_source, false}},
-     option_format | option_from | option_game, section_palettes | section_formats, options_for_two_sources,
+     option_format | option_from | option_game | places, section_palettes | section_formats, options_for_two_sources,
      "compare two palettes entry by entry",
      "Compares the palettes A and B, each a palette NAME or a palette file (format\n"
      "-f, else the one its content tells), colour by colour: one line for each that\n"
@@ -142,12 +147,12 @@ const CommandInfo commands[] = {
      "then a summary line. On a terminal each line starts with A's colour beside\n"
      "B's. Exit status: 0 the same, 1 different, 2 trouble.",
      run_diff},
-    {CommandId::list, "list", {}, option_from | option_game, 0, nullptr,
+    {CommandId::list, "list", {}, option_from | option_game | places, 0, nullptr,
      "say where each palette is read from",
      "Says for each palette which file it is read from (a game file, or its copy\n"
      "inside the GRP archive) and whether it is there whole.",
      run_list},
-    {CommandId::check, "check", {}, option_from | option_game, 0, nullptr,
+    {CommandId::check, "check", {}, option_from | option_game | places, 0, nullptr,
      "check the palette data against the engine's rules",
      "Checks the game's palette data against the engine's rules: the files' layouts;\n"
      "LOOKUP.DAT's swap tables (pal number 0, a number twice, 128 or more, over 250,\n"
@@ -157,7 +162,7 @@ const CommandInfo commands[] = {
      "status: 0 nothing found, 1 something found, 2 trouble.",
      run_check},
     {CommandId::tables, "tables", {{"FILE", OperandKind::input, true}},
-     option_shades | option_translucency | option_fullbright | option_match | option_game | option_swaps |
+     option_shades | option_translucency | option_fullbright | option_match | option_game | places | option_swaps |
          option_dry_run, 0,
      table_options_in_range,
      "rebuild the shade and translucency tables of PALETTE.DAT",
@@ -170,14 +175,14 @@ const CommandInfo commands[] = {
      "--dry-run says how many shade and translucency entries would change, and\n"
      "writes nothing.",
      run_tables},
-    {CommandId::swap_list, "swap list", {}, option_from | option_game, 0, nullptr,
+    {CommandId::swap_list, "swap list", {}, option_from | option_game | places, 0, nullptr,
      "list the palette swap tables of LOOKUP.DAT",
      "Prints a line for each record of LOOKUP.DAT, in file order: its pal number,\n"
      "then how many colours its swap table changes and which (\"21  changes 32\n"
      "colours: 192-223 -> 112-143\"). A record that a later one of its number\n"
      "overrides, and a table whose entry 255 is not 255, are marked.",
      run_swap_list},
-    {CommandId::swap_show, "swap show", {pal}, option_shade | option_tile | option_from | option_game, 0, nullptr,
+    {CommandId::swap_show, "swap show", {pal}, option_shade | option_tile | option_from | option_game | places, 0, nullptr,
      "show a palette swap's colours beside the palette's",
      "Shows the colours as they are and as pal P shows them, side by side, as two\n"
      "16 x 16 grids of swatches; with --shade S, both through shade table S of\n"
@@ -187,7 +192,7 @@ const CommandInfo commands[] = {
      "of the game's art as it is and under pal P, side by side, as tile show draws.",
      run_swap_show},
     {CommandId::swap_extract, "swap extract", {pal},
-     option_output | option_swap_format | option_shade | option_from | option_game, section_formats,
+     option_output | option_swap_format | option_shade | option_from | option_game | places, section_formats,
      shade_for_colours,
      "write the colours of a palette swap to a palette file",
      "Writes the colours as pal P shows them to OUT as a palette file: colour i is\n"
@@ -196,7 +201,7 @@ const CommandInfo commands[] = {
      "-f remap writes the table's own 256 bytes (SWAP021.RMP), which the ports'\n"
      "definition files load as a remap.",
      run_swap_extract},
-    {CommandId::swap_update, "swap update", {pal, in}, option_swap_format | option_to | option_game | option_dry_run, section_formats,
+    {CommandId::swap_update, "swap update", {pal, in}, option_swap_format | option_to | option_game | places | option_dry_run, section_formats,
      nullptr,
      "write a palette file or a remap as a palette swap",
      "Reads IN whole and writes it as pal P's swap table. IN is a palette file (its\n"
@@ -206,7 +211,7 @@ const CommandInfo commands[] = {
      "colour of the game palette. Entry 255 stays 255. A new number is added.",
      run_swap_update},
     {CommandId::swap_make, "swap make", {pal},
-     option_start | option_map | option_hue | option_on | option_to | option_game | option_dry_run,
+     option_start | option_map | option_hue | option_on | option_to | option_game | places | option_dry_run,
      0, nullptr,
      "build a palette swap from colour ranges and hue turns",
      "Builds a swap table and writes it as pal P: from the identity, or from pal Q's\n"
@@ -216,11 +221,11 @@ const CommandInfo commands[] = {
      "(OKLCh, lightness and chroma kept) and takes the game palette's nearest colour.\n"
      "Entry 255, the transparent colour, stays 255.",
      run_swap_make},
-    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game | option_dry_run, 0, nullptr,
+    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game | places | option_dry_run, 0, nullptr,
      "remove a palette swap",
      "Removes every record of pal P from LOOKUP.DAT.",
      run_swap_remove},
-    {CommandId::tile_show, "tile show", {tile_number}, tile_colour_options | option_from | option_game,
+    {CommandId::tile_show, "tile show", {tile_number}, tile_colour_options | option_from | option_game | places,
      section_palettes, nullptr,
      "draw a tile of the game's art in the terminal",
      "Draws tile N of the game's tile files (TILES000.ART, TILES001.ART, ...) in the\n"
@@ -232,7 +237,7 @@ const CommandInfo commands[] = {
      "table of pal P and then shade table S, as the game draws them. It needs a\n"
      "terminal that shows colours: tile extract writes the tile to a PNG file.",
      run_tile_show},
-    {CommandId::tile_extract, "tile extract", {tile_number}, option_output | tile_colour_options | option_from | option_game,
+    {CommandId::tile_extract, "tile extract", {tile_number}, option_output | tile_colour_options | option_from | option_game | places,
      section_palettes, nullptr,
      "write a tile of the game's art to an indexed PNG file",
      "Writes tile N as an indexed PNG image of its own size to OUT, by default\n"
@@ -241,7 +246,7 @@ const CommandInfo commands[] = {
      "the swap table of pal P and then shade table S, as tile show draws them.\n"
      "Colour 255 is transparent.",
      run_tile_extract},
-    {CommandId::tile_list, "tile list", {}, option_from | option_game, 0, nullptr,
+    {CommandId::tile_list, "tile list", {}, option_from | option_game | places, 0, nullptr,
      "list the game's tile files",
      "Lists the game's tile files, TILES000.ART up to the first number that is not\n"
      "there: where each is read from (a loose file, or its copy inside the GRP\n"

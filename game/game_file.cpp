@@ -13,6 +13,7 @@
 #include "common/byte_count.h"
 #include "common/message_text.h"
 #include "os/files.h"
+#include "game/game_places.h"
 #include "game/palettes.h"
 
 namespace game {
@@ -63,14 +64,13 @@ Result<ArchiveDirectory> read_archive_directory(const std::string& path, Archive
 }
 
 // The member `name` of the archive `path`, its directory read once by the finder.
-Result<GameFile> archive_member(GameFileFinder& finder, const std::string& path, std::string_view name,
-                                ArchiveKind kind) {
-    if (!finder.archive_directory || finder.archive_path != path) {
-        finder.archive_path = path;
-        finder.archive_directory = read_archive_directory(path, kind);
+Result<GameFile> archive_member(ReadArchive& read, const std::string& path, std::string_view name, ArchiveKind kind) {
+    if (!read.directory || read.path != path) {
+        read.path = path;
+        read.directory = read_archive_directory(path, kind);
     }
-    if (!*finder.archive_directory) return finder.archive_directory->failure();
-    const ArchiveDirectory& directory = **finder.archive_directory;
+    if (!*read.directory) return read.directory->failure();
+    const ArchiveDirectory& directory = **read.directory;
     if (directory.kind == ArchiveKind::rff) {
         const archive::RffMember* member = archive::find_rff_member(directory.rff, name);
         if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
@@ -94,13 +94,14 @@ Result<GameFile> archive_member(GameFileFinder& finder, const std::string& path,
 
 // The current directory's names, sorted. A directory that cannot be read is a failure, never
 // taken for one without the file.
-Result<std::vector<std::string>> names_in_current_directory() {
+Result<std::vector<std::string>> names_in(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
-    fs::directory_iterator entry(".", error);
+    const std::string folder = directory.empty() ? "." : directory;
+    fs::directory_iterator entry(folder, error);
     for (const fs::directory_iterator end; !error && entry != end; entry.increment(error))
         names.push_back(entry->path().filename().string());
-    if (error) return failed(".", error.message());
+    if (error) return failed(folder, error.message());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -158,7 +159,42 @@ common::Status read_packed_member(const GameFile& file, std::vector<std::uint8_t
     return std::nullopt;
 }
 
+// The file `name` in the mod: in its folder in any case, or its member in its archive. Nothing
+// when the mod does not hold it (the game's own files are looked in next); a failure when the
+// mod cannot be read.
+std::optional<Result<GameFile>> find_in_mod(GameFileFinder& finder, const GamePlaces& places, std::string_view name) {
+    const auto from_mod = [](Result<GameFile> file) {
+        if (file) file->in_mod = true;
+        return file;
+    };
+    if (places.mod_is_archive) {
+        if (!finder.mod_kind) {
+            const Result<std::optional<ArchiveKind>> signed_as = signature_of(places.mod);
+            if (!signed_as) finder.mod_kind = signed_as.failure();
+            else finder.mod_kind = signed_as->value_or(kind_named(places.mod));
+        }
+        if (!*finder.mod_kind) return finder.mod_kind->failure();
+        Result<GameFile> member = archive_member(finder.mod_archive, places.mod, name, **finder.mod_kind);
+        if (!member && member.failure().absent) return std::nullopt;
+        return from_mod(std::move(member));
+    }
+    if (!finder.names_in_mod) {
+        // A mod's folder not made yet holds nothing.
+        finder.names_in_mod = os::may_exist(places.mod.c_str()) ? names_in(places.mod)
+                                                                : Result<std::vector<std::string>>(std::vector<std::string>{});
+    }
+    if (!*finder.names_in_mod) return finder.names_in_mod->failure();
+    const std::string leaf = first_match(**finder.names_in_mod, name);
+    if (leaf.empty()) return std::nullopt;
+    return from_mod(loose_file(in_mod(leaf)));
+}
+
 }  // namespace
+
+bool changed_in_place(const GameFile& file) {
+    if (file.in_archive()) return false;
+    return !game_places().writes_into_mod() || file.in_mod;
+}
 
 bool named_as_archive(std::string_view path) {
     for (const ArchiveExtension& known : archive_extensions)
@@ -216,21 +252,26 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
                                                       : signature_of(path);
         if (!*finder.from_kind) return finder.from_kind->failure();
         const std::optional<ArchiveKind> kind = **finder.from_kind;
-        return kind ? archive_member(finder, path, name, *kind) : *finder.from_file;
+        return kind ? archive_member(finder.archive, path, name, *kind) : *finder.from_file;
     }
 
+    if (const GamePlaces& places = game_places(); places.has_mod())
+        if (std::optional<Result<GameFile>> in_mod = find_in_mod(finder, places, name)) return std::move(*in_mod);
+
     const std::string loose_name(name);
+    const std::string game_directory = game_places().game_directory;
     // Once the directory's names are known, they tell whether anything of the name is here (a
     // command that looks for twenty tile files asks the system once, not twenty times).
-    if (!finder.names_here && os::may_exist(loose_name.c_str())) return loose_file(loose_name);
-    if (!finder.names_here) finder.names_here = names_in_current_directory();
+    if (!finder.names_here && os::may_exist(in_game_directory(loose_name).c_str()))
+        return loose_file(in_game_directory(loose_name));
+    if (!finder.names_here) finder.names_here = names_in(game_directory);
     if (!*finder.names_here) return finder.names_here->failure();
     const std::vector<std::string>& here = **finder.names_here;
-    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_file(loose_name);
-    if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_file(loose);
+    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_file(in_game_directory(loose_name));
+    if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_file(in_game_directory(loose));
     const std::string archive = where == LookIn::loose_or_archive ? first_match(here, finder.game->archive) : "";
-    if (archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
-    Result<GameFile> member = archive_member(finder, archive, name, finder.game->archive_kind);
+    if (archive.empty()) return common::not_there(in_game_directory(loose_name), common::system_reason(ENOENT));
+    Result<GameFile> member = archive_member(finder.archive, in_game_directory(archive), name, finder.game->archive_kind);
     if (!member && member.failure().absent) {
         common::Failure missing = member.failure();
         missing.reason += ", and there is no loose " + loose_name;

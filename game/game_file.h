@@ -37,6 +37,7 @@ struct GameFile {
     std::uint64_t size;
     std::uint32_t encrypted_head = 0;  // how many of its first bytes its archive keeps encrypted (RFF)
     std::optional<PackedMember> packed = std::nullopt;  // a ZIP member
+    bool in_mod = false;   // found in the mod (game_places.h), not in the game's own files
 
     bool in_archive() const { return !member.empty(); }
     // Whether its bytes can be read only whole, never from `start` by offset.
@@ -47,6 +48,8 @@ struct GameFile {
 std::string describe(const GameFile& file);
 
 // Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT") of `game`.
+// With a mod (game_places.h) and without `from`: first the file of that name in any case in the
+// mod's folder, or its member in the mod's archive; then as follows, in the game's directory.
 // Without `from`: the loose file of that name in the current directory when anything of that
 // name is there (even something that will not open, which is then reported where it is opened,
 // as before); else a loose file whose name matches it ignoring case, under the name it has (so
@@ -69,10 +72,17 @@ struct ArchiveDirectory {
     archive::ZipDirectory zip;  // a ZIP archive's
 };
 
+// An archive whose directory a finder has read, kept for its next look-ups.
+struct ReadArchive {
+    std::string path;
+    std::optional<common::Result<ArchiveDirectory>> directory;
+};
+
 // Where a command finds several of the game's files, as locate_game_file finds each (which is one
 // look-up through a finder of its own): what it looks in is read once, when first needed, and
 // kept, so that a command which needs many files (the tile files, the palette, the tables)
-// scans the current directory once and reads the archive's header and directory once.
+// scans the game's directory (and the mod's folder) once and reads each archive's header and
+// directory once.
 struct GameFileFinder {
     const GameInfo* game = nullptr;
     std::optional<std::string> from;  // --from or --to
@@ -80,9 +90,11 @@ struct GameFileFinder {
     // What has been read so far.
     std::optional<common::Result<GameFile>> from_file;         // `from` as a loose file
     std::optional<common::Result<std::optional<ArchiveKind>>> from_kind;  // the archive `from` is, if any
-    std::optional<common::Result<std::vector<std::string>>> names_here;  // the current directory's, sorted
-    std::string archive_path;                                  // the archive whose directory is kept
-    std::optional<common::Result<ArchiveDirectory>> archive_directory;
+    std::optional<common::Result<std::vector<std::string>>> names_here;  // the game directory's, sorted
+    std::optional<common::Result<std::vector<std::string>>> names_in_mod;  // the mod folder's, sorted
+    std::optional<common::Result<ArchiveKind>> mod_kind;       // the kind of a mod given as an archive
+    ReadArchive archive;      // the game's archive, or the one `from` names
+    ReadArchive mod_archive;  // a mod given as an archive
 };
 
 GameFileFinder game_file_finder(const GameInfo& game, std::optional<std::string_view> from = std::nullopt);
@@ -95,6 +107,11 @@ enum class LookIn : std::uint8_t { loose_or_archive, loose_only };
 // member of the current directory's archive (absent when there is no loose file of the name).
 common::Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name,
                                         LookIn where = LookIn::loose_or_archive);
+
+// Whether a change of `file` writes the file itself, in place or whole. Otherwise it writes a new
+// loose copy of it: of an archive's member (the archive is never written), and with a mod of any
+// file that the mod does not hold yet (the game's own files are never written then).
+bool changed_in_place(const GameFile& file);
 
 // Whether a name ends in .grp, .rff, .zip or .pk3, in any case.
 bool named_as_archive(std::string_view path);
