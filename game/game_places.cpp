@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "game/game_file.h"
+#include "os/files.h"
 
 namespace game {
 
@@ -72,18 +73,11 @@ std::string new_file_path(std::string_view usual_name) {
 
 common::Result<bool> make_mod_folder(const GamePlaces& places) {
     if (!places.writes_into_mod()) return false;
-    std::error_code error;
-    if (fs::is_directory(places.mod, error)) return false;
-    if (!fs::create_directory(places.mod, error)) {
-        if (error) return common::failed(places.mod, "could not be made: " + error.message());
-        return false;
-    }
-    return true;
+    return os::make_folder(places.mod);
 }
 
 void remove_unused_mod_folder(const GamePlaces& places) {
-    std::error_code error;
-    if (fs::is_directory(places.mod, error) && fs::is_empty(places.mod, error) && !error) fs::remove(places.mod, error);
+    if (places.writes_into_mod()) os::remove_empty_folder(places.mod);
 }
 
 }  // namespace game
