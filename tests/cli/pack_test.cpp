@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,20 @@ namespace {
 
 const std::string lookup = lookup_dat(4);
 const std::string palette_dat = game_palette_bytes(6) + std::string(40000, '\x05');
+
+// The text with each number that follows "deflated to " or "a file of " made "#": the sizes
+// zlib's deflate gives, which the test does not restate.
+std::string sizes_masked(std::string text) {
+    for (const std::string lead : {"deflated to ", "a file of "}) {
+        for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+            const std::size_t start = at + lead.size();
+            std::size_t end = start;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            if (end > start) text.replace(start, end - start, "#");
+        }
+    }
+    return text;
+}
 
 struct Pack : CliTest {
     // The mod's folder: its palettes in lower case, a map in a folder, a text that deflates and
@@ -109,13 +122,11 @@ TEST_F(Pack, ADryRunListsWhatWouldGoInAndWritesNothing) {
     const ProcessResult zip = paltrove({"pack", "mod", "-o", "MOD.zip", "--dry-run"});
     EXPECT_EQ(zip.exit_status, 0) << zip.err;
     const std::string lookup_size = std::to_string(lookup.size());
-    EXPECT_TRUE(std::regex_match(
-        zip.out, std::regex("  Palette\\.Dat  40768 bytes, deflated to [0-9]+ bytes\n"
-                            "  lookup\\.dat  " + lookup_size + " bytes, deflated to [0-9]+ bytes\n"
-                            "  maps/E1L1\\.MAP  5000 bytes, stored\n"
-                            "  maps/notes\\.txt  3000 bytes, deflated to [0-9]+ bytes\n"
-                            "--dry-run: would create MOD\\.zip, a file of [0-9]+ bytes; nothing written\n")))
-        << zip.out;
+    EXPECT_EQ(sizes_masked(zip.out), "  Palette.Dat  40768 bytes, deflated to # bytes\n"
+                                     "  lookup.dat  " + lookup_size + " bytes, deflated to # bytes\n"
+                                     "  maps/E1L1.MAP  5000 bytes, stored\n"
+                                     "  maps/notes.txt  3000 bytes, deflated to # bytes\n"
+                                     "--dry-run: would create MOD.zip, a file of # bytes; nothing written\n");
     const ProcessResult grp = paltrove({"pack", "mod", "-o", "MOD.grp", "--dry-run"});
     EXPECT_EQ(grp.out, "  LOOKUP.DAT  " + lookup_size + " bytes\n  PALETTE.DAT  40768 bytes\n"
                        "  (maps/ left out: a GRP holds no folders)\n"
