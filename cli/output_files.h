@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "formats/formats.h"
+#include "game/games.h"
 
 namespace cli {
 
@@ -18,12 +20,15 @@ inline constexpr char standard_output_name[] = "-";
 enum class OutputOf : std::uint8_t { palette, tile };
 
 // Refuses an output that would replace the file its palette (or tile) is read from, or one of the
-// game's data files (whose palettes are written with update), before anything is written.
-Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what = OutputOf::palette);
+// data files of `game` (the game in hand; null when it cannot be told), or a file there that its
+// content and name show to be some game's data, before anything is written: the reason names
+// the kind of file it is (game/output_names.h).
+Status refuse_replacing(const game::GameInfo* game, const std::string& output, const std::string& source,
+                        OutputOf what = OutputOf::palette);
 
-// Writes `bytes` to `output`, or to the console's output for "-". No bytes at all is the
-// encoder's failure (every format has something to write), which leaves OUT as it was.
-Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console);
+// Writes the file encoded to `output`, or to the console's output for "-"; an encoder's failure
+// leaves OUT as it was.
+Status write_output(const std::string& output, const formats::EncodedFile& encoded, const Console& console);
 
 // --from or --to as the game's readers take it: no name for the current directory's files.
 inline std::optional<std::string_view> optional_name(const std::string& option) {

@@ -71,9 +71,10 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     const std::string output = invocation.output.empty() ? default_tile_output(tile) : invocation.output;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);
     if (!found) return found.failure();
-    if (Status refused = refuse_replacing(output, found->held.file->file.path, OutputOf::tile)) return refused;
+    if (Status refused = refuse_replacing(found->finders.game_files.game, output, found->held.file->file.path,
+                                          OutputOf::tile)) return refused;
     if (!invocation.input.empty()) {
-        if (Status refused = refuse_replacing(output, invocation.input)) return refused;
+        if (Status refused = refuse_replacing(found->finders.game_files.game, output, invocation.input)) return refused;
     }
     const common::Result<pictures::DrawnColours> colours =
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
@@ -86,9 +87,7 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     image.pixels = pixels.pixels;
     image.palette = *colours;
     image.transparent = art::transparent_index;
-    const std::vector<std::uint8_t> png = formats::write_indexed_png(image);
-    if (png.empty()) return Failure{output, "the tile could not be encoded as a PNG image"};
-    return write_output(output, png, console);
+    return write_output(output, formats::write_indexed_png(image), console);
 }
 
 Status run_tile_list(const Invocation& invocation, const Console& console) {

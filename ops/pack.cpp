@@ -9,7 +9,7 @@
 #include "archive/zip_write.h"
 #include "common/byte_count.h"
 #include "common/message_text.h"
-#include "game/games.h"
+#include "game/file_kind.h"
 #include "os/files.h"
 
 namespace ops {
@@ -99,7 +99,7 @@ common::Result<std::vector<archive::PackedFile>> files_to_pack(const std::string
 common::Result<game::Change> plan_pack(const Pack& pack) {
     const std::optional<PackKind> kind = pack_kind(pack.output);
     if (!kind) return common::failed(pack.output, "names no archive: pack writes MOD.grp, MOD.zip or MOD.pk3");
-    if (game::names_game_data_file(pack.output))
+    if (game::kind_of_name(pack.output))
         return common::failed(pack.output, "is the name of a game's own data file, which the game would load in "
                                            "place of its own; give the mod another name");
     if (lies_inside(pack.output, pack.directory))

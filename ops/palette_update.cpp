@@ -27,6 +27,13 @@ common::Result<std::string> checked_target(const game::GameFile& file, const cha
     return target;
 }
 
+// Where Blood's tables are found for an update of its palette: in the archive --to names, or
+// where the game's own files are when --to names the palette's loose file.
+std::optional<std::string_view> tables_from(const PaletteUpdate& update) {
+    if (!update.to || !game::taken_as_archive(*update.to)) return std::nullopt;
+    return std::string_view(*update.to);
+}
+
 bool rebuilds_plu_tables(const PaletteUpdate& update) {
     return update.palette->is_game_palette && update.game->tables == game::TableSource::plu_files &&
            !update.palette_only;
@@ -120,7 +127,7 @@ common::Result<PaletteUpdatePlan> plan_with_plu_tables(const PaletteUpdate& upda
     common::Result<PaletteUpdatePlan> plan = plan_in_place(update, file, 0);
     if (!plan) return plan;
     common::Result<PluRebuild> tables =
-        plan_plu_tables(*update.game, update.colours, update.table_options, update.rebuild_swaps, from_of(update));
+        plan_plu_tables(*update.game, update.colours, update.table_options, update.rebuild_swaps, tables_from(update));
     if (!tables) return tables.failure();
     tables->writes.push_back(std::move(plan->change.writes.front()));
     plan->change.writes = std::move(tables->writes);
@@ -150,7 +157,7 @@ common::Result<std::vector<std::string>> palette_update_targets(const PaletteUpd
         targets.push_back(update.to ? *update.to : game::new_file_path(update.palette->game_file));
     }
     if (rebuilds_plu_tables(update)) {
-        common::Result<std::vector<std::string>> tables = plu_table_targets(*update.game, update.rebuild_swaps, from_of(update));
+        common::Result<std::vector<std::string>> tables = plu_table_targets(*update.game, update.rebuild_swaps, tables_from(update));
         if (!tables) return tables.failure();
         targets.insert(targets.end(), tables->begin(), tables->end());
     }
