@@ -168,7 +168,9 @@ const CommandInfo commands[] = {
     {CommandId::list, "list", {}, option_from | option_game | places, 0, nullptr,
      "say where each palette is read from",
      "Says for each palette which file it is read from (a game file, or its copy\n"
-     "inside the GRP archive) and whether it is there whole.",
+     "inside the GRP archive) and whether it is there whole. With --mod, then says\n"
+     "for each of the game's files whether it comes from the mod, the game's folder\n"
+     "or the game's archive.",
      run_list},
     {CommandId::check, "check", {}, option_from | option_game | places, 0, nullptr,
      "check the palette data against the engine's rules",

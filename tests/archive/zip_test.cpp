@@ -189,6 +189,17 @@ TEST(ZipArchive, BrokenArchivesAreRefusedWithTheNumbers) {
     for (const auto& c : cases) EXPECT_EQ(member_text(c.zip, c.member), "!" + c.reason) << c.what;
 }
 
+TEST(ZipArchive, DeflatedBytesCutShortAreRefused) {
+    // The central entry says the stream is half as long as it is: inflating runs out of input.
+    std::string zip = make_zip({{"LOOKUP.DAT", lookup, true, true}});
+    const std::size_t entry = zip_writer::directory_at(zip);
+    const std::uint32_t packed = static_cast<std::uint32_t>(zip_writer::deflated(lookup).size());
+    zip_writer::set_32(zip, entry + 20, packed / 2);
+    EXPECT_TRUE(member_text(zip, "LOOKUP.DAT")
+                    .starts_with("!is not a valid ZIP archive: the deflated bytes of member LOOKUP.DAT end after "))
+        << member_text(zip, "LOOKUP.DAT");
+}
+
 TEST(ZipArchive, AMemberLargerThanTheLimitIsRefusedBeforeItIsRead) {
     const std::string zip = make_zip({{"LOOKUP.DAT", lookup, true}});
     const common::Result<archive::ZipDirectory> directory = archive::parse_zip_directory(bytes_of(zip));
