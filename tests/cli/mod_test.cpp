@@ -10,7 +10,9 @@
 #include <map>
 
 #include "cli_fixture.h"
+#include "formats/png_fixture.h"
 #include "game_data.h"
+#include "support/art_writer.h"
 #include "support/grp_writer.h"
 #include "support/jasc_text.h"
 #include "support/zip_writer.h"
@@ -65,6 +67,30 @@ std::string names_of(const Files& files) {
     return names;
 }
 
+// Tile files of tiles 0 to 3 and 4 to 7, and the game palette they are drawn in.
+Files with_art(const Files& extra) {
+    Files files{{"PALETTE.DAT", clean_palette_dat(distinct_palette(0))},
+                {"TILES000.ART", art_writer::make_art(0, {{16, 8}, {0, 0}, {3, 3}, {5, 2}})},
+                {"TILES001.ART", art_writer::make_art(4, {{7, 5}, {0, 4}, {20, 30}, {1, 1}})}};
+    for (const auto& [name, bytes] : extra) files[name] = bytes;
+    return files;
+}
+
+// A remap of 256 bytes that moves every colour but 255 on by one.
+const std::string shift_remap = [] {
+    std::string map(256, '\0');
+    for (int i = 0; i < 255; ++i) map[static_cast<std::size_t>(i)] = static_cast<char>((i + 1) % 255);
+    map[255] = '\xff';
+    return map;
+}();
+
+// A 4 x 3 image of 8-bit grey, for tile import.
+const std::string grey_png = [] {
+    namespace png = fixtures::png;
+    const png::Bytes image = png::image(4, 3, 8, 0, 4, {});
+    return std::string(image.begin(), image.end());
+}();
+
 struct WritingCase {
     const char* what;
     Files game;        // the game's folder, with the inputs the command reads
@@ -98,6 +124,14 @@ const WritingCase writing_cases[] = {
      {}, {"update", "game", "g.raw"}},
     {"Blood's tables with every PLU", with_blood({}), {}, {"tables", "--swaps"}},
     {"Blood's swap make", with_blood({}), {}, {"swap", "make", "3", "--map", "1-9=10-18"}},
+    {"update of the game palette with its art remapped", with_art({{"new.vga", distinct_palette(3)}}), {},
+     {"update", "game", "new.vga", "--remap-art"}},
+    {"tile remap by a remap file", with_art({{"shift.rmp", shift_remap}}), {},
+     {"tile", "remap", "--map", "shift.rmp", "--tiles", "4-5"}},
+    {"tile import into a tile file there", with_art({{"grey.png", grey_png}}), {}, {"tile", "import", "2", "grey.png"}},
+    {"tile import into a new tile file", with_art({{"grey.png", grey_png}}), {}, {"tile", "import", "8", "grey.png"}},
+    {"tile import into a tile file the mod holds", with_art({{"grey.png", grey_png}}),
+     {{"tiles001.art", art_writer::make_art(4, {{2, 2}, {2, 2}, {2, 2}, {2, 2}})}}, {"tile", "import", "5", "grey.png"}},
 };
 
 void PrintTo(const WritingCase& c, std::ostream* out) { *out << c.what; }
