@@ -334,6 +334,8 @@ void argument_seeds() {
         "swap|list|--from|DUKE3D.GRP", "swap|show|21|--shade|8", "swap|extract|21|-f|remap|-o|-",
         "swap|update|21|in.rmp|--to|x.grp", "swap|make|30|--start|21|--map|0-9=20-29|--hue=120|--on=112-143",
         "swap|remove|30", "swap|--help", "swap|make|30|--hue|90", "swap|show|0",
+        "pack|mod|-o|MOD.zip|--dry-run", "pack|mod|-oMOD.grp", "pack|mod", "list|--mod|mod|--game-dir|game",
+        "update|water|w.pal|--mod=mod|--from|x.grp", "extract|water|--mod",
     };
     int index = 0;
     for (std::string_view line : lines) {
