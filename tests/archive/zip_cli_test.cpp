@@ -83,6 +83,7 @@ TEST_F(ZipCommandLine, ArchivesMadeByPythonAndByZipAnswerAsAGrpDoes) {
         {"zip-folder.zip", "zip -q -r zip-folder.zip MyMod"},
         // From a pipe zip cannot seek back: CRC-32 and sizes come after each member's bytes.
         {"zip-pipe.zip", "(cd src && zip -q - *) | cat > zip-pipe.zip"},
+        {"zip-pipe-folder.pk3", "zip -q -r - MyMod | cat > zip-pipe-folder.pk3"},
     };
     const std::vector<ProcessResult> expected = answers_from_grp();
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i].exit_status, 0) << expected[i].err;
