@@ -76,19 +76,14 @@ bool takes_every(const cli::OptionInfo& info, const std::vector<std::string>& wo
     return !words.empty();
 }
 
-// What the value of an option is, as its reader has it: one that takes any word is a file, a
-// directory or a palette by the name its value goes by (FILE, OUT, IN, OLD; DIR; SOURCE); one
-// that takes only some words takes the games, the formats (with or without remap) or the ways
-// of matching when it takes every one of them; the rest take numbers and ranges, nothing to
-// offer.
+// What the value of an option is, as its reader has it: one that takes any word names a file or
+// a folder (a mod's folder may be a ZIP too), or, where its value is a SOURCE, a palette's NAME
+// or a file; one that takes only some words takes the games, the formats (with or without remap)
+// or the ways of matching when it takes every one of them; the rest take numbers and ranges,
+// nothing to offer.
 const char* value_kind(const cli::OptionInfo& info) {
-    if (takes_every(info, {"any word at all"})) {
-        const std::string_view value = info.value_name;
-        if (value == "FILE" || value == "OUT" || value == "IN" || value == "OLD") return "files";
-        if (value == "DIR") return "directories";
-        if (value == "SOURCE") return "palettes";
-        return "none";
-    }
+    if (takes_every(info, {"any word at all"}))
+        return std::string_view(info.value_name) == "SOURCE" ? "palettes" : "files";
     if (takes_every(info, game_list())) return "games";
     if (takes_every(info, format_list(true))) return "swap_formats";
     if (takes_every(info, format_list(false))) return "formats";
