@@ -152,10 +152,21 @@ Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<cons
     Tile tile{width, height, {}};
     if (columns.size() < std::size_t{width} * height || width == 0 || height == 0) return tile;
     tile.pixels.resize(std::size_t{width} * height);
-    for (std::size_t x = 0; x < width; ++x) {
-        const std::uint8_t* column = columns.data() + x * height;
-        std::uint8_t* at = tile.pixels.data() + x;
-        for (std::size_t y = 0; y < height; ++y, at += width) *at = column[y];
+    // In squares of 16 x 16 pixels, so that both the columns read and the rows written stay in a
+    // few cache lines at a time: turning a large tile one whole column at a time touched a line
+    // of every row for every pixel.
+    constexpr std::size_t square = 16;
+    const std::uint8_t* from = columns.data();
+    std::uint8_t* to = tile.pixels.data();
+    for (std::size_t x0 = 0; x0 < width; x0 += square) {
+        const std::size_t x1 = std::min<std::size_t>(width, x0 + square);
+        for (std::size_t y0 = 0; y0 < height; y0 += square) {
+            const std::size_t y1 = std::min<std::size_t>(height, y0 + square);
+            for (std::size_t x = x0; x < x1; ++x) {
+                const std::uint8_t* column = from + x * height;
+                for (std::size_t y = y0; y < y1; ++y) to[y * width + x] = column[y];
+            }
+        }
     }
     return tile;
 }
@@ -178,6 +189,50 @@ common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFil
     std::vector<std::uint8_t> columns(static_cast<std::size_t>(entry.pixel_bytes()));
     if (common::Status error = read_exactly(file, columns, "tile " + std::to_string(tile))) return *error;
     return tile_from_columns(entry.width, entry.height, columns);
+}
+
+common::Result<ArtFile> read_art_tables_at(std::FILE* file, std::uint64_t base, std::uint64_t size, std::uint64_t whole,
+                                           std::uint64_t likely_tiles) {
+    if (base > whole || size > whole - base)
+        return common::failed("is not a whole tile file: it should be " + byte_count(size) + " from " +
+                              std::to_string(base) + ", but the file ends at " + std::to_string(whole));
+    // The header and the tables of as many tiles as the file before held, at most the file and
+    // never more than a file of 2^16 tiles' tables for a guess.
+    const std::uint64_t guess = header_bytes + table_bytes_per_tile * std::min<std::uint64_t>(likely_tiles, 65536);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, std::max<std::uint64_t>(guess, header_bytes))));
+    const std::optional<std::size_t> got = os::read_at(file, base, bytes);
+    if (!got) return common::failed(common::system_reason(errno));
+    if (*got < bytes.size()) {
+        if (*got < std::min<std::uint64_t>(size, header_bytes)) return common::failed("ended while its header was read");
+        return common::failed("ended while its tables were read");
+    }
+    Header header{};
+    if (std::string error = check_header(bytes, size, header); !error.empty()) return common::failed(std::move(error));
+    if (header.tables_end > bytes.size()) {
+        // More tiles than guessed: the rest of the tables, which were found to end inside the file.
+        const std::size_t had = bytes.size();
+        bytes.resize(static_cast<std::size_t>(header.tables_end));
+        const std::optional<std::size_t> rest =
+            os::read_at(file, base + had, std::span(bytes).subspan(had));
+        if (!rest) return common::failed(common::system_reason(errno));
+        if (*rest < bytes.size() - had) return common::failed("ended while its tables were read");
+    }
+    return make_file(header,
+                     std::span<const std::uint8_t>(bytes).subspan(header_bytes, static_cast<std::size_t>(header.tables_end - header_bytes)),
+                     size);
+}
+
+common::Result<TileColumns> read_tile_columns(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile) {
+    if (common::Status error = check_held(art, tile)) return *error;
+    const TileEntry& entry = art.entry(tile);
+    TileColumns columns{entry.width, entry.height, {}};
+    if (entry.empty()) return columns;
+    // The tables were checked against the file's size, so these bytes are in the file.
+    columns.columns.resize(static_cast<std::size_t>(entry.pixel_bytes()));
+    const std::optional<std::size_t> got = os::read_at(file, base + entry.offset, columns.columns);
+    if (!got) return common::failed(common::system_reason(errno));
+    if (*got < columns.columns.size()) return common::failed("ended while tile " + std::to_string(tile) + " was read");
+    return columns;
 }
 
 std::string tile_file_name(unsigned index) {

@@ -63,7 +63,7 @@ Status run_tile_show(const Invocation& invocation, const Console& console) {
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
     return write_to_console(
-        console, render_tile(found->held.tile, *colours, show_style(console), os::terminal_size(console.out)));
+        console, render_tile(pictures::pixels_of(found->held.columns), *colours, show_style(console), os::terminal_size(console.out)));
 }
 
 Status run_tile_extract(const Invocation& invocation, const Console& console) {
@@ -79,11 +79,11 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
 
-    const art::Tile& pixels = found->held.tile;
+    art::Tile pixels = found->held.rows();
     formats::IndexedImage image;
     image.width = pixels.width;
     image.height = pixels.height;
-    image.pixels = pixels.pixels;
+    image.pixels = std::move(pixels.pixels);
     image.palette = *colours;
     image.transparent = art::transparent_index;
     const std::vector<std::uint8_t> png = formats::write_indexed_png(image);
@@ -118,7 +118,7 @@ Status show_tile_beside_swap(const Invocation& invocation, const Console& consol
     const common::Result<pictures::DrawnColours> swapped = drawn_colours(invocation, found->finders, pal, invocation.shade);
     if (!swapped) return swapped.failure();
     return write_to_console(
-        console, render_tiles_side_by_side(found->held.tile, *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
+        console, render_tiles_side_by_side(pictures::pixels_of(found->held.columns), *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
                                            *swapped, "pal " + std::to_string(pal) + shade_label(invocation),
                                            show_style(console), os::terminal_size(console.out)));
 }

@@ -8,6 +8,7 @@
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
+#include "os/file_position.h"
 #include "game/drawing_tables.h"
 #include "game/game_stores.h"
 #include "game/named_palette.h"
@@ -19,10 +20,13 @@ namespace cli {
 namespace {
 
 // The file the tables are being read from, kept open while the next tile file is in it too (the
-// tile files of an archive all are).
+// tile files of an archive all are), with its size, found once, and the number of tiles of the
+// last file read from it, which the next most likely holds too.
 struct OpenFile {
     std::string path;
     std::unique_ptr<os::FileHandle> handle;
+    std::uint64_t size = 0;
+    std::uint64_t last_tiles = 0;
 };
 
 common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
@@ -30,10 +34,19 @@ common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& o
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
         open.handle = std::make_unique<os::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
+        open.last_tiles = 0;
+        if (open.handle->is_open() && !os::file_size(open.handle->file, open.size)) {
+            const common::Failure failure = common::failed(game::describe(file), common::last_system_reason());
+            open.handle = std::make_unique<os::FileHandle>(nullptr);
+            open.path.clear();
+            return failure;
+        }
     }
     if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
-    const common::Result<art::ArtFile> tables = art::read_art_tables(open.handle->file, file.start, file.size);
+    const common::Result<art::ArtFile> tables =
+        art::read_art_tables_at(open.handle->file, file.start, file.size, open.size, open.last_tiles);
     if (!tables) return tables.failure().about(game::describe(file));
+    open.last_tiles = tables->tiles.size();
     return tables;
 }
 
@@ -154,7 +167,7 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
 
     os::FileHandle handle(game::open_unbuffered(holder->file.path.c_str(), "rb"));
     if (!handle.is_open()) return common::failed(where, common::last_system_reason());
-    common::Result<art::Tile> tile = art::read_tile(handle.file, holder->file.start, holder->tables, number);
+    common::Result<art::TileColumns> tile = art::read_tile_columns(handle.file, holder->file.start, holder->tables, number);
     if (!tile) return tile.failure().about(where);
     return HeldTile{holder, std::move(*tile)};
 }

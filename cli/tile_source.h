@@ -52,7 +52,10 @@ common::Result<std::vector<TileFile>> find_tile_files(TileFinders& finders);
 
 struct HeldTile {
     const TileFile* file;  // the file it is read from: of two that hold its number, the later
-    art::Tile tile;
+    art::TileColumns columns;  // as the file stores them: drawing reads them so
+
+    // Its pixels in rows, as an image file wants them.
+    art::Tile rows() const { return art::tile_from_columns(columns.width, columns.height, columns.columns); }
 };
 
 // Tile `number`, its pixels read. Refused in one line when no file holds it ("is in no tile file
