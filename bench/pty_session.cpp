@@ -58,6 +58,7 @@ void reap(Session& session, int wait_ms = 0) {
         session.ended = true;
         session.status = exit.status;
         session.usage = exit.usage;
+        session.exited = exit.ended;
     }
 }
 
@@ -96,6 +97,7 @@ std::vector<Chunk> read_available(Session& session, int wait_ms, bool& closed) {
 void feed(Session& session, const Chunk& chunk) {
     vterm_input_write(session.vt, chunk.bytes.data(), chunk.bytes.size());
     session.bytes_received += static_cast<long long>(chunk.bytes.size());
+    session.last_byte = chunk.at;
     session.received += chunk.bytes;
 }
 
