@@ -167,6 +167,7 @@ struct Parser {
             break;
         }
         case option_palette_only: invocation.palette_only = true; break;
+        case option_new: invocation.make_new = true; break;
         case option_swaps: invocation.rebuild_swaps = true; break;
         case option_shade: {
             const std::optional<int> number = whole_number(value);

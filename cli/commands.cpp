@@ -24,6 +24,7 @@ const OptionInfo options[] = {
     {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr},
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr},
+    {option_new, "new", 0, nullptr, "make the game palette's file where there is none", nullptr},
     {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr},
     {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)", nullptr},
     {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3", nullptr},
@@ -35,9 +36,23 @@ const OptionInfo options[] = {
     {option_version, "version", 'V', nullptr, "show the version", nullptr},
 };
 
-std::string palette_only_for_game(const Invocation& invocation) {
-    if (invocation.palette_only && !common::same_ignoring_case(invocation.palette, "game"))
-        return "--palette-only is for the game palette only";
+// update's options that only the game palette's update takes, and the table options only where
+// it rebuilds the tables.
+// The ranges the table builder accepts, checked here so that they are usage errors.
+std::string table_options_in_range(const Invocation& invocation) {
+    const Status failure = tables::check_settings(ops::with_table_options({}, table_options(invocation)));
+    return failure ? failure->reason : std::string();
+}
+
+std::string game_palette_options(const Invocation& invocation) {
+    const bool game = common::same_ignoring_case(invocation.palette, "game");
+    const bool table_options = invocation.shades || invocation.translucency_percent || invocation.fullbright ||
+                               invocation.match || invocation.rebuild_swaps;
+    if (invocation.palette_only && !game) return "--palette-only is for the game palette only";
+    if (invocation.make_new && !game) return "--new is for the game palette only";
+    if (table_options && !game) return "the table options are for the game palette only";
+    if (table_options && invocation.palette_only) return "--palette-only rebuilds no tables: no table options with it";
+    if (std::string range = table_options_in_range(invocation); !range.empty()) return range;
     return {};
 }
 
@@ -57,11 +72,6 @@ std::string options_for_two_sources(const Invocation& invocation) {
     return {};
 }
 
-// The ranges the table builder accepts, checked here so that they are usage errors.
-std::string table_options_in_range(const Invocation& invocation) {
-    const Status failure = tables::check_settings(with_table_options({}, invocation));
-    return failure ? failure->reason : std::string();
-}
 
 // A remap holds the table's own bytes; there is no shade to see its colours through.
 std::string shade_for_colours(const Invocation& invocation) {
@@ -85,8 +95,9 @@ const CommandInfo commands[] = {
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
     {CommandId::update, "update", {name, in},
-     option_format | option_to | option_palette_only | option_game | option_dry_run,
-     section_palettes | section_formats, palette_only_for_game,
+     option_format | option_to | option_palette_only | option_new | option_swaps | option_shades | option_translucency |
+         option_fullbright | option_match | option_game | option_dry_run,
+     section_palettes | section_formats, game_palette_options,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
      "over the palette NAME in the game file, changing nothing else there. IN's\n"

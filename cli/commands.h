@@ -87,6 +87,7 @@ enum Option : std::uint64_t {
     option_swap = std::uint64_t{1} << 21,
     option_tile = std::uint64_t{1} << 22,     // swap show --tile N
     option_dry_run = std::uint64_t{1} << 23,  // every command that writes a game file takes it
+    option_new = std::uint64_t{1} << 38,      // update game --new: a game palette where there is none
 };
 
 struct OptionInfo {

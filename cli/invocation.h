@@ -9,6 +9,7 @@
 
 #include "formats/formats.h"
 #include "game/games.h"
+#include "ops/table_options.h"
 #include "tables/colour_space.h"
 #include "tables/swap_tables.h"
 #include "tables/tables.h"
@@ -33,6 +34,7 @@ struct Invocation {
     std::optional<formats::Format> input_format;  // -i (convert)
     std::string game_file;                 // --from or --to; empty for the current directory's
     bool palette_only = false;
+    bool make_new = false;                 // update game --new: a game palette where there is none
     bool rebuild_swaps = false;            // tables --swaps
     bool dry_run = false;                  // --dry-run: everything but the write
     std::optional<int> shades;
@@ -49,13 +51,9 @@ struct Invocation {
     std::optional<int> swap;               // --swap P
 };
 
-// `settings` with the table options that were given put over them.
-inline tables::TableSettings with_table_options(tables::TableSettings settings, const Invocation& invocation) {
-    if (invocation.shades) settings.shades = *invocation.shades;
-    if (invocation.translucency_percent) settings.translucency_percent = *invocation.translucency_percent;
-    if (invocation.fullbright) settings.fullbright = *invocation.fullbright;
-    if (invocation.match) settings.match = *invocation.match;
-    return settings;
+// The table options that were given.
+inline ops::TableOptions table_options(const Invocation& invocation) {
+    return {invocation.shades, invocation.translucency_percent, invocation.fullbright, invocation.match};
 }
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 #include "cli/output_files.h"
 
 #include "pictures/console_output.h"
-#include "os/files.h"
+#include "game/change.h"
 #include "game/named_palette.h"
 
 namespace cli {
@@ -21,17 +21,14 @@ Status refuse_replacing(const std::string& output, const std::string& source, Ou
     return std::nullopt;
 }
 
-Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
-    if (os::is_same_file(input.c_str(), target.c_str()))
-        return Failure{input, "is the game file being updated; give the palette file to write into it"};
-    return std::nullopt;
-}
-
 Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
     if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
     if (output == standard_output_name) return write_to_console(console, bytes);
-    // A palette file can be made again from the game's data, so it is not waited onto the disk.
-    return os::write_file_atomically(output.c_str(), bytes, os::Durability::unsynced);
+    // Through the change step's writes, as every file is written, with no lock: an output is no
+    // game file. A palette file can be made again from the game's data, so it is not waited onto
+    // the disk.
+    return game::apply_writes({game::whole_file_write(output, {bytes.begin(), bytes.end()}, false)},
+                              os::Durability::unsynced);
 }
 
 }  // namespace cli

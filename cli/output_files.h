@@ -21,10 +21,6 @@ enum class OutputOf : std::uint8_t { palette, tile };
 // game's data files (whose palettes are written with update), before anything is written.
 Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what = OutputOf::palette);
 
-// Refuses IN that is the game file about to be written: its own bytes would be written back over
-// it, whatever format they were taken for.
-Status refuse_input_that_is_target(const std::string& input, const std::string& target);
-
 // Writes `bytes` to `output`, or to the console's output for "-". No bytes at all is the
 // encoder's failure (every format has something to write), which leaves OUT as it was.
 Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console);

@@ -2,16 +2,16 @@
 // palette file, or its table's own 256 bytes with -f remap.
 #include "cli/commands.h"
 #include "cli/output_files.h"
-#include "cli/swap_files.h"
+#include "cli/swap_commands.h"
 #include "formats/remap.h"
 #include "tables/swap_tables.h"
 
 namespace cli {
 
 Status run_swap_extract(const Invocation& invocation, const Console& console) {
-    SwapFile swaps;
-    if (Status failure = read_swap_file(invocation, SwapAccess::read, swaps)) return failure;
-    const common::Result<game::SwapTable> table = table_in_effect(swaps, invocation.pal);
+    ops::SwapFile swaps;
+    if (Status failure = read_swap_file(invocation, ops::SwapAccess::read, swaps)) return failure;
+    const common::Result<game::SwapTable> table = ops::table_in_effect(swaps, invocation.pal);
     if (!table) return table.failure();
 
     const SwapFileForm form = output_form(invocation, invocation.output);
@@ -23,7 +23,7 @@ Status run_swap_extract(const Invocation& invocation, const Console& console) {
     if (Status refused = refuse_replacing(output, swaps.file.path)) return refused;
     if (form.remap) return write_output(output, *table, console);
 
-    const common::Result<GameColours> colours = read_game_colours(swaps, invocation, "to write the colours");
+    const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to write the colours");
     if (!colours) return colours.failure();
     std::string title = "Pal " + std::to_string(invocation.pal);
     if (invocation.shade) title += " at shade " + std::to_string(*invocation.shade);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/commands.h"
-#include "cli/swap_files.h"
+#include "cli/swap_commands.h"
 #include "tables/swap_tables.h"
 
 namespace cli {
@@ -11,10 +11,10 @@ namespace cli {
 namespace {
 
 // Pal P's table as the steps build it, from the swap tables as they are read.
-common::Result<game::SwapTable> built_table(const SwapFile& swaps, const Invocation& invocation) {
+common::Result<game::SwapTable> built_table(const ops::SwapFile& swaps, const Invocation& invocation) {
     game::SwapTable start = tables::identity_swap_table();
     if (invocation.start_pal) {
-        const common::Result<game::SwapTable> table = table_in_effect(swaps, *invocation.start_pal);
+        const common::Result<game::SwapTable> table = ops::table_in_effect(swaps, *invocation.start_pal);
         if (!table) return table.failure();
         start = *table;
     }
@@ -24,7 +24,7 @@ common::Result<game::SwapTable> built_table(const SwapFile& swaps, const Invocat
                     [](const tables::SwapStep& step) { return step.kind == tables::SwapStep::Kind::hue; });
     std::optional<game::GamePalette> palette;
     if (turns_hues) {
-        const common::Result<GameColours> colours = read_game_colours(swaps, invocation, "to turn hues");
+        const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to turn hues");
         if (!colours) return colours.failure();
         palette = colours->palette;
     }
@@ -34,7 +34,7 @@ common::Result<game::SwapTable> built_table(const SwapFile& swaps, const Invocat
 }  // namespace
 
 Status run_swap_make(const Invocation& invocation, const Console& console) {
-    return change_swap(invocation, console, [&](const SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
+    return change_swap(invocation, console, [&](const ops::SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
         const common::Result<game::SwapTable> table = built_table(swaps, invocation);
         if (!table) return table.failure();
         return std::optional(*table);

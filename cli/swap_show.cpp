@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "pictures/console_output.h"
-#include "cli/swap_files.h"
+#include "cli/swap_commands.h"
 #include "pictures/swatches.h"
 #include "cli/tile_commands.h"
 #include "game/swap_listing.h"
@@ -18,7 +18,7 @@ namespace cli {
 namespace {
 
 // What the preview shows of the file that a reader should know, one line each.
-std::vector<std::string> notes_on(const SwapFile& swaps, int pal) {
+std::vector<std::string> notes_on(const ops::SwapFile& swaps, int pal) {
     std::vector<std::string> notes;
     const game::SwapRecord* record = swaps.records.record_in_effect(pal);
     if (record == nullptr) {
@@ -39,9 +39,9 @@ std::vector<std::string> notes_on(const SwapFile& swaps, int pal) {
 
 Status run_swap_show(const Invocation& invocation, const Console& console) {
     if (invocation.tile) return show_tile_beside_swap(invocation, console, *invocation.tile, invocation.pal);
-    SwapFile swaps;
-    if (Status failure = read_swap_file(invocation, SwapAccess::read, swaps)) return failure;
-    const common::Result<GameColours> colours = read_game_colours(swaps, invocation, "to show the colours");
+    ops::SwapFile swaps;
+    if (Status failure = read_swap_file(invocation, ops::SwapAccess::read, swaps)) return failure;
+    const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to show the colours");
     if (!colours) return colours.failure();
     const game::SwapRecord* record = swaps.records.record_in_effect(invocation.pal);
     game::SwapTable table = tables::identity_swap_table();

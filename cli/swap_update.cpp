@@ -9,7 +9,8 @@
 #include "cli/commands.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
-#include "cli/swap_files.h"
+#include "cli/swap_commands.h"
+#include "game/named_palette.h"
 #include "formats/remap.h"
 #include "os/files.h"
 #include "tables/swap_tables.h"
@@ -25,7 +26,7 @@ bool read_as_remap(const Invocation& invocation, std::size_t size) {
     return formats::named_as_remap(invocation.input) || size == formats::remap_bytes;
 }
 
-common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const Invocation& invocation) {
+common::Result<game::SwapTable> table_from_input(const ops::SwapFile& swaps, const Invocation& invocation) {
     std::vector<std::uint8_t> bytes;
     if (Status failure = os::read_whole_file(invocation.input.c_str(), bytes)) return *failure;
     if (read_as_remap(invocation, bytes.size())) {
@@ -35,8 +36,8 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
     }
     const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.format, swaps.levels);
     if (!colours) return colours.failure();
-    const common::Result<GameColours> game_colours =
-        read_game_colours(swaps, invocation, "to match the palette file's colours");
+    const common::Result<ops::GameColours> game_colours =
+        ops::read_game_colours(swaps, invocation.shade, "to match the palette file's colours");
     if (!game_colours) return game_colours.failure();
     // A number not in the file starts from the table that changes nothing.
     const game::SwapRecord* record = swaps.records.record_in_effect(invocation.pal);
@@ -48,8 +49,8 @@ common::Result<game::SwapTable> table_from_input(const SwapFile& swaps, const In
 }  // namespace
 
 Status run_swap_update(const Invocation& invocation, const Console& console) {
-    return change_swap(invocation, console, [&](const SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
-        if (Status failure = refuse_input_that_is_target(invocation.input, swaps.target)) return *failure;
+    return change_swap(invocation, console, [&](const ops::SwapFile& swaps) -> common::Result<std::optional<game::SwapTable>> {
+        if (Status failure = game::refuse_input_that_is_target(invocation.input, swaps.target)) return *failure;
         const common::Result<game::SwapTable> table = table_from_input(swaps, invocation);
         if (!table) return table.failure();
         return std::optional(*table);

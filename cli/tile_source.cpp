@@ -10,7 +10,6 @@
 #include "cli/palette_file_reading.h"
 #include "os/file_position.h"
 #include "game/drawing_tables.h"
-#include "game/game_stores.h"
 #include "game/named_palette.h"
 #include "formats/palette_text.h"
 #include "tables/swap_tables.h"
@@ -33,7 +32,7 @@ common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& o
     if (!open.handle || open.path != file.path) {
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
-        open.handle = std::make_unique<os::FileHandle>(game::open_unbuffered(file.path.c_str(), "rb"));
+        open.handle = std::make_unique<os::FileHandle>(os::open_unbuffered(file.path.c_str(), "rb"));
         open.last_tiles = 0;
         if (open.handle->is_open() && !os::file_size(open.handle->file, open.size)) {
             const common::Failure failure = common::failed(game::describe(file), common::last_system_reason());
@@ -93,8 +92,7 @@ common::Result<ChosenPalette> read_chosen_palette(const Invocation& invocation, 
         if (!named) return named.failure();
         palette = *named;
     } else {
-        for (const game::PaletteInfo& entry : game.palettes)
-            if (entry.is_game_palette) palette = &entry;
+        palette = game::game_palette_of(game);
         if (palette == nullptr) return common::failed(game.title, "has no game palette to draw its tiles in");
     }
     const common::Result<game::GameFile> file = game::find_game_file(finders.game_files, palette->game_file);
@@ -165,7 +163,7 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
         return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
                                          " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
 
-    os::FileHandle handle(game::open_unbuffered(holder->file.path.c_str(), "rb"));
+    os::FileHandle handle(os::open_unbuffered(holder->file.path.c_str(), "rb"));
     if (!handle.is_open()) return common::failed(where, common::last_system_reason());
     common::Result<art::TileColumns> tile = art::read_tile_columns(handle.file, holder->file.start, holder->tables, number);
     if (!tile) return tile.failure().about(where);

@@ -35,11 +35,16 @@ common::Failure no_such_shade(const std::string& where, int shades, int shade) {
                              ": there is no shade " + std::to_string(shade));
 }
 
-// PALETTE.DAT's layout (palette_dat.h), checked as parse_palette_dat checks it, from its count
-// of shades and its size alone.
 common::Result<SwapTable> palette_dat_shade(GameFileFinder& finder, int shade) {
     const common::Result<GameFile> file = find_game_file(finder, palette_dat_file_name);
     if (!file) return missing(file.failure(), "--shade needs its shade tables");
+    return palette_dat_shade_table(*file, shade);
+}
+
+}  // namespace
+
+common::Result<SwapTable> palette_dat_shade_table(const GameFile& file_found, int shade) {
+    const GameFile* const file = &file_found;
     const std::string where = describe(*file);
     if (file->size <= palette_bytes)
         return failed(where, "holds no shade tables (" + byte_count(file->size) +
@@ -58,6 +63,8 @@ common::Result<SwapTable> palette_dat_shade(GameFileFinder& finder, int shade) {
     if (shade >= shades) return no_such_shade(where, shades, shade);
     return table_at(*file, palette_bytes + shade_count_bytes + std::uint64_t{shade_table_bytes} * shade);
 }
+
+namespace {
 
 // NORMAL.PLU: shade tables of 256 bytes and nothing else.
 common::Result<SwapTable> plu_shade(GameFileFinder& finder, int shade) {

@@ -22,6 +22,10 @@ LookIn where_to_look(const GameInfo& game);
 // `shade` ("has 32 shade tables, 0 to 31: there is no shade 40").
 common::Result<SwapTable> read_shade_table(GameFileFinder& finder, int shade);
 
+// Shade table `shade` of a PALETTE.DAT found already, checked as parse_palette_dat checks the
+// file, from its count of shades and its size alone (nothing else of it is read).
+common::Result<SwapTable> palette_dat_shade_table(const GameFile& file, int shade);
+
 // The swap table of pal `number` in effect: LOOKUP.DAT's last record of that number (the file is
 // read whole, as its records are in no order). Refused, naming the file, when it is missing (saying
 // that --swap needs it), broken or has no record of `number`; refused in one line for a game

@@ -13,7 +13,6 @@
 #include "common/byte_count.h"
 #include "common/message_text.h"
 #include "os/files.h"
-#include "game/game_stores.h"
 #include "game/palettes.h"
 
 namespace game {
@@ -44,7 +43,7 @@ Result<GameFile> loose_file(const std::string& path) {
 // that is not one ("is not a GRP archive: it does not start with KenSilverman").
 Result<ArchiveDirectory> read_archive_directory(const std::string& path, ArchiveKind kind) {
     // Unbuffered, so that only the header and the directory are read, each in one go.
-    os::FileHandle file(open_unbuffered(path.c_str(), "rb"));
+    os::FileHandle file(os::open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
     ArchiveDirectory directory{kind, {}, {}};
     if (kind == ArchiveKind::rff) {
@@ -105,7 +104,7 @@ std::string first_match(const std::vector<std::string>& names, std::string_view 
 // The kind of archive whose signature the file starts with, if any, reading those bytes and
 // nothing more.
 Result<std::optional<ArchiveKind>> signature_of(const std::string& path) {
-    os::FileHandle file(open_unbuffered(path.c_str(), "rb"));
+    os::FileHandle file(os::open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
     std::uint8_t start[archive::grp_signature_bytes];
     const std::size_t got = std::fread(start, 1, sizeof start, file.file);
@@ -208,7 +207,7 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
         return failed(where, "holds " + common::byte_count(file.size) + ", fewer than the " +
                                  std::to_string(offset + bytes.size()) + " needed");
     // Unbuffered: the bytes are read in one go, with nothing of the archive around them.
-    os::FileHandle source(open_unbuffered(file.path.c_str(), "rb"));
+    os::FileHandle source(os::open_unbuffered(file.path.c_str(), "rb"));
     if (!source.is_open()) return failed(where, common::last_system_reason());
     if (!os::seek_to(source.file, file.start + offset)) return failed(where, common::last_system_reason());
     errno = 0;
@@ -243,33 +242,6 @@ common::Result<std::vector<std::uint8_t>> loose_copy_bytes(const GameFile& sourc
     if (bytes.size() < end) bytes.resize(static_cast<std::size_t>(end), 0);
     std::copy(replacement.begin(), replacement.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
     return bytes;
-}
-
-common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
-                                std::span<const std::uint8_t> replacement) {
-    const common::Result<std::vector<std::uint8_t>> bytes = loose_copy_bytes(source, target, offset, replacement);
-    if (!bytes) return bytes.failure();
-    return os::write_file_atomically(target, *bytes);
-}
-
-common::Status write_in_place(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    errno = 0;
-    os::FileHandle file(open_unbuffered(path.c_str(), "r+b"));
-    if (!file.is_open()) return failed(path, common::last_system_reason("cannot be opened for writing"));
-    std::uint64_t size = 0;
-    if (!os::file_size(file.file, size)) return failed(path, common::last_system_reason());
-    if (offset > size || bytes.size() > size - offset)
-        return failed(path, "holds " + common::byte_count(size) + ", fewer than the " +
-                                std::to_string(offset + bytes.size()) + " written");
-    errno = 0;
-    const bool written = os::seek_to(file.file, offset) &&
-                         std::fwrite(bytes.data(), 1, bytes.size(), file.file) == bytes.size();
-    const int write_error = errno;
-    errno = 0;
-    const bool closed = file.close();
-    if (!written) return failed(path, common::system_reason(write_error, "could not be written"));
-    if (!closed) return failed(path, common::last_system_reason("could not be written"));
-    return std::nullopt;
 }
 
 }  // namespace game

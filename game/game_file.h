@@ -107,19 +107,11 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
 common::Status read_whole_game_file(const GameFile& file, std::vector<std::uint8_t>& bytes,
                                  std::uint64_t limit = os::whole_file_limit);
 
-// Writes `target` as a loose copy of the game file with `replacement` written at `offset`. A copy
-// that ends before `offset` is filled with zero bytes up to it. The copy is written atomically
-// (os::write_file_atomically): `target` holds all of it or is as it was. A target that is the
-// archive or the file read from is refused. loose_copy_bytes gives the copy without writing it.
+// The bytes of a loose copy of the game file with `replacement` written at `offset`, for a new
+// loose file `target`: a copy that ends before `offset` is filled with zero bytes up to it. A
+// target that is the archive or the file read from is refused.
 common::Result<std::vector<std::uint8_t>> loose_copy_bytes(const GameFile& source, const char* target,
                                                            std::uint64_t offset,
                                                            std::span<const std::uint8_t> replacement);
-common::Status write_loose_copy(const GameFile& source, const char* target, std::uint64_t offset,
-                             std::span<const std::uint8_t> replacement);
-
-// Writes `bytes` over the bytes at `offset` of the loose file `path`, in place: every other byte
-// and the file's length stay as they are. The file must already reach `offset + bytes.size()`;
-// one that does not is refused, naming its size, and left as it was.
-common::Status write_in_place(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
 }  // namespace game

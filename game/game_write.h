@@ -2,7 +2,7 @@
 // while they read and check, then either make it or, on a dry run, only say what it would do.
 // A write is of bytes in place (a palette's 768 bytes, a swap table's 256: every other byte of
 // the file and its length stay as they are) or of a whole new file, which replaces the old one
-// only once complete (write_file_atomically).
+// only once complete. The change step (change.h) makes them.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,6 @@ GameWrite in_place_write(std::string target, std::uint64_t offset, std::vector<s
 
 // `bytes` as the whole of `target`; `creates` when nothing of that name is there.
 GameWrite whole_file_write(std::string target, std::vector<std::uint8_t> bytes, bool creates);
-
-// Makes the write. In place: the file is opened for update, filled with zero bytes up to `offset`
-// when it ends before it, and the bytes written in one go. Whole: write_file_atomically, flushed
-// to the disk. A failure names the target and says why.
-common::Status apply_game_write(const GameWrite& write);
 
 // What the write would do, for a dry run: "write 768 bytes at 6426 of LOOKUP.DAT, every other
 // byte as it is", "replace PALETTE.DAT with a new file of 74,498 bytes", "create LOOKUP.DAT, a

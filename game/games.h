@@ -40,6 +40,13 @@ struct GameInfo {
     TableSource tables;
 };
 
+// The palette a game's shade and translucency tables are built for; null for a game without one.
+constexpr const PaletteInfo* game_palette_of(const GameInfo& game) {
+    for (const PaletteInfo& palette : game.palettes)
+        if (palette.is_game_palette) return &palette;
+    return nullptr;
+}
+
 inline constexpr char normal_plu_name[] = "NORMAL.PLU";
 inline constexpr char translucency_tlu_name[] = "TRANS.TLU";
 

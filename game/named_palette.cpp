@@ -1,6 +1,7 @@
 #include "game/named_palette.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #endif
 
 #include "os/files.h"
-#include "game/game_stores.h"
 #include "game/lookup_layout.h"
 
 namespace game {
@@ -42,18 +42,22 @@ common::Result<GamePalette> read_palette(const PalettePlace& place) {
     return colours;
 }
 
-common::Result<std::string> update_target(const GameFile& file, const char* usual_name) {
+std::string file_written(const GameFile& file, const char* usual_name) {
     if (!file.in_archive()) return file.path;
-    const common::Result<bool> there = os::exists(usual_name);
-    if (!there) return there.failure();
-    if (*there)
-        return common::failed(usual_name, "is already here, and would be replaced by a copy of the one in " +
-                                              file.path + " (move it away first, or name it instead)");
-    return std::string(usual_name);
+    // Beside the archive, where the game that reads the archive finds it.
+    const std::filesystem::path directory = std::filesystem::path(file.path).parent_path();
+    return directory.empty() ? std::string(usual_name) : (directory / usual_name).string();
 }
 
-std::string file_written(const GameFile& file, const char* usual_name) {
-    return file.in_archive() ? std::string(usual_name) : file.path;
+common::Result<std::string> update_target(const GameFile& file, const char* usual_name) {
+    std::string target = file_written(file, usual_name);
+    if (!file.in_archive()) return target;
+    const common::Result<bool> there = os::exists(target.c_str());
+    if (!there) return there.failure();
+    if (*there)
+        return common::failed(target, "is already here, and would be replaced by a copy of the one in " +
+                                          file.path + " (move it away first, or name it instead)");
+    return target;
 }
 
 common::Status check_writable(const std::string& path) {
@@ -78,10 +82,10 @@ common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const st
     return whole_file_write(target, std::move(*copy), !*there);
 }
 
-common::Status write_palette(const PalettePlace& place, const std::string& target, const GamePalette& colours) {
-    const common::Result<GameWrite> write = plan_palette_write(place, target, colours);
-    if (!write) return write.failure();
-    return apply_game_write(*write);
+common::Status refuse_input_that_is_target(const std::string& input, const std::string& target) {
+    if (!input.empty() && os::is_same_file(input.c_str(), target.c_str()))
+        return common::failed(input, "is the game file being updated; give the palette file to write into it");
+    return std::nullopt;
 }
 
 OutputRefusal check_output_name(const std::string& output, const std::string& source) {

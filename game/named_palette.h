@@ -43,7 +43,7 @@ common::Result<PalettePlace> locate_palette(const GameInfo& game, const PaletteI
 common::Result<GamePalette> read_palette(const PalettePlace& place);
 
 // The loose file that an update of `file` writes: the file itself, or for an archive's member a
-// new file of the member's usual name in the current directory. A loose file that is already
+// new file of the member's usual name beside the archive (where the game that reads it looks). A loose file that is already
 // there is not replaced with a copy of the archive's (that happens only when the archive is named
 // outright), which would lose whatever that file holds.
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name);
@@ -57,17 +57,16 @@ std::string file_written(const GameFile& file, const char* usual_name);
 // only asked about (access), never opened, so a dry run may check it too.
 common::Status check_writable(const std::string& path);
 
+// Refuses a file to read (IN) that is the game file about to be written: its own bytes would be
+// written back over it, whatever format they were taken for. An empty name is no file.
+common::Status refuse_input_that_is_target(const std::string& input, const std::string& target);
+
 // The write of the palette into `target` (update_target's), as write_palette makes it: in place
 // over the 768 bytes at the place's offset of a loose file, or a whole new loose copy of an
 // archive's member with the palette in it (the member read here). A target that is the archive
 // or the file read from is refused.
 common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const std::string& target,
                                              const GamePalette& colours);
-
-// Writes the palette into `target` (update_target's): over the 768 bytes at the place's offset of
-// a loose file, every other byte left as it was (a file that ends before the offset is filled
-// with zero bytes up to it), or as a new loose copy of an archive's member with the palette in it.
-common::Status write_palette(const PalettePlace& place, const std::string& target, const GamePalette& colours);
 
 // Why a palette file may not be written under a name, or `allowed`.
 enum class OutputRefusal : std::uint8_t {

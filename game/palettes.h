@@ -1,5 +1,5 @@
 // The palettes the games have, as tables: Duke Nukem 3D's five of LOOKUP.DAT, in the order of
-// the interactive palette menus, and its game palette of PALETTE.DAT (shared by the games built
+// the interactive palette menus (whose entries and hot keys are the interactive program's own), and its game palette of PALETTE.DAT (shared by the games built
 // on its code and by Shadow Warrior), and Blood's five files. The games' table (games.h) says
 // which game has which; the menus, the command line's names and the readers and writers of the
 // game files all take them from here.
@@ -21,8 +21,6 @@ inline constexpr char palette_dat_file_name[] = "PALETTE.DAT";
 struct PaletteInfo {
     const char* name;               // on the command line: "water", "night-vision", ..., "game"
     const char* title;              // "Water", "Build game palette": for help and formats that name one
-    const char* menu_label;         // its entry in the interactive palette menus (markup), or null
-    char key;                       // that entry's hot key, or 0
     const char* default_file_name;  // offered at the prompt, and the command line's default output
     const char* game_file;          // the file that holds it: LOOKUP.DAT, PALETTE.DAT, BLOOD.PAL, ...
     int lookup_index;               // 0 to 4: where in LOOKUP.DAT (its layout says where); -1: at the file's start
@@ -37,16 +35,16 @@ inline constexpr int lookup_palette_count = 5;
 
 // LOOKUP.DAT's palettes lie 768 bytes apart from 6426 on in Duke Nukem 3D's own file.
 inline constexpr std::array<PaletteInfo, lookup_palette_count + 1> duke_palettes{{
-    {"water", "Water", "~!E1W~@ater Palette", 'W', "D3DWATER.PAL", lookup_file_name, 0, 6426, Levels::six_bit, false},
-    {"night-vision", "Night-Vision", "~!E1N~@ight-Vision Palette", 'N', "D3DNVIS.PAL", lookup_file_name, 1, 7194,
+    {"water", "Water", "D3DWATER.PAL", lookup_file_name, 0, 6426, Levels::six_bit, false},
+    {"night-vision", "Night-Vision", "D3DNVIS.PAL", lookup_file_name, 1, 7194,
      Levels::six_bit, false},
-    {"title", "Title Screen", "~!E1T~@itle Screen Palette", 'T', "D3DTITLE.PAL", lookup_file_name, 2, 7962,
+    {"title", "Title Screen", "D3DTITLE.PAL", lookup_file_name, 2, 7962,
      Levels::six_bit, false},
-    {"logo", "3D Realms Logo", "~!E13~@D Realms Logo Palette", '3', "D3D3DR.PAL", lookup_file_name, 3, 8730,
+    {"logo", "3D Realms Logo", "D3D3DR.PAL", lookup_file_name, 3, 8730,
      Levels::six_bit, false},
-    {"ending", "Episode 1 Ending Animation", "~!E1E~@pisode 1 Ending Animation Palette", 'E', "D3DEP1.PAL",
+    {"ending", "Episode 1 Ending Animation", "D3DEP1.PAL",
      lookup_file_name, 4, 9498, Levels::six_bit, false},
-    {"game", "Build game palette", nullptr, 0, "GAME.PAL", palette_dat_file_name, -1, 0, Levels::six_bit, true},
+    {"game", "Build game palette", "GAME.PAL", palette_dat_file_name, -1, 0, Levels::six_bit, true},
 }};
 
 // Shadow Warrior keeps only the game palette in its files.
@@ -54,11 +52,11 @@ inline constexpr std::array<PaletteInfo, 1> shadow_warrior_palettes{{duke_palett
 
 // Blood's palettes are files of their own, 768 bytes of 8-bit levels each.
 inline constexpr std::array<PaletteInfo, 5> blood_palettes{{
-    {"game", "Blood game palette", nullptr, 0, "BLDGAME.PAL", "BLOOD.PAL", -1, 0, Levels::eight_bit, true},
-    {"water", "Water", nullptr, 0, "BLDWATER.PAL", "WATER.PAL", -1, 0, Levels::eight_bit, false},
-    {"beast", "Beast vision", nullptr, 0, "BLDBEAST.PAL", "BEAST.PAL", -1, 0, Levels::eight_bit, false},
-    {"sewer", "Sewer", nullptr, 0, "BLDSEWER.PAL", "SEWER.PAL", -1, 0, Levels::eight_bit, false},
-    {"invulnerable", "Invulnerability", nullptr, 0, "BLDINVUL.PAL", "INVULN1.PAL", -1, 0, Levels::eight_bit, false},
+    {"game", "Blood game palette", "BLDGAME.PAL", "BLOOD.PAL", -1, 0, Levels::eight_bit, true},
+    {"water", "Water", "BLDWATER.PAL", "WATER.PAL", -1, 0, Levels::eight_bit, false},
+    {"beast", "Beast vision", "BLDBEAST.PAL", "BEAST.PAL", -1, 0, Levels::eight_bit, false},
+    {"sewer", "Sewer", "BLDSEWER.PAL", "SEWER.PAL", -1, 0, Levels::eight_bit, false},
+    {"invulnerable", "Invulnerability", "BLDINVUL.PAL", "INVULN1.PAL", -1, 0, Levels::eight_bit, false},
 }};
 
 // Duke Nukem 3D's LOOKUP.DAT palette `index` (0 to 4) and its game palette: the interactive

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/byte_count.h"
+#include "os/file_position.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -20,15 +21,6 @@
 namespace os {
 
 namespace {
-
-// The one call that differs between systems: setting the length of an open file.
-bool set_file_length(std::FILE* file, long length) {
-#ifdef _WIN32
-    return _chsize_s(_fileno(file), length) == 0;
-#else
-    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
-#endif
-}
 
 std::string reason(int error_number) { return common::system_reason(error_number); }
 
@@ -155,8 +147,23 @@ common::Status read_whole_file(const char* name, std::vector<std::uint8_t>& byte
     return std::nullopt;
 }
 
-common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
+Replacement::Replacement(Replacement&& other) noexcept
+    : name_(std::move(other.name_)),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      in_place_(other.in_place_) {
+    other.temporary_.clear();
+}
+
+Replacement::~Replacement() {
+    if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+common::Result<Replacement> prepare_replacement(const char* name, std::span<const std::uint8_t> bytes,
+                                                Durability durability) {
     namespace fs = std::filesystem;
+    // No file has an empty name, as opening one would say.
+    if (*name == '\0') return common::failed(name, reason(ENOENT));
     std::error_code error;
     // Through a symbolic link to the file it leads to, so that the link stays a link.
     fs::path target = name;
@@ -171,9 +178,9 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
     if (!exists && errno != ENOENT) return common::failed(name, reason(errno));
     if (exists && S_ISDIR(status.st_mode)) return common::failed(name, "is a directory");
     if (exists && !S_ISREG(status.st_mode)) {
-        std::string failure = write_in_place(name, bytes);
-        if (failure.empty()) return std::nullopt;
-        return common::failed(name, std::move(failure));
+        Replacement device(name, target.string(), {});
+        device.in_place_ = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        return device;
     }
     // A read-only file is not replaced, as it would not be opened for writing either.
     if (exists && access(target.string().c_str(), W_OK) != 0) return common::failed(name, reason(errno));
@@ -188,6 +195,8 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
         const std::string directory = target.parent_path().empty() ? "." : target.parent_path().string();
         return common::failed(name, "cannot create a temporary file in " + directory + ": " + reason(failure));
     }
+    // From here the temporary file goes again on every way out but a commit.
+    Replacement replacement(name, target.string(), temporary);
     if (exists && durability == Durability::unsynced) allocate_ahead(fd, bytes.size());
     bool complete = write_fully(fd, bytes);
 #ifndef _WIN32
@@ -207,15 +216,66 @@ common::Status write_file_atomically(const char* name, std::span<const std::uint
         complete = false;
         failure = errno;
     }
-    if (!complete) {
-        std::remove(temporary.c_str());
-        return common::failed(name, reason(failure));
+    if (!complete) return common::failed(name, reason(failure));
+    return replacement;
+}
+
+common::Status Replacement::commit() {
+    if (in_place_) {
+        std::string failure = write_in_place(name_.c_str(), *in_place_);
+        in_place_.reset();
+        if (failure.empty()) return std::nullopt;
+        return common::failed(name_, std::move(failure));
     }
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return common::failed(name, error.message());
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) return common::failed(name_, error.message());
+    temporary_.clear();
+    return std::nullopt;
+}
+
+common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
+    common::Result<Replacement> replacement = prepare_replacement(name, bytes, durability);
+    if (!replacement) return replacement.failure();
+    return replacement->commit();
+}
+
+namespace {
+
+// Zero bytes from the end of the file up to `offset`.
+bool fill_up_to(std::FILE* file, std::uint64_t offset) {
+    std::uint64_t length = 0;
+    if (!file_size(file, length)) return false;
+    static constexpr std::uint8_t zeros[512] = {};
+    while (length < offset) {
+        const std::size_t count = offset - length < sizeof zeros ? static_cast<std::size_t>(offset - length) : sizeof zeros;
+        if (std::fwrite(zeros, 1, count, file) != count) return false;
+        length += count;
     }
+    return true;
+}
+
+}  // namespace
+
+std::FILE* open_unbuffered(const char* name, const char* mode) {
+    std::FILE* file = open_file(name, mode);
+    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
+common::Status write_at(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    FileHandle file(open_unbuffered(path.c_str(), "r+b"));
+    if (!file.is_open()) return common::failed(path, common::last_system_reason("cannot be opened for writing"));
+    errno = 0;
+    const bool written = fill_up_to(file.file, offset) && seek_to(file.file, offset) &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), file.file) == bytes.size() &&
+                         std::fflush(file.file) == 0;
+    const int write_error = errno;
+    errno = 0;
+    const bool closed = file.close();
+    if (!written) return common::failed(path, common::system_reason(write_error, "could not be written"));
+    if (!closed) return common::failed(path, common::last_system_reason("could not be written"));
     return std::nullopt;
 }
 
@@ -227,11 +287,6 @@ std::FILE* open_file(const char* name, const char* mode) {
         return nullptr;
     }
     return file;
-}
-
-bool cut_to_length(std::FILE* file, long length) {
-    if (std::fflush(file) != 0) return false;
-    return set_file_length(file, length);
 }
 
 bool is_same_file(const char* first, const char* second) {

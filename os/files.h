@@ -1,5 +1,6 @@
-// The few things the palette operations need from the file system: a file that closes itself,
-// cutting a file to a length, and telling whether two names lead to the same file.
+// The few things the program needs from the file system: a file that closes itself, a write in
+// place, whole files read and replaced atomically, and telling whether two names lead to the
+// same file.
 //
 // Every file is opened in binary mode; the DOS text rules for palette text files are the
 // program's own (palette_text.h), so they are the same on every system.
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,8 +47,15 @@ struct FileHandle {
     }
 };
 
-// Writes out what is buffered and cuts the file to `length` bytes. False when either fails.
-bool cut_to_length(std::FILE* file, long length);
+// Opens a file without a stream buffer: a game file is read and written a palette or a table at
+// a time, so each access is one system call, with no read-ahead around it. Null when the file
+// cannot be opened so.
+std::FILE* open_unbuffered(const char* name, const char* mode);
+
+// Writes `bytes` at `offset` of the existing file `path`, in one go: every other byte and, where
+// the file reaches past them, its length stay as they were; a file that ends before `offset` is
+// first filled with zero bytes up to it. A failure names the file and says why.
+common::Status write_at(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
 // Whether both names lead to one existing file (the same file however it is spelled or linked).
 // False when either does not exist or cannot be examined.
@@ -95,5 +104,37 @@ enum class Durability : std::uint8_t {
 // file in DIR: Permission denied"), as the file itself may well be writable.
 common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
                                      Durability durability = Durability::synced);
+
+// A file's new contents written to a temporary file beside it (and, when synced, flushed to the
+// disk), waiting to be renamed over it: the first half of write_file_atomically, so that a change
+// of several files writes every new file before it replaces any. The temporary file goes again
+// when the replacement ends without a commit. Something that is not a regular file (a device, a
+// pipe) cannot be replaced: its bytes are kept and written into it at the commit.
+class Replacement {
+public:
+    Replacement(Replacement&& other) noexcept;
+    Replacement& operator=(Replacement&&) = delete;
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement();
+
+    // Renames the temporary file over the file; a failure names the file and says why.
+    common::Status commit();
+
+private:
+    friend common::Result<Replacement> prepare_replacement(const char*, std::span<const std::uint8_t>, Durability);
+    Replacement(std::string name, std::string target, std::string temporary)
+        : name_(std::move(name)), target_(std::move(target)), temporary_(std::move(temporary)) {}
+
+    std::string name_;       // as the caller named it, for messages
+    std::string target_;     // the file renamed over: a symbolic link's destination
+    std::string temporary_;  // empty once committed, or for a device
+    std::optional<std::vector<std::uint8_t>> in_place_;  // a device's bytes
+};
+
+// Makes the replacement of `name` by `bytes`; a failure names the file and says why, with no
+// temporary file left behind.
+common::Result<Replacement> prepare_replacement(const char* name, std::span<const std::uint8_t> bytes,
+                                                Durability durability = Durability::synced);
 
 }  // namespace os

@@ -1,8 +1,11 @@
 #include "os/update_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -75,6 +78,17 @@ common::Result<UpdateLock> lock_for_update(const std::string& target) {
     return UpdateLock(reinterpret_cast<std::intptr_t>(mutex));
 }
 
+// A thread may take a mutex it holds again, so each file's mutex is simply taken in turn.
+common::Result<std::vector<UpdateLock>> lock_all_for_update(const std::vector<std::string>& targets) {
+    std::vector<UpdateLock> locks;
+    for (const std::string& target : targets) {
+        common::Result<UpdateLock> lock = lock_for_update(target);
+        if (!lock) return lock.failure();
+        locks.push_back(std::move(*lock));
+    }
+    return locks;
+}
+
 #else
 
 void UpdateLock::release() {
@@ -110,20 +124,47 @@ std::string directory_of(const std::string& target) {
 
 }  // namespace
 
-common::Result<UpdateLock> lock_for_update(const std::string& target) {
+namespace {
+
+// What a lock is held on: a file or directory by its device and inode.
+using Identity = std::pair<dev_t, ino_t>;
+
+Identity identity_of(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+// Takes the lock of `fd`, the file or directory `name` opened, unless `held` has it already
+// (then there is nothing to wait for). 0 when held, else the error number.
+int lock_once(int fd, std::vector<Identity>& held, bool& already_held) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return errno;
+    already_held = std::find(held.begin(), held.end(), identity_of(status)) != held.end();
+    if (already_held) return 0;
+    if (const int error = wait_for_lock(fd)) return error;
+    held.push_back(identity_of(status));
+    return 0;
+}
+
+// The lock of `target` as lock_for_update takes it; none (an empty lock) where `held` shows that
+// this process holds it already, as it does for a second new file of one directory.
+common::Result<UpdateLock> lock_one(const std::string& target, std::vector<Identity>& held) {
     // Each turn either holds the lock of what the name names, or finds that the name came to name
     // something else while it waited (a rename, or the file made): then it looks again. Another
     // writer replaces the file only while it holds the lock, so a turn or two is all it takes.
     for (int turn = 0; turn < 1000; ++turn) {
         const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd >= 0) {
-            if (const int error = wait_for_lock(fd)) {
+            bool already_held = false;
+            if (const int error = lock_once(fd, held, already_held)) {
                 ::close(fd);
                 return common::failed(target, "cannot be locked for the update: " + reason(error));
             }
             struct stat locked {}, named {};
             const int looked = fstat(fd, &locked) != 0 || stat(target.c_str(), &named) != 0 ? errno : 0;
-            if (looked == 0 && same_file(locked, named)) return UpdateLock(fd);
+            if (looked == 0 && same_file(locked, named)) {
+                if (!already_held) return UpdateLock(fd);
+                ::close(fd);
+                return UpdateLock(-1);
+            }
+            if (!already_held) held.pop_back();
             ::close(fd);
             if (looked != 0 && looked != ENOENT) return common::failed(target, reason(looked));
             continue;
@@ -135,18 +176,42 @@ common::Result<UpdateLock> lock_for_update(const std::string& target) {
         const std::string directory = directory_of(target);
         const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
         if (directory_fd < 0) return common::failed(directory, reason(errno));
-        if (const int error = wait_for_lock(directory_fd)) {
+        bool already_held = false;
+        if (const int error = lock_once(directory_fd, held, already_held)) {
             ::close(directory_fd);
             return common::failed(directory, "cannot be locked for the update: " + reason(error));
         }
         struct stat named {};
         const int looked = stat(target.c_str(), &named) != 0 ? errno : 0;
-        if (looked == ENOENT) return UpdateLock(directory_fd);
+        if (looked == ENOENT) {
+            if (!already_held) return UpdateLock(directory_fd);
+            ::close(directory_fd);
+            return UpdateLock(-1);
+        }
+        if (!already_held) held.pop_back();
         ::close(directory_fd);
         if (looked != 0) return common::failed(target, reason(looked));
         // It was made while this one waited: its file is locked next.
     }
     return common::failed(target, "cannot be locked for the update: it is replaced again and again");
+}
+
+}  // namespace
+
+common::Result<UpdateLock> lock_for_update(const std::string& target) {
+    std::vector<Identity> held;
+    return lock_one(target, held);
+}
+
+common::Result<std::vector<UpdateLock>> lock_all_for_update(const std::vector<std::string>& targets) {
+    std::vector<Identity> held;
+    std::vector<UpdateLock> locks;
+    for (const std::string& target : targets) {
+        common::Result<UpdateLock> lock = lock_one(target, held);
+        if (!lock) return lock.failure();
+        locks.push_back(std::move(*lock));
+    }
+    return locks;
 }
 
 #endif

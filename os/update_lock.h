@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/failure.h"
 
@@ -42,5 +43,10 @@ private:
 // change writes: game::update_target's), then takes it. `target` need not exist yet. A failure
 // names the file or directory that could not be opened or locked and says why.
 common::Result<UpdateLock> lock_for_update(const std::string& target);
+
+// The update locks of every file of a change, taken in the order given (a caller that takes
+// several gives them sorted, so that two changes never wait for each other). A lock is taken
+// once: several new files of one directory share the directory's.
+common::Result<std::vector<UpdateLock>> lock_all_for_update(const std::vector<std::string>& targets);
 
 }  // namespace os

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/change.h"
 #include "os/files.h"
 #include "game/named_palette.h"
 #include "formats/palette_text.h"
@@ -32,16 +33,14 @@ int write_text_file(const game::GamePalette& colours, const char* name, const st
     case game::OutputRefusal::allowed: break;
     }
 
-    os::FileHandle output(name, "wb");
-    if (!output.is_open()) return fail(messages::cannot_create);
-
     formats::PaletteText text;
     formats::format_palette_text(colours, text);
-    const bool written = std::fwrite(text.bytes, 1, text.length, output.file) == text.length;
-    // Closing writes out what is still buffered, so its failure is a failed write too. The file
-    // stays: the name may be a device or a file that was there before.
-    const bool closed = output.close();
-    if (!written || !closed) return fail(messages::cannot_write_output);
+    // Through the change step's writes, as every file is written: the whole file or nothing. A
+    // palette file can be made again, so it is not flushed to the disk.
+    const std::vector<game::GameWrite> writes{game::whole_file_write(name, {text.bytes, text.bytes + text.length}, false)};
+    game::WriteStage stage{};
+    if (game::apply_writes(writes, os::Durability::unsynced, &stage))
+        return fail(stage == game::WriteStage::making ? messages::cannot_create : messages::cannot_write_output);
 
     screen::show_message(messages::dumped);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "game/palettes.h"
 
@@ -23,11 +24,31 @@ constexpr MenuEntry main_entries[] = {
 constexpr int lookup_palettes = game::lookup_palette_count;
 constexpr std::int16_t first_palette_row = 9;
 
-// The LOOKUP.DAT palettes from the palette table, a row each in its order, then a blank row and Back.
+// The palette menus' entry and hot key of each LOOKUP.DAT palette, by its name in the palette table.
+struct PaletteMenuItem {
+    const char* palette;
+    const char* label;  // markup text
+    char key;
+};
+constexpr PaletteMenuItem palette_menu_items[] = {
+    {"water", "~!E1W~@ater Palette", 'W'},
+    {"night-vision", "~!E1N~@ight-Vision Palette", 'N'},
+    {"title", "~!E1T~@itle Screen Palette", 'T'},
+    {"logo", "~!E13~@D Realms Logo Palette", '3'},
+    {"ending", "~!E1E~@pisode 1 Ending Animation Palette", 'E'},
+};
+
+constexpr const PaletteMenuItem& menu_item(const game::PaletteInfo& palette) {
+    for (const PaletteMenuItem& item : palette_menu_items)
+        if (std::string_view(item.palette) == palette.name) return item;
+    throw "a LOOKUP.DAT palette without a menu entry";  // in a constant expression: a build error
+}
+
+// The LOOKUP.DAT palettes in the palette table's order, a row each, then a blank row and Back.
 constexpr std::array<MenuEntry, lookup_palettes + 1> palette_entries = [] {
     std::array<MenuEntry, lookup_palettes + 1> entries{};
     for (int i = 0; i < lookup_palettes; ++i)
-        entries[static_cast<std::size_t>(i)] = {game::lookup_palette(i).menu_label,
+        entries[static_cast<std::size_t>(i)] = {menu_item(game::lookup_palette(i)).label,
                                                 static_cast<std::int16_t>(first_palette_row + i)};
     entries[lookup_palettes] = {"~!C1B~@ack to Main Menu", first_palette_row + lookup_palettes + 1};
     return entries;
@@ -37,7 +58,7 @@ constexpr std::array<MenuEntry, lookup_palettes + 1> palette_entries = [] {
 constexpr std::array<char, lookup_palettes + 2> palette_keys = [] {
     std::array<char, lookup_palettes + 2> keys{};
     keys[0] = 'B';
-    for (int i = 0; i < lookup_palettes; ++i) keys[static_cast<std::size_t>(i) + 1] = game::lookup_palette(i).key;
+    for (int i = 0; i < lookup_palettes; ++i) keys[static_cast<std::size_t>(i) + 1] = menu_item(game::lookup_palette(i)).key;
     return keys;
 }();
 

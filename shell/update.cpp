@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "os/files.h"
-#include "game/game_stores.h"
-#include "game/named_palette.h"
 #include "formats/palette_text.h"
-#include "os/update_lock.h"
+#include "game/change.h"
+#include "game/game_file.h"
+#include "game/named_palette.h"
+#include "ops/palette_update.h"
+#include "os/files.h"
 #include "screen/dialogs.h"
 #include "shell/file_name_prompt.h"
 #include "shell/game_here.h"
@@ -48,54 +49,54 @@ Outcome failed(const char* message) { return {message, 1}; }
 // LOOKUP.DAT as every operation finds it: a loose file in any case, written under its own name;
 // else the archive's member, of which the update makes the loose file (the archive's copy with
 // the new palette), which the game prefers to its archive. A loose file that cannot be written is
-// reported before the palette file is looked at. It is found again, read and written under the
-// update lock of the file written, as the command line's update does; the lock is let go before
-// the message is shown.
+// reported before the palette file is looked at. The update is the command line's, made through
+// the one change step: found again, read and written under the update lock of the file written,
+// which is let go before the message is shown. A file too short for its layout is written at the
+// palette's fixed offset, as it always was.
 Outcome write_lookup_palette(const game::PaletteInfo& palette, const char* name) {
-    const common::Result<game::GameFile> first = game::locate_game_file(game_here(), palette.game_file);
-    if (!first) return failed(messages::lookup_locked);
-    const std::string locked = game::file_written(*first, palette.game_file);
-    const common::Result<os::UpdateLock> lock = os::lock_for_update(locked);
-    if (!lock) return failed(messages::lookup_locked);
+    ops::PaletteUpdate update;
+    update.game = &game_here();
+    update.palette = &palette;
+    update.input = name;
+    update.short_lookup = game::ShortLookup::fixed_offset;
     const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
     if (!file) return failed(messages::lookup_locked);
-    const common::Result<std::string> target = game::update_target(*file, palette.game_file);
-    if (!target || *target != locked) return failed(messages::lookup_write_failed);
-    if (!file->in_archive() && game::check_writable(*target)) return failed(messages::lookup_locked);
+    if (!file->in_archive() && game::check_writable(file->path)) return failed(messages::lookup_locked);
+    if (const char* failure = read_palette_file(name, update.colours)) return failed(failure);
 
-    game::GamePalette colours;
-    if (const char* failure = read_palette_file(name, colours)) return failed(failure);
-    // A file too short for its layout is written at the palette's fixed offset, as it always was.
-    const common::Result<std::uint64_t> offset =
-        game::palette_offset(palette, *file, game::ShortLookup::fixed_offset);
-    if (!offset || game::write_palette(game::PalettePlace{*file, *offset}, *target, colours))
-        return failed(messages::lookup_write_failed);
+    const common::Result<game::Change> change = game::make_change(
+        [&] { return ops::palette_update_targets(update); },
+        [&]() -> common::Result<game::Change> {
+            common::Result<ops::PaletteUpdatePlan> plan = ops::plan_palette_update(update);
+            if (!plan) return plan.failure();
+            return std::move(plan->change);
+        },
+        game::ChangeMode::apply);
+    if (!change) return failed(messages::lookup_write_failed);
     return {messages::lookup_updated, 0};
 }
 
-// A loose PALETTE.DAT in any case is updated under its own name; without one a new file is made,
-// holding the palette alone, as the table tool expects. Only a file that is not there makes a new
-// one: one that cannot be looked for is reported as one that does not open. The file is written
-// under its update lock, so that a `paltrove tables` running meanwhile never renames its older
-// copy over it.
-Outcome write_game_palette(const game::PaletteInfo& palette, const char* name) {
-    const common::Result<game::GameFile> file = game::locate_game_file(game_here(), palette.game_file);
-    if (!file && !file.failure().absent) return failed(messages::palette_dat_locked);
-    const std::string target = file && !file->in_archive() ? file->path : std::string(palette.game_file);
-    const common::Result<os::UpdateLock> lock = os::lock_for_update(target);
-    if (!lock) return failed(messages::palette_dat_locked);
-    game::GamePaletteTarget opened = game::open_game_palette_for_update(target.c_str());
-    if (!opened.handle.is_open()) return failed(messages::palette_dat_locked);
-
+// A loose PALETTE.DAT in any case is replaced under its own name by a file holding the palette
+// alone, as the table tool expects; without one a new file is made. Only a file that is not there
+// makes a new one: one that cannot be looked for is reported as one that does not open. It is
+// written through the one change step, under its update lock, so that a `paltrove tables`
+// running meanwhile never renames its older copy over it.
+Outcome write_game_palette(const char* name) {
+    const common::Result<std::string> target = ops::bare_game_palette_target(game_here());
+    if (!target) return failed(messages::palette_dat_locked);
+    const common::Result<bool> there = os::exists(target->c_str());
+    if (!there || (*there && game::check_writable(*target))) return failed(messages::palette_dat_locked);
     game::GamePalette colours;
-    const char* failure = read_palette_file(name, colours);
-    if (failure == nullptr && !game::replace_with_palette(opened.handle.file, colours))
-        failure = messages::palette_dat_write_failed;
-    if (!opened.handle.close() && failure == nullptr) failure = messages::palette_dat_write_failed;
-    // A PALETTE.DAT that this call brought into being goes again when the update fails, so that
-    // a failed update leaves the directory as it found it.
-    if (failure != nullptr && opened.created) std::remove(target.c_str());
-    return failure != nullptr ? failed(failure) : Outcome{messages::palette_dat_updated, 0};
+    if (const char* failure = read_palette_file(name, colours)) return failed(failure);
+    const common::Result<game::Change> change = game::make_change(
+        [&]() -> common::Result<std::vector<std::string>> {
+            common::Result<std::string> written = ops::bare_game_palette_target(game_here());
+            if (!written) return written.failure();
+            return std::vector<std::string>{std::move(*written)};
+        },
+        [&] { return ops::plan_bare_game_palette(game_here(), colours); }, game::ChangeMode::apply);
+    if (!change) return failed(messages::palette_dat_write_failed);
+    return {messages::palette_dat_updated, 0};
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ int update_game_palette() {
     const game::PaletteInfo& palette = game::game_palette();
     FileName name;
     if (!ask_for_file_name(prompt_text, palette.default_file_name, name)) return 1;
-    const Outcome outcome = write_game_palette(palette, name);
+    const Outcome outcome = write_game_palette(name);
     return finish(outcome.message, outcome.result);
 }
 

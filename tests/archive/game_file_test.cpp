@@ -290,17 +290,18 @@ TEST_F(GameFiles, LooseCopyOfAMember) {
     const std::string colours = pattern(768, 9);
     const std::vector<std::uint8_t> replacement(colours.begin(), colours.end());
 
-    EXPECT_EQ(reason_of(game::write_loose_copy(member, "LOOKUP.DAT", 7194, replacement)), "");
+    const common::Result<std::vector<std::uint8_t>> copy = game::loose_copy_bytes(member, "LOOKUP.DAT", 7194, replacement);
+    ASSERT_TRUE(copy) << copy.failure().reason;
     std::string expected = lookup_member;
     expected.replace(7194, 768, colours);
-    EXPECT_EQ(read_file("LOOKUP.DAT"), expected);
-    EXPECT_EQ(read_file("DUKE3D.GRP"), game_grp);
-    EXPECT_EQ(listing(), "DUKE3D.GRP LOOKUP.DAT ");  // no temporary file left
+    EXPECT_EQ(text_of(*copy), expected);
 
     // Past the member's end: zero bytes up to the replacement.
     const GameFile short_member = {"DUKE3D.GRP", "TILES000.ART", 64, 5};
-    EXPECT_EQ(reason_of(game::write_loose_copy(short_member, "ART.DAT", 8, replacement)), "");
-    EXPECT_EQ(read_file("ART.DAT"), "art!!" + std::string(3, '\0') + colours);
+    const common::Result<std::vector<std::uint8_t>> short_copy = game::loose_copy_bytes(short_member, "ART.DAT", 8, replacement);
+    ASSERT_TRUE(short_copy) << short_copy.failure().reason;
+    EXPECT_EQ(text_of(*short_copy), "art!!" + std::string(3, '\0') + colours);
+    EXPECT_EQ(listing(), "DUKE3D.GRP ");  // nothing written
 }
 
 TEST_F(GameFiles, AnArchiveIsNeverWritten) {
@@ -309,7 +310,7 @@ TEST_F(GameFiles, AnArchiveIsNeverWritten) {
     const GameFile member = *locate_game_file(game::duke3d(), "LOOKUP.DAT");
     const std::vector<std::uint8_t> replacement(768, 1);
     for (const char* target : {"DUKE3D.GRP", "./DUKE3D.GRP", "OTHER.NAM"}) {
-        EXPECT_EQ(reason_of(game::write_loose_copy(member, target, 0, replacement)),
+        EXPECT_EQ(reason_of(game::loose_copy_bytes(member, target, 0, replacement).status()),
                   "would replace the archive DUKE3D.GRP, which is never written")
             << target;
     }

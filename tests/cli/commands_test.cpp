@@ -142,6 +142,30 @@ TEST_F(Commands, AGrpOnlyDirectoryIsReadAndAnUpdateWritesNewLooseFiles) {
               lookup.substr(lookup_palette_offset(25, 0), 768));
 }
 
+// The game that reads an archive finds loose files beside it: a change of a member of an archive
+// in another directory writes its loose copy there, not where the command runs.
+TEST_F(Commands, ALooseCopyOfAnArchivesMemberGoesBesideTheArchive) {
+    const std::string lookup = lookup_dat(25);
+    const std::string grp = grp_writer::make_grp({{"LOOKUP.DAT", lookup}});
+    std::filesystem::create_directory(at("game"));
+    write_file(at("game/DUKE3D.GRP"), grp);
+    write_file(at("new.vga"), game_palette_bytes(30));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"update", "water", "new.vga", "--to", "game/DUKE3D.GRP"},
+          std::vector<std::string>{"swap", "make", "30", "--map", "1-9=10-18", "--to", "game/DUKE3D.GRP"}}) {
+        std::filesystem::remove(at("game/LOOKUP.DAT"));
+        EXPECT_QUIET_SUCCESS(paltrove(command));
+        EXPECT_TRUE(std::filesystem::exists(at("game/LOOKUP.DAT"))) << command[0];
+        EXPECT_FALSE(std::filesystem::exists(at("LOOKUP.DAT"))) << command[0];
+        EXPECT_EQ(read_file(at("game/DUKE3D.GRP")), grp);
+    }
+    std::string expected = lookup;
+    expected.replace(lookup_palette_offset(25, 0), 768, game_palette_bytes(30));
+    std::filesystem::remove(at("game/LOOKUP.DAT"));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "water", "new.vga", "--to", "game/DUKE3D.GRP"}));
+    EXPECT_EQ(read_file(at("game/LOOKUP.DAT")), expected);
+}
+
 TEST_F(Commands, ListFromAGameFileNamesOnlyItsOwnPalettes) {
     write_file(at("copy.dat"), lookup_dat(25));
     const ProcessResult list = paltrove({"list", "--from", "copy.dat"});
@@ -304,9 +328,14 @@ TEST_F(Commands, AnUpdateOfAReadOnlyGameFileFailsAndChangesNothing) {
     }
 }
 
-TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOne) {
+TEST_F(Commands, UpdateGameWithoutAPaletteDatMakesAWholeOneOnlyWhenAskedTo) {
     write_file(at("new.vga"), game_palette_bytes(2));
-    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga"}));
+    // Where no game palette is found at all, the directory is most likely not the game's.
+    const ProcessResult refused = paltrove({"update", "game", "new.vga"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "paltrove: PALETTE.DAT: is not here, loose or in DUKE3D.GRP; give --new to make a new one\n");
+    EXPECT_FALSE(std::filesystem::exists(at("PALETTE.DAT")));
+    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.vga", "--new"}));
     EXPECT_EQ(read_file(at("PALETTE.DAT")),
               as_string(tables::build_palette_dat(as_palette(game_palette_bytes(2)), tables::TableSettings{})));
 }

@@ -55,6 +55,30 @@ std::string counted_table_changes(const std::string& before, const std::string& 
            differing(old_file->translucency, new_file->translucency) + " of 65536 translucency entries would change\n";
 }
 
+// Blood's levels are 8-bit: colour 5 white is 255 255 255.
+const std::string one_white_8 = [] {
+    std::string bytes = black;
+    bytes.replace(15, 3, "\xff\xff\xff");
+    return bytes;
+}();
+const std::string white_line_8 = "  5   0   0   0 #000000 -> 255 255 255 #ffffff 1.000\n"
+                                 "1 of 256 colours differs; the largest dE is 1.000, at colour 5\n";
+
+// A Blood directory of loose files, with `extra` put over them.
+Files with_blood(const Files& extra) {
+    std::map<std::string, std::string> files = loose_blood_files();
+    for (const auto& [name, bytes] : extra) files[name] = bytes;
+    return {files.begin(), files.end()};
+}
+
+std::string blood_tables_with_swaps() {
+    std::string said = "--dry-run: would replace NORMAL.PLU with a new file of 16384 bytes; create TRANS.TLU, a file of "
+                       "65536 bytes";
+    for (std::size_t number = 1; number < game::blood_plu_files.size(); ++number)
+        said += std::string("; replace ") + game::blood_plu_files[number] + " with a new file of 16384 bytes";
+    return said + "; nothing written\n";
+}
+
 struct DryRunCase {
     const char* what;
     Files files;
@@ -69,12 +93,12 @@ const DryRunCase dry_run_cases[] = {
      {{"DUKE3D.GRP", grp_writer::make_grp({{"LOOKUP.DAT", black_water}})}, {"w.vga", one_white}},
      {"update", "water", "w.vga"},
      white_line + "--dry-run: would create LOOKUP.DAT, a file of 3841 bytes; nothing written\n"},
-    {"update of the game palette", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}}, {"update", "game", "g.vga"},
+    {"update of the game palette", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}}, {"update", "game", "g.vga", "--new"},
      white_line + "{tables}--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
     {"update of the game palette alone", {{"PALETTE.DAT", black_game}, {"g.vga", one_white}},
      {"update", "game", "g.vga", "--palette-only"},
      white_line + "--dry-run: would write 768 bytes at 0 of PALETTE.DAT, every other byte as it is; nothing written\n"},
-    {"update of a game palette not there yet", {{"g.vga", one_white}}, {"update", "game", "g.vga"},
+    {"update of a game palette not there yet", {{"g.vga", one_white}}, {"update", "game", "g.vga", "--new"},
      "PALETTE.DAT is not there yet: it would be made with this palette\n"
      "32 shade tables (8192 entries) and a translucency table (65536 entries) would be added\n"
      "--dry-run: would create PALETTE.DAT, a file of 74498 bytes; nothing written\n"},
@@ -97,6 +121,18 @@ const DryRunCase dry_run_cases[] = {
      "--dry-run: would write 256 bytes at 2 of LOOKUP.DAT, every other byte as it is; nothing written\n"},
     {"swap remove", {{"LOOKUP.DAT", one_record}}, {"swap", "remove", "21"},
      "pal 21 would be removed\n--dry-run: would replace LOOKUP.DAT with a new file of 3841 bytes; nothing written\n"},
+    // ---- Blood: 8-bit levels, and its palette with its tables in one change ----
+    {"Blood's update of a palette file of its own", with_blood({{"WATER.PAL", black}, {"w.raw", one_white_8}}),
+     {"update", "water", "w.raw"},
+     white_line_8 + "--dry-run: would write 768 bytes at 0 of WATER.PAL, every other byte as it is; nothing written\n"},
+    {"Blood's update of its game palette and its tables", with_blood({{"BLOOD.PAL", black}, {"g.raw", one_white_8}}),
+     {"update", "game", "g.raw"},
+     white_line_8 + "14 more PLU files would not be rebuilt for the new palette; --swaps rebuilds them\n"
+     "--dry-run: would replace NORMAL.PLU with a new file of 16384 bytes; create TRANS.TLU, a file of 65536 bytes; "
+     "write 768 bytes at 0 of BLOOD.PAL, every other byte as it is; nothing written\n"},
+    {"Blood's tables with every PLU", with_blood({}), {"tables", "--swaps"}, blood_tables_with_swaps()},
+    {"Blood's swap make", with_blood({}), {"swap", "make", "3", "--map", "1-9=10-18"},
+     "--dry-run: would replace TOMMY.PLU with a new file of 16384 bytes; nothing written\n"},
     {"tables added to a palette alone", {{"PALETTE.DAT", black}}, {"tables"},
      "32 shade tables (8192 entries) and a translucency table (65536 entries) would be added\n"
      "--dry-run: would replace PALETTE.DAT with a new file of 74498 bytes; nothing written\n"},
@@ -156,6 +192,29 @@ TEST_P(DryRun, SaysWhatWouldChangeAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EachCommand, DryRun, ::testing::ValuesIn(dry_run_cases),
                          [](const auto& info) { return test_name(info.param.what); });
+
+// The colours a dry run of an update says would change are diff's lines for the same two
+// palettes, in every game's levels.
+TEST_F(CliTest, ADryRunsColoursAreDiffsLines) {
+    const struct {
+        const char* game;
+        Files files;
+        const char* input;
+    } cases[] = {
+        {"duke3d", {{"LOOKUP.DAT", black_water}, {"w.vga", one_white}}, "w.vga"},
+        {"blood", with_blood({{"WATER.PAL", black}, {"w.raw", one_white_8}}), "w.raw"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(directory.path);
+        std::filesystem::create_directory(directory.path);
+        for (const auto& [name, bytes] : c.files) write_file(at(name), bytes);
+        const ProcessResult dry = paltrove({"update", "water", c.input, "--dry-run"});
+        const ProcessResult diff = paltrove({"diff", "water", c.input});
+        EXPECT_EQ(diff.exit_status, 1) << c.game << diff.err;
+        ASSERT_EQ(dry.exit_status, 0) << c.game << dry.err;
+        EXPECT_EQ(dry.out.substr(0, dry.out.find("--dry-run:")), diff.out) << c.game;
+    }
+}
 
 // A dry run reads and checks as the command does, so it fails where the command would.
 TEST_F(CliTest, ADryRunFailsWhereTheWriteWouldFail) {

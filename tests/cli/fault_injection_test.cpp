@@ -40,6 +40,12 @@ Files with(Files files, const std::string& name, const std::string& bytes) {
     return files;
 }
 
+Files blood_with(const std::string& name, const std::string& bytes) {
+    Files files = loose_blood_files();
+    if (!bytes.empty()) files[name] = bytes;
+    return files;
+}
+
 struct FaultCase {
     const char* what;
     Files files;
@@ -53,8 +59,13 @@ const FaultCase fault_cases[] = {
     {"update of the game palette and its tables", loose, {"update", "game", "new.vga"}},
     {"update of the game palette alone", loose, {"update", "game", "new.vga", "--palette-only"}},
     {"update of the game palette from the archive, making a loose file", archive_only, {"update", "game", "new.vga"}},
-    {"update of a game palette not there yet", {{"new.vga", new_colours}}, {"update", "game", "new.vga"}},
+    {"update of a game palette not there yet", {{"new.vga", new_colours}}, {"update", "game", "new.vga", "--new"}},
     {"tables", loose, {"tables", "--shades", "16"}},
+    // Blood: its palette with its tables, and every PLU, each one change of several files.
+    {"Blood's update of its game palette and its tables", blood_with("new.raw", blood_palette_bytes(7)),
+     {"update", "game", "new.raw"}},
+    {"Blood's tables with every PLU", blood_with("new.raw", ""), {"tables", "--swaps"}},
+    {"Blood's swap make", blood_with("new.raw", ""), {"swap", "make", "3", "--map", "1-9=10-18"}},
     {"swap make of a new number, rewriting the file", loose, {"swap", "make", "30", "--map", "1-9=10-18"}},
     {"swap make of a number there, in place", loose, {"swap", "make", "21", "--map", "1-9=10-18"}},
     {"swap update from a remap", with(loose, "red.rmp", std::string(256, '\x07')), {"swap", "update", "21", "red.rmp"}},

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "game/games.h"
 #include "game/palette_dat.h"
+#include "game/plu_files.h"
 #include "tables/tables.h"
 
 // 256 different colours of levels 0 to 63, as a game palette has them: 16 ramps of 16 levels, a
@@ -65,4 +68,44 @@ inline std::string palette_dat_with_tables_of(const std::string& colours, const 
 
 inline std::string clean_palette_dat(const std::string& colours, const std::string& trailing = "") {
     return palette_dat_with_tables_of(colours, colours, colours, trailing);
+}
+
+// ---- Blood ----
+
+// 768 bytes of 8-bit levels in which most levels occur, different for each `seed`.
+inline std::string blood_palette_bytes(int seed) {
+    std::string bytes(768, '\0');
+    for (int i = 0; i < 768; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 37 + seed * 11) % 256);
+    return bytes;
+}
+
+struct BloodFile {
+    const char* name;
+    const char* type;
+    const char* palette;  // its NAME on the command line
+    int seed;
+};
+inline constexpr BloodFile blood_files[] = {
+    {"BLOOD", "PAL", "game", 1}, {"WATER", "PAL", "water", 2},         {"BEAST", "PAL", "beast", 3},
+    {"SEWER", "PAL", "sewer", 4}, {"INVULN1", "PAL", "invulnerable", 5},
+};
+
+// A PLU whose every shade row maps each colour to `colour + shift`, and colours 250 to 255 to
+// themselves at every shade (so they are fullbright).
+inline std::string plu_bytes(int shift) {
+    std::string bytes(game::plu_bytes, '\0');
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const int colour = static_cast<int>(at % 256);
+        bytes[at] = static_cast<char>(colour >= 250 ? colour : (colour + shift + static_cast<int>(at / 256)) % 250);
+    }
+    return bytes;
+}
+
+// A Blood directory of loose files: its five palettes and its fifteen PLUs.
+inline std::map<std::string, std::string> loose_blood_files() {
+    std::map<std::string, std::string> files;
+    for (const BloodFile& file : blood_files) files[std::string(file.name) + "." + file.type] = blood_palette_bytes(file.seed);
+    for (std::size_t number = 0; number < game::blood_plu_files.size(); ++number)
+        files[game::blood_plu_files[number]] = plu_bytes(static_cast<int>(number));
+    return files;
 }

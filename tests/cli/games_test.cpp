@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cli_fixture.h"
+#include "game_data.h"
 #include "game/games.h"
 #include "game/plu_files.h"
 #include "support/grp_writer.h"
@@ -13,35 +14,6 @@
 #include "tables/tables.h"
 
 namespace {
-
-// 768 bytes of 8-bit levels in which most levels occur, different for each `seed`.
-std::string blood_palette_bytes(int seed) {
-    std::string bytes(768, '\0');
-    for (int i = 0; i < 768; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 37 + seed * 11) % 256);
-    return bytes;
-}
-
-struct BloodFile {
-    const char* name;
-    const char* type;
-    const char* palette;  // its NAME on the command line
-    int seed;
-};
-constexpr BloodFile blood_files[] = {
-    {"BLOOD", "PAL", "game", 1}, {"WATER", "PAL", "water", 2},         {"BEAST", "PAL", "beast", 3},
-    {"SEWER", "PAL", "sewer", 4}, {"INVULN1", "PAL", "invulnerable", 5},
-};
-
-// A PLU whose every shade row maps each colour to `colour + shift`, and colours 250 to 255 to
-// themselves at every shade (so they are fullbright).
-std::string plu_bytes(int shift) {
-    std::string bytes(game::plu_bytes, '\0');
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const int colour = static_cast<int>(at % 256);
-        bytes[at] = static_cast<char>(colour >= 250 ? colour : (colour + shift + static_cast<int>(at / 256)) % 250);
-    }
-    return bytes;
-}
 
 // Blood's archive: its five palettes (the first two with their heads encrypted) and its fifteen
 // PLUs, PLU n shifting colours by n (NORMAL.PLU encrypted too).
@@ -177,11 +149,15 @@ TEST_F(Games, BloodTablesAreBuiltForBloodsPalette) {
             EXPECT_EQ(gray[shade * 256 + colour], normal[shade * 256 + (colour + 5) % 250]) << shade << " " << colour;
     EXPECT_TRUE(read_file(at("BLOOD.RFF")) == rff);
 
-    // update game: the palette and its tables in one step.
+    // update game: the palette and its tables in one change, and a word on the PLUs it left.
     std::filesystem::remove(at("NORMAL.PLU"));
     std::filesystem::remove(at("TRANS.TLU"));
     write_file(at("new.raw"), blood_palette_bytes(9));
-    EXPECT_QUIET_SUCCESS(paltrove({"update", "game", "new.raw"}));
+    const ProcessResult updated = paltrove({"update", "game", "new.raw"});
+    EXPECT_EQ(updated.exit_status, 0) << updated.err;
+    EXPECT_EQ(updated.out, "");
+    EXPECT_EQ(updated.err,
+              "paltrove: note: 14 more PLU files were not rebuilt for the new palette; --swaps rebuilds them\n");
     EXPECT_EQ(read_file(at("BLOOD.PAL")), blood_palette_bytes(9));
     const std::string new_levels = blood_palette_bytes(9);
     std::copy(new_levels.begin(), new_levels.end(), colours.bytes);

@@ -18,6 +18,7 @@
 #include "game/lookup_records.h"
 #include "game_data.h"
 #include "support/grp_writer.h"
+#include "tables/tables.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct ParallelCase {
     Files files;
     Commands commands;
     std::function<void(const CliTest&)> check;
+    std::vector<std::string> made = {"LOOKUP.DAT", "PALETTE.DAT"};  // the files the commands make
 };
 
 void every_change_landed(const CliTest& test) {
@@ -93,6 +95,29 @@ void swap_records_landed(const CliTest& test, int pals, bool water) {
         << "the palettes were not kept";
 }
 
+// Blood's palette with its tables, beside rebuilds of the tables alone: every change of NORMAL.PLU
+// and TRANS.TLU holds their locks, so whichever comes last built them for the palette that is there.
+Files blood_installation() {
+    return {{"BLOOD.PAL", blood_palette_bytes(1)}, {"NORMAL.PLU", plu_bytes(0)}, {"new.raw", blood_palette_bytes(9)}};
+}
+
+Commands blood_writers() {
+    Commands commands{{"update", "game", "new.raw", "--fullbright", "250-255"}};
+    for (int i = 0; i < 6; ++i) commands.push_back({"tables", "--fullbright", "250-255"});
+    return commands;
+}
+
+void blood_tables_fit_the_palette(const CliTest& test) {
+    EXPECT_EQ(read_file(test.at("BLOOD.PAL")), blood_palette_bytes(9)) << "the update of the game palette was lost";
+    tables::TableSettings settings;
+    settings.shades = game::plu_shades;
+    settings.levels = game::Levels::eight_bit;
+    for (int colour = 250; colour < 256; ++colour) settings.fullbright.set(static_cast<std::size_t>(colour));
+    const tables::Tables built = tables::build_tables(as_palette(blood_palette_bytes(9)), settings);
+    EXPECT_TRUE(read_file(test.at("NORMAL.PLU")) == as_string(built.shades)) << "NORMAL.PLU is not the new palette's";
+    EXPECT_TRUE(read_file(test.at("TRANS.TLU")) == as_string(built.translucency)) << "TRANS.TLU is not the new palette's";
+}
+
 const ParallelCase parallel_cases[] = {
     {"five palette updates from the archive, an update of the game palette and ten tables", installation(),
      sixteen_writers(), every_change_landed},
@@ -101,6 +126,8 @@ const ParallelCase parallel_cases[] = {
     {"an update of the water palette beside a swap make", loose_installation(),
      {{"update", "water", "water.vga"}, {"swap", "make", "100", "--map", "1-9=10-18"}},
      [](const CliTest& test) { swap_records_landed(test, 1, true); }},
+    {"Blood's update of its game palette beside six rebuilds of its tables", blood_installation(), blood_writers(),
+     blood_tables_fit_the_palette, {"TRANS.TLU"}},
 };
 
 void PrintTo(const ParallelCase& c, std::ostream* out) { *out << c.what; }
@@ -131,7 +158,7 @@ TEST_P(ParallelWriters, AllLand) {
         // Nothing left behind: the game files and the inputs alone.
         std::string expected_names;
         std::map<std::string, std::string> names = c.files;
-        names["LOOKUP.DAT"] = names["PALETTE.DAT"] = "";
+        for (const std::string& name : c.made) names[name] = "";
         for (const auto& entry : names) expected_names += entry.first + " ";
         EXPECT_EQ(directory.listing(), expected_names);
         if (HasFailure()) break;

@@ -1,7 +1,7 @@
-// What the swap commands share: where the game keeps its palette swaps (the one place that says
-// so), LOOKUP.DAT read whole and split into its records, the game palette and the shade table
-// its colours are seen through, the names of the files they write, and the one write of an edit
-// into the game file.
+// The game's palette swaps: where the game keeps them (the one place that says so), LOOKUP.DAT
+// read whole and split into its records (or Blood's PLU files read as such records), the game
+// palette and the shade table its colours are seen through, and the one change of a swap table,
+// planned for the change step.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "common/failure.h"
+#include "game/change.h"
 #include "formats/formats.h"
 #include "game/game_file.h"
 #include "game/game_palette.h"
@@ -18,7 +19,14 @@
 #include "game/lookup_records.h"
 #include "game/swap_table.h"
 
-namespace cli {
+namespace ops {
+
+// Which game's swap tables, read from where, seen at which shade.
+struct SwapQuery {
+    const game::GameInfo* game = nullptr;
+    std::optional<std::string> from;  // a game file or an archive named outright (--from, --to)
+    std::optional<int> shade;         // Blood: the PLU rows shown; else the shade the colours are seen at
+};
 
 // Whether a command only reads the swap tables or also writes them back.
 enum class SwapAccess : std::uint8_t { read, write };
@@ -41,12 +49,11 @@ struct SwapFile {
     SwapFile& operator=(const SwapFile&) = delete;
 };
 
-// Finds the game (--game, or the one whose files are here) and reads its swap tables into
-// `swaps`, from --from or --to when given. A game that keeps no swap tables in LOOKUP.DAT is
+// Reads the game's swap tables into `swaps`, from the file the query names when it names one. A game that keeps no swap tables in LOOKUP.DAT is
 // refused here, in one line that says where its swaps are. With SwapAccess::write, the checks
 // every update makes come first: the loose file written (the file itself, or a new LOOKUP.DAT for
 // one found only in the GRP archive) must be writable, or not there yet.
-Status read_swap_file(const Invocation& invocation, SwapAccess access, SwapFile& swaps);
+common::Status read_swap_file(const SwapQuery& query, SwapAccess access, SwapFile& swaps);
 
 // The colours of the game palette as a swap shows them: the palette, the shade table a swap's
 // colours are seen through (the identity without --shade, and for Blood, whose PLU rows are
@@ -59,39 +66,28 @@ struct GameColours {
 };
 
 // The game palette from PALETTE.DAT, found as every command finds it (loose, else in the GRP
-// archive here, or in the archive that --from or --to names) and, with --shade S, its shade
-// table S. A failure says what it is needed for ("PALETTE.DAT: No such file or directory; the
+// archive here, or in the archive the swap tables were read from) and, with a shade S, its
+// shade table S. A failure says what it is needed for ("PALETTE.DAT: No such file or directory; the
 // game palette is needed to turn hues"), or names the shade tables there are.
-common::Result<GameColours> read_game_colours(const SwapFile& swaps, const Invocation& invocation,
+common::Result<GameColours> read_game_colours(const SwapFile& swaps, std::optional<int> shade,
                                               std::string_view needed_for);
 
 // The table in effect for P, or a failure naming the game file: "LOOKUP.DAT: holds no swap table
 // of pal 30".
 common::Result<game::SwapTable> table_in_effect(const SwapFile& swaps, int pal);
 
-// The form of a swap's file: a palette file in a format, or the table's own bytes.
-struct SwapFileForm {
-    bool remap;
-    formats::Format format;  // when not a remap
-};
-
-// The form a swap's file is written in: -f, else the one the name's extension names (.rmp a
-// remap), else jasc.
-SwapFileForm output_form(const Invocation& invocation, const std::string& output);
-
-// "SWAP021" and the extension, upper case as the palettes' usual names are: SWAP021.PAL.
-std::string swap_file_name(int pal, std::string_view extension);
-
 // What a command makes of pal P's table, from the swap tables as they are read for it: the new
 // table to put, or none to remove every record of P.
 using SwapBuild = std::function<common::Result<std::optional<game::SwapTable>>(const SwapFile&)>;
 
 // The one change of the swap tables every command makes (swap update, make, remove): reads them
-// (read_swap_file, SwapAccess::write), builds P's table and writes it — into LOOKUP.DAT (the
-// record in effect replaced in place, or one added, or every record of P removed), under the
-// file's update lock and read again under it, or with --dry-run only says which numbers would be
-// added, replaced or removed; for Blood as PLU P, NORMAL[s][table[i]] for each of its 64 rows, a
-// loose file (Blood's PLU files are never removed).
-Status change_swap(const Invocation& invocation, const Console& console, const SwapBuild& build);
+// (read_swap_file, SwapAccess::write), builds P's table and plans its write into LOOKUP.DAT (the
+// record in effect replaced in place, or one added, or every record of P removed), described by
+// the pal numbers added, replaced or removed; for Blood as PLU P, NORMAL[s][table[i]] for each of
+// its 64 rows, a loose file (Blood's PLU files are never removed).
+common::Result<game::Change> plan_swap_change(const SwapQuery& query, int pal, const SwapBuild& build);
 
-}  // namespace cli
+// The file that change writes, as far as it is known before the lock.
+common::Result<std::vector<std::string>> swap_change_targets(const SwapQuery& query, int pal);
+
+}  // namespace ops
