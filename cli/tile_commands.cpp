@@ -7,6 +7,7 @@
 #include "pictures/console_output.h"
 #include "cli/output_files.h"
 #include "pictures/swatches.h"
+#include "os/console_code_page.h"
 #include "os/terminal_size.h"
 #include "pictures/tile_picture.h"
 #include "cli/tile_source.h"
@@ -62,8 +63,10 @@ Status run_tile_show(const Invocation& invocation, const Console& console) {
     const common::Result<pictures::DrawnColours> colours =
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
-    return write_to_console(
-        console, render_tile(pictures::pixels_of(found->held.columns), *colours, show_style(console), os::terminal_size(console.out)));
+    const std::string drawing =
+        render_tile(pictures::pixels_of(found->held.columns), *colours, show_style(console), os::terminal_size(console.out));
+    const os::Utf8ConsoleOutput half_blocks(console.out);
+    return write_to_console(console, drawing);
 }
 
 Status run_tile_extract(const Invocation& invocation, const Console& console) {
@@ -117,10 +120,12 @@ Status show_tile_beside_swap(const Invocation& invocation, const Console& consol
     if (!as_is) return as_is.failure();
     const common::Result<pictures::DrawnColours> swapped = drawn_colours(invocation, found->finders, pal, invocation.shade);
     if (!swapped) return swapped.failure();
-    return write_to_console(
-        console, render_tiles_side_by_side(pictures::pixels_of(found->held.columns), *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
-                                           *swapped, "pal " + std::to_string(pal) + shade_label(invocation),
-                                           show_style(console), os::terminal_size(console.out)));
+    const std::string drawing = render_tiles_side_by_side(
+        pictures::pixels_of(found->held.columns), *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
+        *swapped, "pal " + std::to_string(pal) + shade_label(invocation), show_style(console),
+        os::terminal_size(console.out));
+    const os::Utf8ConsoleOutput half_blocks(console.out);
+    return write_to_console(console, drawing);
 }
 
 }  // namespace cli

@@ -287,8 +287,12 @@ Picture tile_picture(const TilePixels& tile, const DrawnColours& colours, Pictur
             const std::uint8_t* box_begin = pixel;
             for (std::size_t b = 0; b < sums.size(); ++b) {
                 std::uint64_t sum = sums[b];
-                for (const std::uint8_t* box_end = pixel + along_end[b]; box_begin < box_end; ++box_begin)
-                    sum += packed[*box_begin];
+                const std::uint8_t* const box_end = pixel + along_end[b];
+                // Four at a time: boxes are a few pixels long, and the loop's own work was most
+                // of theirs.
+                for (; box_end - box_begin >= 4; box_begin += 4)
+                    sum += (packed[box_begin[0]] + packed[box_begin[1]]) + (packed[box_begin[2]] + packed[box_begin[3]]);
+                for (; box_begin < box_end; ++box_begin) sum += packed[*box_begin];
                 sums[b] = sum;
             }
         }
