@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -77,6 +78,12 @@ const char* formatted(TerminalWriter& w, const char* capability, int first, int 
          static_cast<std::size_t>(second)) % std::size(w.formatted);
     TerminalWriter::Formatted& entry = w.formatted[slot];
     if (entry.capability == capability && entry.first == first && entry.second == second) return entry.text;
+    if (format_plain_capability(capability, first, second, entry.text, sizeof entry.text)) {
+        entry.capability = capability;
+        entry.first = first;
+        entry.second = second;
+        return entry.text;
+    }
     const char* text = tiparm(capability, first, second);
     if (text == nullptr) return nullptr;
     const std::size_t length = std::strlen(text);
@@ -87,6 +94,47 @@ const char* formatted(TerminalWriter& w, const char* capability, int first, int 
     entry.second = second;
     return entry.text;
 }
+
+}  // namespace
+
+bool format_plain_capability(const char* capability, int first, int second, char* out, std::size_t size) {
+    int parameters[2] = {first, second};
+    int pushed = -1;  // the parameter pushed and not yet printed
+    std::size_t at = 0;
+    for (const char* c = capability; *c != '\0'; ++c) {
+        if (at + 16 >= size) return false;  // room for a number and the NUL
+        if (*c != '%') {
+            out[at++] = *c;
+            continue;
+        }
+        switch (*++c) {
+        case '%':
+            out[at++] = '%';
+            break;
+        case 'i':
+            if (pushed >= 0) return false;
+            ++parameters[0];
+            ++parameters[1];
+            break;
+        case 'p':
+            if (pushed >= 0 || (c[1] != '1' && c[1] != '2')) return false;
+            pushed = *++c - '1';
+            break;
+        case 'd':
+            if (pushed < 0) return false;
+            at = static_cast<std::size_t>(std::to_chars(out + at, out + size, parameters[pushed]).ptr - out);
+            pushed = -1;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (pushed >= 0) return false;
+    out[at] = '\0';
+    return true;
+}
+
+namespace {
 
 void append_formatted(TerminalWriter& w, TerminalOutput& out, const char* capability, int first, int second = 0) {
     if (capability) append(out, formatted(w, capability, first, second));
