@@ -20,20 +20,19 @@
 //     cnorm and rmcup, then the saved terminal modes;
 //   - the bell, BEL (7), on standard output.
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/character_set.h"
 #include "platform/key_decoder.h"
 #include "platform/key_queue.h"
 #include "platform/platform.h"
@@ -331,8 +330,7 @@ bool open_session(char* why, int why_size) {
 
     // Only the character set matters to the screen (UTF-8 or not); the other categories would be
     // loaded for nothing, each a file of its own.
-    std::setlocale(LC_CTYPE, "");
-    tty.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    tty.unicode = locale_is_utf8();
 
     // A terminal that has no terminfo entry, or cannot place its cursor (TERM=dumb), cannot show
     // a screen of cells.
