@@ -62,36 +62,28 @@ common::Result<ArtFile> make_file(const Header& header, std::span<const std::uin
     const std::uint8_t* heights = widths + 2 * count;
     const std::uint8_t* animations = heights + 2 * count;
 
-    // Each tile is below 2^32 bytes and there are at most 2^32 tiles: the sum cannot overflow.
-    std::uint64_t end = header.tables_end;
-    std::size_t first_past_end = count;
-    std::uint64_t first_past_end_at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t at = end;
-        end += std::uint64_t{little_endian_16(widths + 2 * i)} * little_endian_16(heights + 2 * i);
-        if (end > file_size && first_past_end == count) {
-            first_past_end = i;
-            first_past_end_at = at;
-        }
-    }
-    if (first_past_end < count)
-        return common::failed("is not a whole tile file: its tiles need " + byte_count(end) + ", the file has " +
-                              byte_count(file_size) + " (tile " +
-                              std::to_string(header.first_tile + first_past_end) + ", " +
-                              std::to_string(little_endian_16(widths + 2 * first_past_end)) + " x " +
-                              std::to_string(little_endian_16(heights + 2 * first_past_end)) + " pixels at " +
-                              std::to_string(first_past_end_at) + ", is the first to run past the end)");
-
+    // One pass makes the entries and adds up where their pixels end. Each tile is below 2^32
+    // bytes and there are at most 2^32 tiles: the sum cannot overflow.
     ArtFile file{header.first_tile, header.last_tile, header.stated_count, {}, file_size};
-    file.tiles.reserve(count);
-    std::uint64_t offset = header.tables_end;
+    file.tiles.resize(count);
+    std::uint64_t end = header.tables_end;
     for (std::size_t i = 0; i < count; ++i) {
-        const TileEntry entry{little_endian_16(widths + 2 * i), little_endian_16(heights + 2 * i),
-                              little_endian_32(animations + 4 * i), offset};
-        offset += entry.pixel_bytes();
-        file.tiles.push_back(entry);
+        TileEntry& entry = file.tiles[i];
+        entry.width = little_endian_16(widths + 2 * i);
+        entry.height = little_endian_16(heights + 2 * i);
+        entry.animation = little_endian_32(animations + 4 * i);
+        entry.offset = end;
+        end += entry.pixel_bytes();
     }
-    return file;
+    if (end <= file_size) return file;
+
+    std::size_t first_past_end = 0;
+    while (file.tiles[first_past_end].offset + file.tiles[first_past_end].pixel_bytes() <= file_size) ++first_past_end;
+    const TileEntry& past = file.tiles[first_past_end];
+    return common::failed("is not a whole tile file: its tiles need " + byte_count(end) + ", the file has " +
+                          byte_count(file_size) + " (tile " + std::to_string(header.first_tile + first_past_end) + ", " +
+                          std::to_string(past.width) + " x " + std::to_string(past.height) + " pixels at " +
+                          std::to_string(past.offset) + ", is the first to run past the end)");
 }
 
 common::Status check_held(const ArtFile& art, std::uint32_t tile) {
@@ -199,7 +191,8 @@ common::Result<ArtFile> read_art_tables_at(std::FILE* file, std::uint64_t base, 
     // The header and the tables of as many tiles as the file before held, at most the file and
     // never more than a file of 2^16 tiles' tables for a guess.
     const std::uint64_t guess = header_bytes + table_bytes_per_tile * std::min<std::uint64_t>(likely_tiles, 65536);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, std::max<std::uint64_t>(guess, header_bytes))));
+    std::vector<std::uint8_t> bytes;
+    bytes.resize(static_cast<std::size_t>(std::min(size, std::max<std::uint64_t>(guess, header_bytes))));
     const std::optional<std::size_t> got = os::read_at(file, base, bytes);
     if (!got) return common::failed(common::system_reason(errno));
     if (*got < bytes.size()) {
