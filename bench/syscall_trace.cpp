@@ -129,6 +129,16 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a path becomes: a file is written whole to a temporary file beside it,
+// ".NAME.paltrove-PID-N", and renamed over NAME, so the temporary file's writes are NAME's.
+std::string file_written_as(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t mark = path.find(".paltrove-", leaf);
+    if (path.compare(leaf, 1, ".") != 0 || mark == std::string::npos || mark <= leaf + 1) return path;
+    return path.substr(0, leaf) + path.substr(leaf + 1, mark - leaf - 1);
+}
+
 }  // namespace
 
 const FileUse* OperationFiles::find(const std::string& name) const {
@@ -148,10 +158,11 @@ bool is_write(const TracedCall& call) {
 void count_file_call(OperationFiles& operation, const TracedCall& call, long long first, long long length) {
     operation.seen = true;
     FileUse* use = nullptr;
+    const std::string path = file_written_as(call.path);
     for (FileUse& file : operation.files)
-        if (file.path == call.path) use = &file;
+        if (file.path == path) use = &file;
     if (use == nullptr) {
-        operation.files.push_back(FileUse{call.path});
+        operation.files.push_back(FileUse{path});
         use = &operation.files.back();
     }
     if (call.name == "openat" || call.name == "open" || call.name == "close" || call.name == "lseek") return;
@@ -173,7 +184,7 @@ FileUse file_use_in_run(const std::vector<TracedCall>& calls, const std::string&
                         long long length) {
     OperationFiles run;
     for (const TracedCall& call : calls)
-        if (base_name(call.path) == name) count_file_call(run, call, first, length);
+        if (base_name(file_written_as(call.path)) == name) count_file_call(run, call, first, length);
     const FileUse* use = run.find(name);
     return use ? *use : FileUse{};
 }

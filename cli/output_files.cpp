@@ -21,8 +21,9 @@ Status refuse_replacing(const std::string& output, const std::string& source, Ou
     return std::nullopt;
 }
 
-Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console) {
-    if (bytes.empty()) return Failure{output, "the palette could not be encoded"};
+Status write_output(const std::string& output, const formats::EncodedFile& encoded, const Console& console) {
+    if (!encoded) return encoded.failure().about(output);
+    const std::vector<std::uint8_t>& bytes = *encoded;
     if (output == standard_output_name) return write_to_console(console, bytes);
     // Through the change step's writes, as every file is written, with no lock: an output is no
     // game file. A palette file can be made again from the game's data, so it is not waited onto

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "formats/formats.h"
 
 namespace cli {
 
@@ -21,9 +22,9 @@ enum class OutputOf : std::uint8_t { palette, tile };
 // game's data files (whose palettes are written with update), before anything is written.
 Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what = OutputOf::palette);
 
-// Writes `bytes` to `output`, or to the console's output for "-". No bytes at all is the
-// encoder's failure (every format has something to write), which leaves OUT as it was.
-Status write_output(const std::string& output, std::span<const std::uint8_t> bytes, const Console& console);
+// Writes the file encoded to `output`, or to the console's output for "-"; an encoder's failure
+// leaves OUT as it was.
+Status write_output(const std::string& output, const formats::EncodedFile& encoded, const Console& console);
 
 // --from or --to as the game's readers take it: no name for the current directory's files.
 inline std::optional<std::string_view> optional_name(const std::string& option) {

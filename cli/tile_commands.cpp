@@ -89,9 +89,7 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     image.pixels = std::move(pixels.pixels);
     image.palette = *colours;
     image.transparent = art::transparent_index;
-    const std::vector<std::uint8_t> png = formats::write_indexed_png(image);
-    if (png.empty()) return Failure{output, "the tile could not be encoded as a PNG image"};
-    return write_output(output, png, console);
+    return write_output(output, formats::write_indexed_png(image), console);
 }
 
 Status run_tile_list(const Invocation& invocation, const Console& console) {

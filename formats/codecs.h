@@ -35,6 +35,6 @@ std::vector<std::uint8_t> write_raw(const FileColours& colours);
 std::vector<std::uint8_t> write_vga(const FileColours& colours);
 std::vector<std::uint8_t> write_hex(const FileColours& colours);
 std::vector<std::uint8_t> write_paintnet(const FileColours& colours, std::string_view name);
-std::vector<std::uint8_t> write_png(const FileColours& colours);
+common::Result<std::vector<std::uint8_t>> write_png(const FileColours& colours);
 
 }  // namespace formats::codecs

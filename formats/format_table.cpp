@@ -14,10 +14,14 @@ namespace formats {
 
 namespace {
 
-// The writer of a format that carries no palette name.
-template <std::vector<std::uint8_t> (*write)(const FileColours&)>
-std::vector<std::uint8_t> nameless(const FileColours& colours, std::string_view) {
+// The writer of a format that carries no palette name, and of one that does.
+template <auto write>
+EncodedFile nameless(const FileColours& colours, std::string_view) {
     return write(colours);
+}
+template <auto write>
+EncodedFile named(const FileColours& colours, std::string_view palette_name) {
+    return write(colours, palette_name);
 }
 
 // The signatures the rows give.
@@ -50,7 +54,7 @@ constexpr std::array<FormatInfo, 9> table{{
      // With a byte order mark it is still meant as JASC-PAL; its reader says why it is refused.
      marked_after_any_bom({0, signatures::jasc})},
     {Format::gimp, "gimp", ".gpl", ".gpl", "GIMP palette (.gpl), also for Inkscape, Krita and Aseprite",
-     codecs::read_gimp, codecs::write_gimp, marked_after_any_bom({0, signatures::gimp})},
+     codecs::read_gimp, named<codecs::write_gimp>, marked_after_any_bom({0, signatures::gimp})},
     {Format::act, "act", ".act", ".act", "Adobe colour table (.act): 768 bytes of 8-bit RGB", codecs::read_act,
      nameless<codecs::write_act>,
      // Only an Adobe colour table with its count has this size; its reader checks the count.
@@ -65,7 +69,7 @@ constexpr std::array<FormatInfo, 9> table{{
     {Format::hex, "hex", ".hex", ".hex", "one rrggbb per line (.hex, Lospec)", codecs::read_hex,
      nameless<codecs::write_hex>, first_line_of(hex_shape)},
     {Format::paintnet, "paintnet", ".txt", ".txt", "Paint.NET palette (.txt): FFrrggbb per line",
-     codecs::read_paintnet, codecs::write_paintnet, first_line_of(paintnet_shape)},
+     codecs::read_paintnet, named<codecs::write_paintnet>, first_line_of(paintnet_shape)},
     {Format::png, "png", ".png", ".png", "indexed PNG of 16 x 16 swatches whose palette is the palette (.png)",
      codecs::read_png, nameless<codecs::write_png>, marked({0, signatures::png})},
 }};
@@ -139,10 +143,10 @@ PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes, g
     return colours;
 }
 
-std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours, std::string_view palette_name,
-                                        game::Levels levels) {
+EncodedFile write_palette(Format format, const game::GamePalette& colours, std::string_view palette_name,
+                          game::Levels levels) {
     const FormatInfo* row = row_of(format);
-    if (row == nullptr) return {};
+    if (row == nullptr) return common::failed("is in no format this program knows");
     FileColours file;
     for (int i = 0; i < game::palette_bytes; ++i)
         file.bytes[i] = static_cast<std::uint8_t>(formats::level_to_text(colours.bytes[i], levels));

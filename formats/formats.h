@@ -42,7 +42,9 @@ using FileColoursResult = common::Result<FileColours>;
 using Reader = FileColoursResult (*)(std::span<const std::uint8_t> bytes);
 // The whole file. `palette_name` is the name written into formats that carry one; the others
 // pass it over.
-using Writer = std::vector<std::uint8_t> (*)(const FileColours& colours, std::string_view palette_name);
+// A failure only where an encoder can fail (PNG's).
+using EncodedFile = common::Result<std::vector<std::uint8_t>>;
+using Writer = EncodedFile (*)(const FileColours& colours, std::string_view palette_name);
 
 struct HexLineShape;  // formats/hex_lines.h
 
@@ -117,10 +119,9 @@ PaletteResult read_palette(Format format, std::span<const std::uint8_t> bytes,
 common::Result<Format> detect_format(std::span<const std::uint8_t> bytes, std::string_view file_name,
                                      std::string_view format_option = "-f");
 
-// The whole file, by its format's row. Empty only when the PNG encoder fails, which leaves
-// nothing to write.
-// `colours` are in the game's `levels`.
-std::vector<std::uint8_t> write_palette(Format format, const game::GamePalette& colours, std::string_view palette_name,
-                                        game::Levels levels = game::Levels::six_bit);
+// The whole file, by its format's row; a failure only where the PNG encoder fails. `colours`
+// are in the game's `levels`.
+EncodedFile write_palette(Format format, const game::GamePalette& colours, std::string_view palette_name,
+                          game::Levels levels = game::Levels::six_bit);
 
 }  // namespace formats

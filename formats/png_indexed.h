@@ -28,7 +28,7 @@ struct IndexedImage {
 // transparent index, a tRNS chunk that makes that colour's alpha 0 and leaves every other
 // opaque. Empty when there is no image to write (no pixels across or down, wider or taller than
 // a PNG may be, or `pixels` not width x height long) or the encoder fails.
-std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image);
+common::Result<std::vector<std::uint8_t>> write_indexed_png(const IndexedImage& image);
 
 // What an indexed PNG holds, one byte a pixel whatever its bit depth.
 struct IndexedPng {

@@ -293,7 +293,7 @@ FileColoursResult read_png(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_png(const FileColours& colours) {
+common::Result<std::vector<std::uint8_t>> write_png(const FileColours& colours) {
     png_color plte[256];
     for (int i = 0; i < 256; ++i) {
         plte[i].red = static_cast<png_byte>(colours.bytes[3 * i]);
@@ -303,7 +303,7 @@ std::vector<std::uint8_t> write_png(const FileColours& colours) {
     std::vector<std::uint8_t> out;
     PngIo io{nullptr, 0, 0, &out, {}, false};
     SwatchRows rows;
-    if (!encode(io, {image_side, image_side, plte, -1, swatch_row, &rows})) out.clear();
+    if (!encode(io, {image_side, image_side, plte, -1, swatch_row, &rows})) return common::failed(encode_failure);
     return out;
 }
 
@@ -314,10 +314,10 @@ namespace formats {
 using namespace png_swatches;
 using codecs::Decoded;
 
-std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image) {
+common::Result<std::vector<std::uint8_t>> write_indexed_png(const IndexedImage& image) {
     if (image.width == 0 || image.height == 0 || image.width > 0x7fffffffu || image.height > 0x7fffffffu ||
         image.pixels.size() != std::uint64_t{image.width} * image.height)
-        return {};
+        return common::failed(unwritable_size_message(image.width, image.height));
     png_color plte[256];
     for (int i = 0; i < 256; ++i) {
         plte[i].red = image.palette[3 * static_cast<std::size_t>(i)];
@@ -332,7 +332,7 @@ std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image) {
     // 3.7 of 5.6 million instructions; at 3, 0.7) for a file a fifth smaller.
     if (!codecs::encode(io, {image.width, image.height, plte, transparent, codecs::image_row,
                              const_cast<IndexedImage*>(&image), 3}))
-        out.clear();
+        return common::failed(encode_failure);
     return out;
 }
 

@@ -34,6 +34,12 @@ inline const char not_indexed_message[] =
     "is a PNG image without a palette of its own (not an indexed-colour image)";
 inline const char too_large_message[] = "is a PNG image larger than 16384 pixels across or down";
 
+inline const char encode_failure[] = "could not be encoded as a PNG image";
+
+inline std::string unwritable_size_message(std::uint64_t width, std::uint64_t height) {
+    return "an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be written as a PNG";
+}
+
 inline std::string corrupt_message(const char* detail) {
     return std::string("is a damaged PNG image (") + detail + ")";
 }

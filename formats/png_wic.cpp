@@ -220,7 +220,7 @@ FileColoursResult read_png(Bytes bytes) {
     return list.result();
 }
 
-std::vector<std::uint8_t> write_png(const FileColours& colours) {
+common::Result<std::vector<std::uint8_t>> write_png(const FileColours& colours) {
     WICColor entries[256];
     for (int i = 0; i < 256; ++i) {
         entries[i] = 0xff000000u | static_cast<WICColor>(colours.bytes[3 * i]) << 16 |
@@ -230,7 +230,9 @@ std::vector<std::uint8_t> write_png(const FileColours& colours) {
     std::vector<BYTE> pixels(image_side * image_side);
     for (int y = 0; y < image_side; ++y)
         for (int x = 0; x < image_side; ++x) pixels[y * image_side + x] = index_at(x, y);
-    return encode_indexed(image_side, image_side, entries, pixels.data());
+    std::vector<std::uint8_t> encoded = encode_indexed(image_side, image_side, entries, pixels.data());
+    if (encoded.empty()) return common::failed(png_swatches::encode_failure);
+    return encoded;
 }
 
 }  // namespace formats::codecs
@@ -239,19 +241,21 @@ namespace formats {
 
 using namespace png_swatches;
 
-std::vector<std::uint8_t> write_indexed_png(const IndexedImage& image) {
+common::Result<std::vector<std::uint8_t>> write_indexed_png(const IndexedImage& image) {
     // The encoder takes the pixels' size as a 32-bit count.
     if (image.width == 0 || image.height == 0 || image.width > 0x7fffffffu || image.height > 0x7fffffffu ||
         std::uint64_t{image.width} * image.height > 0xffffffffu ||
         image.pixels.size() != std::uint64_t{image.width} * image.height)
-        return {};
+        return common::failed(unwritable_size_message(image.width, image.height));
     WICColor entries[256];
     for (std::size_t i = 0; i < 256; ++i) {
         const WICColor alpha = image.transparent && *image.transparent == i ? 0 : 0xff000000u;
         entries[i] = alpha | static_cast<WICColor>(image.palette[3 * i]) << 16 |
                      static_cast<WICColor>(image.palette[3 * i + 1]) << 8 | static_cast<WICColor>(image.palette[3 * i + 2]);
     }
-    return codecs::encode_indexed(image.width, image.height, entries, image.pixels.data());
+    std::vector<std::uint8_t> encoded = codecs::encode_indexed(image.width, image.height, entries, image.pixels.data());
+    if (encoded.empty()) return common::failed(encode_failure);
+    return encoded;
 }
 
 common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes) {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.ok()) return 0;
     for (std::uint8_t level : read->bytes) FUZZ_CHECK(level <= 63);
 
-    const std::vector<std::uint8_t> written = formats::write_palette(format, *read, "fuzz");
+    const std::vector<std::uint8_t> written = *formats::write_palette(format, *read, "fuzz");
     FUZZ_CHECK(!written.empty());
     const std::string name = std::string("palette") + formats::format_info(format).extension;
     const common::Result<formats::Format> detected = formats::detect_format(written, name);

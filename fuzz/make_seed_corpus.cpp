@@ -141,7 +141,7 @@ void format_seeds() {
     for (const formats::FormatInfo& info : formats::format_table()) {
         const std::string target = std::string("format_") + info.name + "_fuzz";
         for (int p = 0; p < 2; ++p) {
-            const Bytes file = formats::write_palette(info.format, palettes[p], "Seed palette");
+            const Bytes file = *formats::write_palette(info.format, palettes[p], "Seed palette");
             seed(target.c_str(), "written-" + std::to_string(p), file);
             Bytes named{static_cast<std::uint8_t>(&info - formats::format_table().data())};
             named.insert(named.end(), file.begin(), file.end());
@@ -166,7 +166,7 @@ void format_seeds() {
             }
         }
     }
-    Bytes act_with_count = formats::write_palette(formats::Format::act, palettes[0], "");
+    Bytes act_with_count = *formats::write_palette(formats::Format::act, palettes[0], "");
     for (std::uint8_t b : {1, 0, 255, 255}) act_with_count.push_back(b);
     seed("format_act_fuzz", "with-count", act_with_count);
     seed("detect_format_fuzz", "act-with-count", act_with_count);

@@ -295,10 +295,10 @@ int grid_cell(const NearestSearch& search, const Point& point) {
 
 }  // namespace
 
-int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours, const Point& query) {
+int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours, const Point& query, int candidates) {
     int best = 0;
     double best_distance = distance(weights, query, colours[0]);
-    for (int index = 1; index < palette_colours; ++index) {
+    for (int index = 1; index < candidates; ++index) {
         const double candidate = distance(weights, query, colours[index]);
         if (candidate < best_distance) {
             best_distance = candidate;

@@ -1,7 +1,7 @@
 // The palette index nearest to a colour: the index at the smallest distance (colour_space.h), a
 // tie going to the lowest index. Two searches with the same answers, entry for entry:
 //
-// - nearest_by_brute_force examines all 256 colours: the reference.
+// - nearest_by_brute_force examines every colour (or the first `candidates`): the reference.
 // - nearest looks the colour up in a grid laid over the palette's colours. Each cell holds, in
 //   index order, only the colours that may be nearest to some point of it: a colour is left out
 //   only when another is provably nearer to every point of the cell, by a margin far wider than
@@ -22,7 +22,8 @@
 
 namespace tables {
 
-int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours, const Point& query);
+int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours, const Point& query,
+                           int candidates = game::palette_colours);
 
 // The palette prepared for `nearest`.
 struct NearestSearch {

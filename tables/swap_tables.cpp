@@ -1,5 +1,7 @@
 #include "tables/swap_tables.h"
 
+#include "tables/nearest_colour.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -158,17 +160,7 @@ common::Result<SwapTable> build_swap_table(const SwapTable& start, std::span<con
 }
 
 int nearest_drawable_colour(const PalettePoints& palette, const Point& query) {
-    const Weights weights = weights_of(Match::oklab);
-    int best = 0;
-    double best_distance = distance(weights, query, palette[0]);
-    for (int index = 1; index < transparent_colour; ++index) {
-        const double candidate = distance(weights, query, palette[static_cast<std::size_t>(index)]);
-        if (candidate < best_distance) {
-            best_distance = candidate;
-            best = index;
-        }
-    }
-    return best;
+    return nearest_by_brute_force(weights_of(Match::oklab), palette, query, transparent_colour);
 }
 
 SwapTable updated_swap_table(const SwapTable& current, const game::GamePalette& palette,

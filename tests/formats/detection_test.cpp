@@ -15,8 +15,8 @@ using fixtures::bytes_of;
 
 TEST(Detection, ByContentAndForBareBytesByName) {
     const game::GamePalette colours = fixtures::every_level_palette();
-    const Bytes bare = write_palette(Format::raw, colours, "");
-    const Bytes riff = write_palette(Format::riff, colours, "");
+    const Bytes bare = *write_palette(Format::raw, colours, "");
+    const Bytes riff = *write_palette(Format::riff, colours, "");
     const std::string raw_need = "name its format with -f raw (8-bit) or -f vga";
     const struct {
         const char* what;
@@ -25,12 +25,12 @@ TEST(Detection, ByContentAndForBareBytesByName) {
         std::optional<Format> format;
         std::string error;  // a part of the message, when there is no format
     } cases[] = {
-        {"jasc named .txt", write_palette(Format::jasc, colours, ""), "a.txt", Format::jasc, ""},
+        {"jasc named .txt", *write_palette(Format::jasc, colours, ""), "a.txt", Format::jasc, ""},
         {"jasc with a byte order mark, for its reader to refuse", bytes_of("\xEF\xBB\xBFJASC-PAL\r\n"), "a.pal",
          Format::jasc, ""},
-        {"gimp named .pal", write_palette(Format::gimp, colours, ""), "a.pal", Format::gimp, ""},
+        {"gimp named .pal", *write_palette(Format::gimp, colours, ""), "a.pal", Format::gimp, ""},
         {"riff named .pal", riff, "a.pal", Format::riff, ""},
-        {"png with no name", write_palette(Format::png, colours, ""), "-", Format::png, ""},
+        {"png with no name", *write_palette(Format::png, colours, ""), "-", Format::png, ""},
         {"paint.net by its comment", bytes_of("\xEF\xBB\xBF; paint.net Palette File\r\nFF000000\r\n"), "a.gpl",
          Format::paintnet, ""},
         {"paint.net by aarrggbb lines", bytes_of("\nFF00AA00\n"), "a", Format::paintnet, ""},

@@ -45,7 +45,7 @@ Bytes indexed_image(int count, const Bytes& before_plte = {}) {
 
 TEST(Png, WritesAnIndexed256x256ImageWhosePaletteIsThePalette) {
     const game::GamePalette colours = fixtures::every_level_palette();
-    const Bytes written = write_palette(Format::png, colours, "");
+    const Bytes written = *write_palette(Format::png, colours, "");
     ASSERT_GT(written.size(), 33u);
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), png::signature);
     const Bytes header = chunk_data(written, "IHDR");
@@ -85,7 +85,7 @@ TEST(Png, ReadsThePaletteOfAnyIndexedImage) {
 }
 
 TEST(Png, RefusesImagesWithoutAWholePalette) {
-    const Bytes written = write_palette(Format::png, fixtures::every_level_palette(), "");
+    const Bytes written = *write_palette(Format::png, fixtures::every_level_palette(), "");
     Bytes bad_palette_checksum = indexed_image(256);
     bad_palette_checksum[33 + 8 + 768 + 3] ^= 1;  // the last byte of PLTE's checksum
     const struct {
@@ -147,7 +147,7 @@ TEST(Png, IndexedImagesOfAnySizeReadBackWithTheirPaletteAndTransparency) {
         for (std::uint32_t y = 0; y < c.height; ++y)
             for (std::uint32_t x = 0; x < c.width; ++x) pixels.push_back(static_cast<std::uint8_t>(x * 31 + y * 7 + 250));
         const formats::IndexedImage image{c.width, c.height, pixels, tile_palette(), c.transparent};
-        const Bytes written = formats::write_indexed_png(image);
+        const Bytes written = *formats::write_indexed_png(image);
         ASSERT_FALSE(written.empty());
 
         const Bytes header = chunk_data(written, "IHDR");
@@ -182,13 +182,13 @@ TEST(Png, NoIndexedImageIsWrittenWithoutPixelsOrWithTheWrongNumber) {
     };
     for (const auto& c : cases) {
         const formats::IndexedImage image{c.width, c.height, std::span(pixels).first(c.pixels), tile_palette(), {}};
-        EXPECT_TRUE(formats::write_indexed_png(image).empty()) << c.what;
+        EXPECT_FALSE(formats::write_indexed_png(image)) << c.what;
     }
 }
 
 TEST(Png, TheSwatchImageReadBackWhole) {
     const game::GamePalette colours = fixtures::every_level_palette();
-    const common::Result<formats::IndexedPng> read = formats::read_indexed_png(write_palette(Format::png, colours, ""));
+    const common::Result<formats::IndexedPng> read = formats::read_indexed_png(*write_palette(Format::png, colours, ""));
     ASSERT_TRUE(read.ok()) << read.failure().reason;
     ASSERT_EQ(read->width, 256u);
     ASSERT_EQ(read->height, 256u);
@@ -222,7 +222,7 @@ TEST(Png, IndexedImagesOfFewerBitsAndShortTransparencyReadAsBytes) {
 }
 
 TEST(Png, IndexedImagesThatCannotBeReadWhole) {
-    const Bytes written = formats::write_indexed_png({40, 30, Bytes(1200, 7), tile_palette(), 255});
+    const Bytes written = *formats::write_indexed_png({40, 30, Bytes(1200, 7), tile_palette(), 255});
     const struct {
         const char* what;
         Bytes file;

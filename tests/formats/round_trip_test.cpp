@@ -31,7 +31,7 @@ TEST(RoundTrip, EveryFormatKeepsEveryLevel) {
     const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
-        const Bytes written = write_palette(info.format, colours, "D3DWATER");
+        const Bytes written = *write_palette(info.format, colours, "D3DWATER");
         ASSERT_FALSE(written.empty());
         const PaletteResult read = read_palette(info.format, written);
         ASSERT_TRUE(read.ok()) << fixtures::reason_of(read);
@@ -50,7 +50,7 @@ TEST(RoundTrip, EveryFormatReadsABoveSixBitByteBackAsItsLowSixBits) {
     }
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
-        const PaletteResult read = read_palette(info.format, write_palette(info.format, colours, "game"));
+        const PaletteResult read = read_palette(info.format, *write_palette(info.format, colours, "game"));
         ASSERT_TRUE(read.ok()) << fixtures::reason_of(read);
         EXPECT_TRUE(same_colours(*read, expected));
     }
@@ -60,7 +60,7 @@ TEST(RoundTrip, WhatEachFormatWritesIsDetectedAsThatFormat) {
     const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
-        const common::Result<Format> found = detect_format(write_palette(info.format, colours, "title"),
+        const common::Result<Format> found = detect_format(*write_palette(info.format, colours, "title"),
                                                            std::string("TITLE") + info.extension);
         EXPECT_EQ(fixtures::value_of(found), info.format) << fixtures::reason_of(found);
     }
@@ -71,7 +71,7 @@ TEST(RoundTrip, EveryProperPrefixOfABinaryFileIsRefused) {
     for (const FormatInfo& info : format_table()) {
         if (!has_a_fixed_end(info.format)) continue;
         SCOPED_TRACE(info.name);
-        const Bytes written = write_palette(info.format, colours, "");
+        const Bytes written = *write_palette(info.format, colours, "");
         for (std::size_t length = 0; length < written.size(); ++length) {
             const PaletteResult read =
                 read_palette(info.format, std::span<const std::uint8_t>(written.data(), length));
@@ -88,7 +88,7 @@ TEST(RoundTrip, DamagedFilesAreReadSafely) {
     const game::GamePalette colours = fixtures::every_level_palette();
     for (const FormatInfo& info : format_table()) {
         SCOPED_TRACE(info.name);
-        const Bytes written = write_palette(info.format, colours, "x");
+        const Bytes written = *write_palette(info.format, colours, "x");
         for (int trial = 0; trial < 300; ++trial) {
             Bytes damaged = written;
             const int changes = 1 + static_cast<int>(random() % 4);
@@ -103,7 +103,7 @@ TEST(RoundTrip, DamagedFilesAreReadSafely) {
             }
             const PaletteResult read = read_palette(info.format, damaged);
             if (!read.ok()) continue;
-            const PaletteResult again = read_palette(info.format, write_palette(info.format, *read, "x"));
+            const PaletteResult again = read_palette(info.format, *write_palette(info.format, *read, "x"));
             ASSERT_TRUE(again.ok()) << fixtures::reason_of(again);
             EXPECT_TRUE(same_colours(*again, *read));
         }

@@ -24,7 +24,7 @@ game::GamePalette sample_palette() {
 }  // namespace
 
 TEST(Writers, JascIsWhatTheInteractiveProgramWrites) {
-    const Bytes written = write_palette(Format::jasc, sample_palette(), "ignored");
+    const Bytes written = *write_palette(Format::jasc, sample_palette(), "ignored");
     formats::PaletteText text;
     formats::format_palette_text(sample_palette(), text);
     EXPECT_EQ(text_of(written), std::string(text.bytes, text.length));
@@ -32,7 +32,7 @@ TEST(Writers, JascIsWhatTheInteractiveProgramWrites) {
 }
 
 TEST(Writers, GimpInGimpsOwnLayoutWithANameOnEveryLine) {
-    const std::string text = text_of(write_palette(Format::gimp, sample_palette(), "D3DWATER"));
+    const std::string text = text_of(*write_palette(Format::gimp, sample_palette(), "D3DWATER"));
     std::string expected =
         "GIMP Palette\n"
         "Name: D3DWATER\n"
@@ -45,24 +45,24 @@ TEST(Writers, GimpInGimpsOwnLayoutWithANameOnEveryLine) {
 }
 
 TEST(Writers, GimpNameStaysOnItsLine) {
-    const std::string text = text_of(write_palette(Format::gimp, sample_palette(), "a\nb\rc"));
+    const std::string text = text_of(*write_palette(Format::gimp, sample_palette(), "a\nb\rc"));
     EXPECT_EQ(text.substr(0, 24), "GIMP Palette\nName: a b c");
 }
 
 TEST(Writers, ActIsExactly768BytesOfEightBitLevels) {
-    const Bytes written = write_palette(Format::act, sample_palette(), "");
+    const Bytes written = *write_palette(Format::act, sample_palette(), "");
     ASSERT_EQ(written.size(), 768u);
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 7), (Bytes{252, 0, 128, 4, 8, 12, 0}));
-    EXPECT_EQ(write_palette(Format::raw, sample_palette(), ""), written);
+    EXPECT_EQ(*write_palette(Format::raw, sample_palette(), ""), written);
 }
 
 TEST(Writers, VgaIsTheGameBytes) {
     const game::GamePalette colours = fixtures::every_level_palette();
-    EXPECT_EQ(write_palette(Format::vga, colours, ""), Bytes(colours.bytes, colours.bytes + 768));
+    EXPECT_EQ(*write_palette(Format::vga, colours, ""), Bytes(colours.bytes, colours.bytes + 768));
 }
 
 TEST(Writers, RiffHeaderDataChunkAndEntries) {
-    const Bytes written = write_palette(Format::riff, sample_palette(), "");
+    const Bytes written = *write_palette(Format::riff, sample_palette(), "");
     ASSERT_EQ(written.size(), 1048u);
     const Bytes header{'R', 'I', 'F', 'F', 0x10, 0x04, 0, 0, 'P', 'A', 'L', ' ',
                        'd', 'a', 't', 'a', 0x04, 0x04, 0, 0, 0x00, 0x03, 0x00, 0x01};
@@ -71,13 +71,13 @@ TEST(Writers, RiffHeaderDataChunkAndEntries) {
 }
 
 TEST(Writers, HexLowerCaseOneColourALine) {
-    const std::string text = text_of(write_palette(Format::hex, sample_palette(), ""));
+    const std::string text = text_of(*write_palette(Format::hex, sample_palette(), ""));
     EXPECT_EQ(text.size(), 256u * 7);
     EXPECT_EQ(text.substr(0, 21), "fc0080\n04080c\n000000\n");
 }
 
 TEST(Writers, PaintNetFirstLineCommentsAndOpaqueColours) {
-    const std::string text = text_of(write_palette(Format::paintnet, sample_palette(), "D3DWATER"));
+    const std::string text = text_of(*write_palette(Format::paintnet, sample_palette(), "D3DWATER"));
     EXPECT_EQ(text.substr(0, 26), "; paint.net Palette File\r\n");
     const std::size_t colours = text.find("\r\nFF") + 2;
     EXPECT_EQ(text.substr(colours, 20), "FFFC0080\r\nFF04080C\r\n");
