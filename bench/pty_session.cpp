@@ -192,13 +192,19 @@ Answer await_answer(Session& session, const std::string& keys,
 bool await_end(Session& session, std::chrono::milliseconds limit) {
     const Clock::time_point give_up = Clock::now() + limit;
     bool closed = false;
+    // What arrives is only read while the program runs and given to the emulator once it has
+    // ended: the emulator's parsing (a drawn tile is 20 KB) would keep the benchmark from reading,
+    // and a program whose output fills the terminal's buffer would wait for it.
+    std::vector<Chunk> arrived;
     while (!(session.ended && closed) && Clock::now() < give_up) {
-        const std::vector<Chunk> chunks = read_available(session, 5, closed);
-        for (const Chunk& chunk : chunks) feed(session, chunk);
+        std::vector<Chunk> chunks = read_available(session, 5, closed);
+        const bool none = chunks.empty();
+        for (Chunk& chunk : chunks) arrived.push_back(std::move(chunk));
         reap(session);
         // Something the program started may still hold the terminal; the program itself is done.
-        if (session.ended && chunks.empty()) break;
+        if (session.ended && none) break;
     }
+    for (const Chunk& chunk : arrived) feed(session, chunk);
     session.shown = take_snapshot(session);
     return session.ended;
 }
