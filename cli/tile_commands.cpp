@@ -35,18 +35,15 @@ Status refuse_without_colours(const Console& console, std::uint32_t tile) {
 
 struct TileToDraw {
     TileFinders finders;
-    std::vector<TileFile> files;
-    HeldTile held;
+    FoundTile held;
 };
 
 common::Result<TileToDraw> tile_to_draw(const Invocation& invocation, std::uint32_t tile) {
     common::Result<TileFinders> finders = tile_finders(invocation);
     if (!finders) return finders.failure();
-    common::Result<std::vector<TileFile>> files = find_tile_files(*finders);
-    if (!files) return files.failure();
-    common::Result<HeldTile> held = read_held_tile(*files, tile);
+    common::Result<FoundTile> held = find_tile(*finders, tile);
     if (!held) return held.failure();
-    return TileToDraw{std::move(*finders), std::move(*files), std::move(*held)};
+    return TileToDraw{std::move(*finders), std::move(*held)};
 }
 
 std::string shade_label(const Invocation& invocation) {
@@ -74,7 +71,7 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     const std::string output = invocation.output.empty() ? default_tile_output(tile) : invocation.output;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);
     if (!found) return found.failure();
-    if (Status refused = refuse_replacing(output, found->held.file->file.path, OutputOf::tile)) return refused;
+    if (Status refused = refuse_replacing(output, found->held.file.file.path, OutputOf::tile)) return refused;
     if (!invocation.input.empty()) {
         if (Status refused = refuse_replacing(output, invocation.input)) return refused;
     }
