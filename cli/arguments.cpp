@@ -1,14 +1,15 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/option_values.h"
 #include "common/message_text.h"
-#include "formats/remap.h"
-#include "game/lookup_records.h"
-#include "game/palette_dat.h"
+#include "common/spelling.h"
+#include "game/games.h"
 
 namespace cli {
 
@@ -16,14 +17,8 @@ namespace {
 
 using common::quoted;
 
-std::string format_name_list() {
-    std::string list;
-    for (const formats::FormatInfo& info : formats::format_table()) {
-        if (!list.empty()) list += ", ";
-        list += info.name;
-    }
-    return list;
-}
+// The word that asks for help as a command does: "paltrove help extract".
+constexpr std::string_view help_word = "help";
 
 // An option as written: the word, the option it names, and a value attached to it
 // ("--format=gimp", "-fgimp").
@@ -60,161 +55,52 @@ OptionWord find_option(std::string_view word, std::uint64_t accepted = ~std::uin
     return found;
 }
 
-std::optional<int> whole_number(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return value;
+// The word of `known` that `word` was likely meant to be, or an empty string.
+std::string meant_word(std::string_view word, const std::vector<std::string_view>& known) {
+    const std::optional<std::string_view> nearest = common::nearest_spelling(word, known);
+    return nearest ? std::string(*nearest) : std::string();
 }
 
-// A pal number as the words give it, 1 to 255; the problem in plain words, or an empty string.
-std::string read_pal_number(std::string_view word, int& number) {
-    const std::optional<int> value = whole_number(word);
-    if (!value) return "the pal number must be from " + std::to_string(game::lowest_pal_number) + " to " +
-                       std::to_string(game::highest_pal_number) + ", not " + quoted(word);
-    if (common::Status wrong = game::check_pal_number(*value)) return wrong->reason;
-    number = *value;
-    return {};
+// The commands' first words, each once: "extract", ..., "swap", "tile"; and help.
+std::vector<std::string_view> command_words() {
+    std::vector<std::string_view> words;
+    for (const CommandInfo& command : command_table()) {
+        const std::string_view name = command.name;
+        const std::string_view word = name.substr(0, name.find(' '));
+        if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    }
+    words.push_back(help_word);
+    return words;
+}
+
+// The second words of a group's commands: "list", "show", ... of swap.
+std::vector<std::string_view> group_words(std::string_view group) {
+    std::vector<std::string_view> words;
+    for (const CommandInfo& command : command_table()) {
+        const std::string_view name = command.name;
+        if (name.size() > group.size() && name.starts_with(group) && name[group.size()] == ' ')
+            words.push_back(name.substr(group.size() + 1));
+    }
+    return words;
+}
+
+// The long names of the options in `options`, and --help.
+std::vector<std::string_view> option_words(std::uint64_t options) {
+    std::vector<std::string_view> words;
+    for (const OptionInfo& info : option_table())
+        if (((options | option_help) & info.option) != 0) words.push_back(info.long_name);
+    return words;
 }
 
 struct Parser {
     explicit Parser(const CommandInfo& parsed) : command(parsed) {}
 
     const CommandInfo& command;
-    Invocation invocation;
+    OptionState state;
+    Invocation& invocation = state.invocation;
     std::vector<std::string_view> operands;
-    // A --hue waiting for the --on that gives its colours: its degrees and how they were written.
-    std::optional<double> pending_hue;
-    std::string_view pending_hue_text;
-
-    std::string hue_waits(std::string_view before) const {
-        return "--hue " + std::string(pending_hue_text) + " needs its --on A-B " + std::string(before);
-    }
 
     UsageError error(std::string problem) const { return UsageError{std::move(problem), usage_hint(command)}; }
-
-    // Stores the value of one option; a problem in plain words, or an empty string.
-    std::string take_value(const OptionWord& word, std::string_view value) {
-        switch (word.info->option) {
-        case option_output:
-            if (value.empty()) return std::string(word.written) + " needs a file name, or - for standard output";
-            invocation.output = std::string(value);
-            break;
-        case option_swap_format:
-            if (formats::is_remap_name(value)) {
-                invocation.remap = true;
-                invocation.format.reset();
-                break;
-            }
-            invocation.remap = false;
-            [[fallthrough]];
-        case option_format:
-        case option_input_format: {
-            const std::optional<formats::Format> format = formats::format_by_name(value);
-            if (!format)
-                return "unknown format " + quoted(value) + " (formats: " + format_name_list() +
-                       (word.info->option == option_swap_format ? std::string(", ") + formats::remap_name : "") + ")";
-            (word.info->option == option_input_format ? invocation.input_format : invocation.format) = format;
-            break;
-        }
-        case option_from:
-        case option_to:
-            if (value.empty()) return std::string(word.written) + " needs a file name";
-            invocation.game_file = std::string(value);
-            break;
-        case option_shades:
-        case option_translucency: {
-            const std::optional<int> number = whole_number(value);
-            if (!number) return std::string(word.written) + " needs a whole number, not " + quoted(value);
-            (word.info->option == option_shades ? invocation.shades : invocation.translucency_percent) = number;
-            break;
-        }
-        case option_fullbright: {
-            const common::Result<tables::Fullbright> list = tables::parse_fullbright(value);
-            if (!list) return "--fullbright: " + list.failure().reason;
-            invocation.fullbright = *list;
-            break;
-        }
-        case option_match:
-            if (common::same_ignoring_case(value, "oklab")) invocation.match = tables::Match::oklab;
-            else if (common::same_ignoring_case(value, "rgb")) invocation.match = tables::Match::rgb;
-            else return "unknown match " + quoted(value) + " (oklab or rgb)";
-            break;
-        case option_game:
-            invocation.game = game::game_by_name(value);
-            if (invocation.game == nullptr)
-                return "unknown game " + quoted(value) + " (games: " + game::game_name_list() + ")";
-            break;
-        case option_palette:
-            if (value.empty()) return "--palette needs a palette NAME or a palette file";
-            // A palette's name wins over a file of that name, as for show's SOURCE.
-            (game::is_palette_name(value) ? invocation.palette : invocation.input) = std::string(value);
-            break;
-        case option_tile: {
-            std::uint32_t number = 0;
-            const char* end = value.data() + value.size();
-            const auto [stop, error] = std::from_chars(value.data(), end, number);
-            if (value.empty() || error != std::errc() || stop != end)
-                return "--tile needs a tile number from 0 to 4294967295, not " + quoted(value);
-            invocation.tile = number;
-            break;
-        }
-        case option_swap: {
-            int number = 0;
-            if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--swap: " + problem;
-            invocation.swap = number;
-            break;
-        }
-        case option_palette_only: invocation.palette_only = true; break;
-        case option_new: invocation.make_new = true; break;
-        case option_swaps: invocation.rebuild_swaps = true; break;
-        case option_shade: {
-            const std::optional<int> number = whole_number(value);
-            if (!number || *number < 0 || *number >= game::max_shade_count)
-                return "--shade needs a shade from 0 to " + std::to_string(game::max_shade_count - 1) + ", not " +
-                       quoted(value);
-            invocation.shade = number;
-            break;
-        }
-        case option_start: {
-            int number = 0;
-            if (std::string problem = read_pal_number(value, number); !problem.empty()) return "--start: " + problem;
-            invocation.start_pal = number;
-            break;
-        }
-        case option_map: {
-            if (pending_hue) return hue_waits("before --map");
-            const common::Result<game::SwapRange> map = tables::parse_colour_map(value);
-            if (!map) return "--map: " + map.failure().reason;
-            invocation.swap_steps.push_back(tables::SwapStep{tables::SwapStep::Kind::map, *map, {}});
-            break;
-        }
-        case option_hue: {
-            if (pending_hue) return hue_waits("before the next --hue");
-            const common::Result<double> degrees = tables::parse_hue_degrees(value);
-            if (!degrees) return "--hue: " + degrees.failure().reason;
-            pending_hue = *degrees;
-            pending_hue_text = value;
-            break;
-        }
-        case option_on: {
-            if (!pending_hue) return "--on needs a --hue DEG before it, whose colours it gives";
-            const common::Result<tables::ColourRange> range = tables::parse_colour_range(value);
-            if (!range) return "--on: " + range.failure().reason;
-            // The turn takes its place among the steps where its colours are given.
-            invocation.swap_steps.push_back(
-                tables::SwapStep{tables::SwapStep::Kind::hue, {}, tables::HueTurn{*pending_hue, *range}});
-            pending_hue.reset();
-            break;
-        }
-        case option_dry_run: invocation.dry_run = true; break;
-        // Help and the version are taken before any value is: they never reach here.
-        case option_help:
-        case option_version: break;
-        }
-        return {};
-    }
 
     // Gives the operands their meaning, as the command's table row says, then checks the
     // command's own rule.
@@ -223,11 +109,9 @@ struct Parser {
         for (std::size_t i = 0; i < operands.size(); ++i) {
             const std::string_view word = operands[i];
             switch (expected[i].kind) {
-            case OperandKind::palette:
-                if (!game::is_palette_name(word))
-                    return "unknown palette " + quoted(word) + " (names: " + game::all_palette_names() + ")";
-                invocation.palette = std::string(word);
-                break;
+            // Whether NAME is one of the game's palettes is known once the game is: the
+            // dispatcher checks it (unknown_palette_name).
+            case OperandKind::palette: invocation.palette = std::string(word); break;
             case OperandKind::source:
                 // A palette's name wins over a file of that name, which ./water still reaches.
                 (game::is_palette_name(word) ? invocation.palette : invocation.input) = std::string(word);
@@ -272,22 +156,28 @@ struct Parser {
                 invocation.request = Request::command_help;
                 return invocation;
             }
-            if (option.info == nullptr || (command.options & option.info->option) == 0)
-                return error(std::string(command.name) + " has no option " + std::string(option.written));
+            if (option.info == nullptr || (command.options & option.info->option) == 0) {
+                UsageError unknown = error(std::string(command.name) + " has no option " + std::string(option.written));
+                if (option.written.starts_with("--")) {
+                    const std::string meant = meant_word(option.written.substr(2), option_words(command.options));
+                    if (!meant.empty()) unknown.meant = "--" + meant;
+                }
+                return unknown;
+            }
             std::string problem;
             if (option.info->value_name == nullptr) {
                 if (option.attached) return error(std::string(option.written) + " takes no value");
-                problem = take_value(option, {});
+                problem = option.info->read(state, option.written, {});
             } else if (option.attached) {
-                problem = take_value(option, *option.attached);
+                problem = option.info->read(state, option.written, *option.attached);
             } else if (i + 1 < words.size()) {
-                problem = take_value(option, words[++i]);
+                problem = option.info->read(state, option.written, words[++i]);
             } else {
                 return error(std::string(option.written) + " needs " + option.info->value_name);
             }
             if (!problem.empty()) return error(problem);
         }
-        if (pending_hue) return error(hue_waits("after it: the colours it turns"));
+        if (state.pending_hue) return error(state.hue_waits("after it: the colours it turns"));
         const std::span<const OperandInfo> expected = operands_of(command);
         if (operands.size() < expected.size() && !expected[operands.size()].optional)
             return error(std::string(command.name) + " needs " + expected[operands.size()].name);
@@ -364,6 +254,60 @@ std::string usage_hint(const CommandInfo& command) {
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }
 
+std::string did_you_mean(const UsageError& error) {
+    return error.meant.empty() ? std::string() : "did you mean " + error.meant + "?";
+}
+
+namespace {
+
+// The command a group's second word names, or the problem with that word.
+std::variant<const CommandInfo*, UsageError> group_command(std::string_view group, std::string_view word) {
+    if (const CommandInfo* command = command_by_name(std::string(group) + " " + std::string(word))) return command;
+    const std::string usage = "usage: paltrove " + std::string(group) + " COMMAND [ARGUMENTS] (paltrove " +
+                              std::string(group) + " --help lists them)";
+    const std::string meant = meant_word(word, group_words(group));
+    return UsageError{"unknown " + std::string(group) + " command " + quoted(word), usage,
+                      meant.empty() ? meant : std::string(group) + " " + meant};
+}
+
+UsageError unknown_command(std::string_view word) {
+    return UsageError{"unknown command " + quoted(word), program_usage_line(), meant_word(word, command_words())};
+}
+
+// "help", "help COMMAND", "help GROUP" and "help GROUP COMMAND": the help --help gives.
+ParsedArguments help_request(std::span<const std::string_view> words) {
+    Invocation invocation;
+    invocation.request = Request::general_help;
+    const std::string_view first = words.empty() ? std::string_view() : words[0];
+    // "help --help" asks for the same.
+    const OptionWord option = find_option(first);
+    if (words.empty() || (first.starts_with("-") && option.info != nullptr && option.info->option == option_help &&
+                          !option.attached && words.size() == 1))
+        return invocation;
+    std::size_t used = 1;
+    if (is_command_group(first)) {
+        invocation.group = std::string(first);
+        invocation.request = Request::group_help;
+        if (words.size() > 1) {
+            const auto command = group_command(first, words[1]);
+            if (const UsageError* error = std::get_if<UsageError>(&command)) return *error;
+            invocation.group.clear();
+            invocation.command = std::get<const CommandInfo*>(command);
+            invocation.request = Request::command_help;
+            used = 2;
+        }
+    } else {
+        invocation.command = command_by_name(first);
+        if (invocation.command == nullptr) return unknown_command(first);
+        invocation.request = Request::command_help;
+    }
+    if (words.size() > used)
+        return UsageError{"unexpected argument " + quoted(words[used]), "usage: paltrove help [COMMAND]"};
+    return invocation;
+}
+
+}  // namespace
+
 ParsedArguments parse_arguments(std::span<const std::string_view> words) {
     if (words.empty()) return UsageError{"no command given", program_usage_line()};
     const std::string_view first = words[0];
@@ -376,6 +320,7 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
         invocation.request = option.info->option == option_help ? Request::general_help : Request::version;
         return invocation;
     }
+    if (first == help_word) return help_request(words.subspan(1));
     if (is_command_group(first)) {
         // A group's own commands come second: "swap list".
         const std::string usage = "usage: paltrove " + std::string(first) + " COMMAND [ARGUMENTS] (paltrove " +
@@ -389,14 +334,13 @@ ParsedArguments parse_arguments(std::span<const std::string_view> words) {
             invocation.request = Request::group_help;
             return invocation;
         }
-        const CommandInfo* command = command_by_name(std::string(first) + " " + std::string(words[1]));
-        if (command == nullptr)
-            return UsageError{"unknown " + std::string(first) + " command " + quoted(words[1]), usage};
-        Parser parser(*command);
+        const auto command = group_command(first, words[1]);
+        if (const UsageError* error = std::get_if<UsageError>(&command)) return *error;
+        Parser parser(*std::get<const CommandInfo*>(command));
         return parser.parse(words.subspan(2));
     }
     const CommandInfo* command = command_by_name(first);
-    if (command == nullptr) return UsageError{"unknown command " + quoted(first), program_usage_line()};
+    if (command == nullptr) return unknown_command(first);
     Parser parser(*command);
     return parser.parse(words.subspan(1));
 }

@@ -12,14 +12,20 @@
 namespace cli {
 
 // What is wrong with the words, and the usage line to show with it (the command's, or the
-// program's when no command was recognised).
+// program's when no command was recognised); for a word that looks mistyped, the word it was
+// likely meant to be ("extract" for "extarct"), shown as "did you mean extract?".
 struct UsageError {
     std::string problem;
     std::string usage;
+    std::string meant = {};
 };
+
+// "did you mean extract?" for an error whose `meant` is "extract"; empty for one without.
+std::string did_you_mean(const UsageError& error);
 
 using ParsedArguments = std::variant<Invocation, UsageError>;
 
+// The words after the program's name. "help [COMMAND]" is the same as "[COMMAND] --help".
 ParsedArguments parse_arguments(std::span<const std::string_view> words);
 
 // A command's operands and options as its usage shows them: "NAME [-o OUT] [-f FORMAT] [--from FILE]".

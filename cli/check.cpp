@@ -4,6 +4,7 @@
 // finding; one that is there but cannot be read is trouble, reported as the failure it is.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "pictures/console_output.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
+#include "common/message_text.h"
 #include "game/data_rules.h"
 #include "game/game_file.h"
 #include "game/lookup_records.h"
+#include "game/named_palette.h"
 #include "game/palette_dat.h"
 #include "tables/table_fit.h"
 
@@ -22,11 +25,11 @@ namespace cli {
 namespace {
 
 // What a game file is, for the rules that apply to it.
-enum class FileKind : std::uint8_t { lookup, palette_dat, palette_file, plu };
+enum class Rules : std::uint8_t { lookup, palette_dat, palette_file, plu, translucency };
 
 struct FileToCheck {
     std::string name;
-    FileKind kind;
+    Rules rules;
     const game::PaletteInfo* palette;  // palette_file: the palette it holds
 };
 
@@ -37,23 +40,27 @@ std::vector<FileToCheck> files_of(const game::GameInfo& game) {
         bool listed = false;
         for (const FileToCheck& file : files) listed = listed || file.name == palette.game_file;
         if (listed) continue;
-        const FileKind kind = palette.in_lookup()                                                         ? FileKind::lookup
-                              : palette.is_game_palette && game.tables == game::TableSource::palette_dat ? FileKind::palette_dat
-                                                                                                          : FileKind::palette_file;
-        files.push_back({palette.game_file, kind, &palette});
+        const Rules rules = palette.in_lookup()                                                         ? Rules::lookup
+                            : palette.is_game_palette && game.tables == game::TableSource::palette_dat ? Rules::palette_dat
+                                                                                                        : Rules::palette_file;
+        files.push_back({palette.game_file, rules, &palette});
     }
-    if (game.tables == game::TableSource::plu_files)
-        for (const char* plu : game::blood_plu_files) files.push_back({plu, FileKind::plu, nullptr});
+    if (game.tables == game::TableSource::plu_files) {
+        for (const char* plu : game::blood_plu_files) files.push_back({plu, Rules::plu, nullptr});
+        files.push_back({game::translucency_tlu_name, Rules::translucency, nullptr});
+    }
     return files;
 }
 
-std::string fit_finding(const char* tables, const char* ideal, const tables::TableFit& fit) {
+// `rebuild` is the command that builds the tables again.
+std::string fit_finding(const char* tables, const char* ideal, const tables::TableFit& fit,
+                        const char* rebuild = "paltrove tables") {
     char text[256];
     std::snprintf(text, sizeof text,
                   "%s not built for this palette: their colours lie a median dE of %.3f from the %s colours, "
-                  "%.1f times a rebuild's %.3f; run paltrove tables",
+                  "%.1f times a rebuild's %.3f; run %s",
                   tables, fit.median, ideal, fit.rebuild_median > 0 ? fit.median / fit.rebuild_median : 0.0,
-                  fit.rebuild_median);
+                  fit.rebuild_median, rebuild);
     return text;
 }
 
@@ -88,6 +95,51 @@ game::Findings palette_dat_file_findings(std::span<const std::uint8_t> bytes) {
     return findings;
 }
 
+// A PLU's layout, and its shades measured against the game palette where that could be read.
+game::Findings plu_file_findings(const std::string& name, std::span<const std::uint8_t> bytes,
+                                 const std::optional<game::GamePalette>& palette) {
+    const bool normal = name == game::normal_plu_name;
+    game::Findings findings = game::plu_findings(bytes, normal);
+    if (!findings.empty() || !palette) return findings;
+    const tables::TableFit fit =
+        tables::plu_fit(*palette, std::span<const std::uint8_t, game::plu_bytes>(bytes.data(), game::plu_bytes), !normal);
+    if (fit.strays())
+        findings.push_back({fit_finding("the shade tables are", "shaded", fit,
+                                        normal ? "paltrove tables" : "paltrove tables --swaps")});
+    return findings;
+}
+
+game::Findings translucency_file_findings(std::span<const std::uint8_t> bytes,
+                                          const std::optional<game::GamePalette>& palette) {
+    game::Findings findings = game::translucency_tlu_findings(bytes);
+    if (!findings.empty() || !palette) return findings;
+    if (const tables::TableFit fit = tables::translucency_fit(*palette, game::Levels::eight_bit, bytes); fit.strays())
+        findings.push_back({fit_finding("the translucency table is", "blended", fit)});
+    return findings;
+}
+
+// The game's palette that the file `name` holds, or null for a file of tables.
+const game::PaletteInfo* palette_by_file(const game::GameInfo& game, const std::string& name) {
+    for (const game::PaletteInfo& palette : game.palettes)
+        if (name == palette.game_file) return &palette;
+    return nullptr;
+}
+
+// The game palette that Blood's tables are built for, where it can be read whole; nothing where
+// it cannot (its own line says why).
+std::optional<game::GamePalette> palette_of_the_tables(const game::GameInfo& game,
+                                                       std::optional<std::string_view> from) {
+    if (game.tables != game::TableSource::plu_files) return std::nullopt;
+    for (const game::PaletteInfo& palette : game.palettes) {
+        if (!palette.is_game_palette) continue;
+        const common::Result<game::PalettePlace> place = game::locate_palette(game, palette, from);
+        if (!place) return std::nullopt;
+        const common::Result<game::GamePalette> colours = game::read_palette(*place);
+        if (colours) return *colours;
+    }
+    return std::nullopt;
+}
+
 game::Findings palette_file_findings(const game::PaletteInfo& palette, std::span<const std::uint8_t> bytes) {
     if (bytes.size() < game::palette_bytes)
         return {{"holds " + std::to_string(bytes.size()) + " bytes, fewer than the 768 of a palette"}};
@@ -104,13 +156,24 @@ Verdict run_check(const Invocation& invocation, const Console& console) {
     if (!chosen) return {chosen.failure()};
     const game::GameInfo& game = **chosen;
     const std::optional<std::string_view> from = optional_name(invocation.game_file);
-    // --from names an archive, or one game file: then that file alone, as the kind its name says.
-    const std::string only =
-        from && !game::taken_as_archive(*from) ? game::game_file_named_by(game, *from) : std::string();
+    const std::vector<FileToCheck> files = files_of(game);
+    // --from names an archive, or one game file: then that file alone, the one of the game's files
+    // its name is (Blood's PLUs and TRANS.TLU too), else as game_file_named_by takes it.
+    std::string only;
+    if (from && !game::taken_as_archive(*from)) {
+        const std::string leaf = std::filesystem::path(*from).filename().string();
+        for (const FileToCheck& file : files)
+            if (only.empty() && common::same_ignoring_case(leaf, file.name)) only = file.name;
+        if (only.empty()) only = game::game_file_named_by(game, *from);
+    }
 
     std::string report, checked;
     int finding_count = 0, note_count = 0;
-    const std::vector<FileToCheck> files = files_of(game);
+    // The palette the tables are measured against: from the archive --from names, or with --from
+    // naming one table file, the game's own found here.
+    const bool one_table_file = !only.empty() && palette_by_file(game, only) == nullptr;
+    const std::optional<game::GamePalette> tables_palette =
+        palette_of_the_tables(game, one_table_file ? std::nullopt : from);
     for (const FileToCheck& file : files) {
         if (!only.empty() && file.name != only) continue;
         const common::Result<game::GameFile> found = game::locate_game_file(game, file.name, from);
@@ -123,11 +186,12 @@ Verdict run_check(const Invocation& invocation, const Console& console) {
         } else {
             std::vector<std::uint8_t> bytes;
             if (Status failure = game::read_whole_game_file(*found, bytes)) return {failure};
-            switch (file.kind) {
-            case FileKind::lookup: findings = lookup_file_findings(game, bytes); break;
-            case FileKind::palette_dat: findings = palette_dat_file_findings(bytes); break;
-            case FileKind::palette_file: findings = palette_file_findings(*file.palette, bytes); break;
-            case FileKind::plu: findings = game::plu_findings(bytes, file.name == game::normal_plu_name); break;
+            switch (file.rules) {
+            case Rules::lookup: findings = lookup_file_findings(game, bytes); break;
+            case Rules::palette_dat: findings = palette_dat_file_findings(bytes); break;
+            case Rules::palette_file: findings = palette_file_findings(*file.palette, bytes); break;
+            case Rules::plu: findings = plu_file_findings(file.name, bytes, tables_palette); break;
+            case Rules::translucency: findings = translucency_file_findings(bytes, tables_palette); break;
             }
         }
         for (const game::Finding& finding : findings) {

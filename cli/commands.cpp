@@ -9,31 +9,46 @@ namespace cli {
 namespace {
 
 const OptionInfo options[] = {
-    {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)", nullptr},
-    {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)", nullptr},
-    {option_swap_format, "format", 'f', "FORMAT", "a palette format, or remap: the table's 256 bytes", nullptr},
-    {option_input_format, "input-format", 'i', "FORMAT", "a file's format, when its content does not tell", nullptr},
-    {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)", nullptr},
-    {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)", nullptr},
-    {option_shade, "shade", 0, "S", "through shade table S (0 the brightest)", nullptr},
-    {option_tile, "tile", 0, "N", "tile N drawn as it is and under pal P, side by side", nullptr},
-    {option_start, "start", 0, "Q", "start from pal Q's table instead of the identity", nullptr},
-    {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]..."},
-    {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]..."},
-    {option_on, "on", 0, "A-B", "the colours that the --hue before it turns", ""},
-    {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr},
-    {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr},
-    {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr},
-    {option_new, "new", 0, nullptr, "make the game palette's file where there is none", nullptr},
-    {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr},
-    {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)", nullptr},
-    {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3", nullptr},
-    {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr},
-    {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr},
-    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr},
-    {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr},
-    {option_help, "help", 'h', nullptr, "show this help", nullptr},
-    {option_version, "version", 'V', nullptr, "show the version", nullptr},
+    {option_output, "output", 'o', "OUT", "write to OUT (- for standard output)", nullptr, read_output},
+    {option_format, "format", 'f', "FORMAT", "the palette file's format (see paltrove --help)", nullptr,
+     read_output_format},
+    {option_swap_format, "format", 'f', "FORMAT", "a palette format, or remap: the table's 256 bytes", nullptr,
+     read_swap_output_format},
+    {option_input_format, "input-format", 'i', "FORMAT", "a file's format, when its content does not tell", nullptr,
+     read_input_format},
+    {option_swap_input_format, "input-format", 'i', "FORMAT", "a palette format, or remap: the table's 256 bytes",
+     nullptr, read_swap_input_format},
+    {option_input_format_f, "format", 'f', "FORMAT", "the same as -i", "", read_input_format},
+    {option_swap_input_format_f, "format", 'f', "FORMAT", "the same as -i", "", read_swap_input_format},
+    {option_palette, "palette", 0, "SOURCE", "a palette NAME or file (default: the game palette)", nullptr,
+     read_palette},
+    {option_swap, "swap", 0, "P", "through pal P's swap table (LOOKUP.DAT)", nullptr, read_swap},
+    {option_shade, "shade", 0, "S", "through shade table S (0 the brightest)", nullptr, read_shade},
+    {option_tile, "tile", 0, "N", "tile N drawn as it is and under pal P, side by side", nullptr, read_tile},
+    {option_start, "start", 0, "Q", "start from pal Q's table instead of the identity", nullptr, read_start},
+    {option_map, "map", 0, "A-B=C-D", "a step: colours A to B sent onto C to D", "[--map A-B=C-D]...", read_map},
+    {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]...",
+     read_hue},
+    {option_on, "on", 0, "A-B", "the colours that the --hue before it turns", "", read_on},
+    {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr, read_game_file},
+    {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr, read_game_file},
+    {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr,
+     set_flag<&Invocation::palette_only>},
+    {option_new, "new", 0, nullptr, "make the game palette's file where there is none", nullptr,
+     set_flag<&Invocation::make_new>},
+    {option_shades, "shades", 0, "S", "shade tables, 1 to 256 (default: the file's, or 32)", nullptr, read_shades},
+    {option_translucency, "translucency", 0, "P", "percent of the upper colour in a blend (default 33)", nullptr,
+     read_translucency},
+    {option_fullbright, "fullbright", 0, "LIST", "colours kept at every shade, as 240-255,3", nullptr,
+     read_fullbright},
+    {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr, read_match},
+    {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr, read_game},
+    {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr,
+     set_flag<&Invocation::rebuild_swaps>},
+    {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr,
+     set_flag<&Invocation::dry_run>},
+    {option_help, "help", 'h', nullptr, "show this help", nullptr, nullptr},
+    {option_version, "version", 'V', nullptr, "show the version", nullptr, nullptr},
 };
 
 // update's options that only the game palette's update takes, and the table options only where
@@ -59,16 +74,16 @@ std::string game_palette_options(const Invocation& invocation) {
 std::string options_for_source(const Invocation& invocation) {
     if (invocation.palette.empty() && !invocation.game_file.empty())
         return "--from is for a palette NAME, not a palette file";
-    if (!invocation.palette.empty() && invocation.format) return "-f is for a palette file, not a palette NAME";
+    if (!invocation.palette.empty() && invocation.input_format) return "-i is for a palette file, not a palette NAME";
     return {};
 }
 
-// diff's A and B: --from finds the palettes NAME, -f reads the files.
+// diff's A and B: --from finds the palettes NAME, -i reads the files.
 std::string options_for_two_sources(const Invocation& invocation) {
     const bool named = !invocation.palette.empty() || !invocation.second_palette.empty();
     const bool file = !invocation.input.empty() || !invocation.second_input.empty();
     if (!named && !invocation.game_file.empty()) return "--from is for a palette NAME, not a palette file";
-    if (!file && invocation.format) return "-f is for a palette file, not a palette NAME";
+    if (!file && invocation.input_format) return "-i is for a palette file, not a palette NAME";
     return {};
 }
 
@@ -95,13 +110,13 @@ const CommandInfo commands[] = {
      "-f, else the one OUT's extension names, else jasc.",
      run_extract},
     {CommandId::update, "update", {name, in},
-     option_format | option_to | option_palette_only | option_new | option_swaps | option_shades | option_translucency |
-         option_fullbright | option_match | option_game | option_dry_run,
+     option_input_format | option_input_format_f | option_to | option_palette_only | option_new | option_swaps |
+         option_shades | option_translucency | option_fullbright | option_match | option_game | option_dry_run,
      section_palettes | section_formats, game_palette_options,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
      "over the palette NAME in the game file, changing nothing else there. IN's\n"
-     "format is -f, else the one its content tells. A game file found only inside\n"
+     "format is -i, else the one its content tells. A game file found only inside\n"
      "the GRP archive becomes a new loose file in the current directory. For game,\n"
      "the tables of PALETTE.DAT are rebuilt for the new colours, keeping its number\n"
      "of shades and its fullbright colours; --palette-only writes the palette alone.\n"
@@ -114,19 +129,21 @@ const CommandInfo commands[] = {
      "format -f, else the one OUT's extension names, else jasc. IN's format is -i,\n"
      "else the one its content tells.",
      run_convert},
-    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}}, option_format | option_from | option_game,
+    {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}},
+     option_input_format | option_input_format_f | option_from | option_game,
      section_palettes | section_formats, options_for_source,
      "show a palette's colours",
-     "Shows the palette SOURCE, a palette NAME or a palette file (format -f, else\n"
+     "Shows the palette SOURCE, a palette NAME or a palette file (format -i, else\n"
      "the one its content tells), as a 16 x 16 grid of colour swatches. When\n"
      "standard output is not a terminal, or NO_COLOR is set, prints one line per\n"
      "colour instead: index, red, green and blue from 0 to 255, and #rrggbb.",
      run_show},
     {CommandId::diff, "diff", {{"A", OperandKind::source, false}, {"B", OperandKind::second_source, false}},
-     option_format | option_from | option_game, section_palettes | section_formats, options_for_two_sources,
+     option_input_format | option_input_format_f | option_from | option_game, section_palettes | section_formats,
+     options_for_two_sources,
      "compare two palettes entry by entry",
      "Compares the palettes A and B, each a palette NAME or a palette file (format\n"
-     "-f, else the one its content tells), colour by colour: one line for each that\n"
+     "-i, else the one its content tells), colour by colour: one line for each that\n"
      "differs, its index, A's red, green and blue as the game files hold them (0 to\n"
      "63) and #rrggbb, then B's, then dE, their distance in OKLab (0 to about 1);\n"
      "then a summary line. On a terminal each line starts with A's colour beside\n"
@@ -186,11 +203,12 @@ const CommandInfo commands[] = {
      "-f remap writes the table's own 256 bytes (SWAP021.RMP), which the ports'\n"
      "definition files load as a remap.",
      run_swap_extract},
-    {CommandId::swap_update, "swap update", {pal, in}, option_swap_format | option_to | option_game | option_dry_run, section_formats,
+    {CommandId::swap_update, "swap update", {pal, in},
+     option_swap_input_format | option_swap_input_format_f | option_to | option_game | option_dry_run, section_formats,
      nullptr,
      "write a palette file or a remap as a palette swap",
      "Reads IN whole and writes it as pal P's swap table. IN is a palette file (its\n"
-     "format -f, else the one its content tells) or a remap: -f remap, a name ending\n"
+     "format -i, else the one its content tells) or a remap: -i remap, a name ending\n"
      "in .rmp, or any file of exactly 256 bytes. Of a palette file, a colour that is\n"
      "the one the table shows now keeps its entry; any other becomes the nearest\n"
      "colour of the game palette. Entry 255 stays 255. A new number is added.",

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/invocation.h"
+#include "cli/option_values.h"
 #include "pictures/console.h"
 #include "common/failure.h"
 
@@ -63,8 +64,8 @@ enum class CommandId : std::uint8_t {
 // The options, as bits of a command's set.
 enum Option : std::uint64_t {
     option_output = std::uint64_t{1} << 0,
-    option_format = std::uint64_t{1} << 1,
-    option_input_format = std::uint64_t{1} << 2,
+    option_format = std::uint64_t{1} << 1,        // -f: the format of the palette file written
+    option_input_format = std::uint64_t{1} << 2,  // -i: the format of the palette file read
     option_from = std::uint64_t{1} << 3,
     option_to = std::uint64_t{1} << 4,
     option_palette_only = std::uint64_t{1} << 5,
@@ -75,7 +76,7 @@ enum Option : std::uint64_t {
     option_game = std::uint64_t{1} << 10,
     option_help = std::uint64_t{1} << 11,     // every command takes it
     option_version = std::uint64_t{1} << 12,  // only before a command
-    // -f of the swap commands that read or write a file: a palette format, or remap.
+    // -f of swap extract: a palette format, or remap.
     option_swap_format = std::uint64_t{1} << 13,
     option_shade = std::uint64_t{1} << 14,
     option_start = std::uint64_t{1} << 15,
@@ -87,6 +88,12 @@ enum Option : std::uint64_t {
     option_swap = std::uint64_t{1} << 21,
     option_tile = std::uint64_t{1} << 22,     // swap show --tile N
     option_dry_run = std::uint64_t{1} << 23,  // every command that writes a game file takes it
+    // -f where it has always named the format of the file read (update, show, diff): -i's
+    // older spelling, still taken.
+    option_input_format_f = std::uint64_t{1} << 44,
+    // -i of swap update, and its older -f: a palette format, or remap.
+    option_swap_input_format = std::uint64_t{1} << 45,
+    option_swap_input_format_f = std::uint64_t{1} << 46,
     option_new = std::uint64_t{1} << 38,      // update game --new: a game palette where there is none
 };
 
@@ -100,6 +107,8 @@ struct OptionInfo {
     // an option that may be given again; "" for one that another's item shows ("[--hue DEG --on
     // A-B]..."). Null for the usual item.
     const char* usage_item;
+    // Checks and stores its value; null for --help and --version, which the parser takes itself.
+    ReadOption read;
 };
 
 std::span<const OptionInfo> option_table();

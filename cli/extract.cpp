@@ -22,7 +22,7 @@ Status run_extract(const Invocation& invocation, const Console& console) {
     const std::string output = !invocation.output.empty()
                                    ? invocation.output
                                    : game::default_output_name(palette, formats::format_info(format).extension);
-    if (Status refused = refuse_replacing(output, place->file.path)) return refused;
+    if (Status refused = refuse_replacing(chosen->game, output, place->file.path)) return refused;
     return write_output(output, formats::write_palette(format, *colours, palette.title, palette.levels), console);
 }
 

@@ -118,6 +118,7 @@ std::string general_help() {
         text += "  " + padded(option_names(info), 22) + info.help +
                 (info.option == option_help ? ", or after a COMMAND its own\n" : "\n");
     }
+    text += "  " + padded("help [COMMAND]", 22) + "the same as --help, or as COMMAND --help\n";
     text +=
         "\n"
         "Exit status: 0 done, 1 failed (standard error says why), 2 usage error; of\n"
@@ -140,7 +141,7 @@ std::string command_help(const CommandInfo& command) {
     text += "Options:\n" + option_lines(command.options | option_help);
     if ((command.help_sections & section_palettes) != 0) text += "\n" + palette_section();
     if ((command.help_sections & section_formats) != 0) text += "\n" + format_section();
-    if ((command.options & option_swap_format) != 0) text += "\n" + remap_section();
+    if ((command.options & (option_swap_format | option_swap_input_format)) != 0) text += "\n" + remap_section();
     return text;
 }
 

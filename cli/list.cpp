@@ -67,8 +67,10 @@ Status run_list(const Invocation& invocation, const Console& console) {
     // --from names an archive, or one game file: then only that file's palettes are in it. A
     // file that cannot be read is reported for every palette.
     std::string only;
-    if (from && !game::taken_as_archive(*from) && game::locate_game_file(game, game.palettes[0].game_file, from))
+    if (from && !game::taken_as_archive(*from)) {
         only = game::game_file_named_by(game, *from);
+        if (!game::locate_game_file(game, only, from)) only.clear();
+    }
 
     Status first_problem;
     std::string listing = game_line(game, from);

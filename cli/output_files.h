@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "formats/formats.h"
+#include "game/games.h"
 
 namespace cli {
 
@@ -19,8 +20,11 @@ inline constexpr char standard_output_name[] = "-";
 enum class OutputOf : std::uint8_t { palette, tile };
 
 // Refuses an output that would replace the file its palette (or tile) is read from, or one of the
-// game's data files (whose palettes are written with update), before anything is written.
-Status refuse_replacing(const std::string& output, const std::string& source, OutputOf what = OutputOf::palette);
+// data files of `game` (the game in hand; null when it cannot be told), or a file there that its
+// content and name show to be some game's data, before anything is written: the reason names
+// the kind of file it is (game/output_names.h).
+Status refuse_replacing(const game::GameInfo* game, const std::string& output, const std::string& source,
+                        OutputOf what = OutputOf::palette);
 
 // Writes the file encoded to `output`, or to the console's output for "-"; an encoder's failure
 // leaves OUT as it was.

@@ -33,7 +33,7 @@ common::Result<game::GamePalette> palette_from_bytes(std::span<const std::uint8_
 common::Result<PaletteSource> read_palette_source(const Invocation& invocation, const std::string& name,
                                                   const std::string& file, game::Levels file_levels) {
     if (name.empty()) {
-        const common::Result<game::GamePalette> colours = read_palette_file(file, invocation.format, file_levels);
+        const common::Result<game::GamePalette> colours = read_palette_file(file, invocation.input_format, file_levels);
         if (!colours) return colours.failure();
         return PaletteSource{*colours, file_levels};
     }

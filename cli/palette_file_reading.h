@@ -20,17 +20,17 @@ namespace cli {
 // `format_option`, the option that gives IN's format to this command.
 common::Result<game::GamePalette> read_palette_file(const std::string& name, std::optional<formats::Format> format,
                                                     game::Levels levels = game::Levels::six_bit,
-                                                    std::string_view format_option = "-f");
+                                                    std::string_view format_option = "-i");
 
 // The same for a file already read whole into `bytes`.
 common::Result<game::GamePalette> palette_from_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
                                                      std::optional<formats::Format> format,
                                                      game::Levels levels = game::Levels::six_bit,
-                                                     std::string_view format_option = "-f");
+                                                     std::string_view format_option = "-i");
 
 // A palette SOURCE and the levels it is in: the palette `name` of the invocation's game (found
 // as --from says) when a name is given, in that game's levels; else the palette file `file` (in
-// the format -f names, or its content tells), read in `file_levels`: 6-bit, as convert reads it,
+// the format -i names, or its content tells), read in `file_levels`: 6-bit, as convert reads it,
 // unless said.
 struct PaletteSource {
     game::GamePalette colours;

@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/game_choice.h"
 #include "cli/help.h"
 
 namespace cli {
@@ -49,6 +50,13 @@ int print(const Console& console, const std::string& text) {
     return finish(console, exit_done);
 }
 
+// The problem, the word it was likely meant to be, and the usage line.
+void report_usage(const UsageError& error) {
+    std::fprintf(stderr, "paltrove: %s\n", error.problem.c_str());
+    if (!error.meant.empty()) std::fprintf(stderr, "%s\n", did_you_mean(error).c_str());
+    std::fprintf(stderr, "%s\n", error.usage.c_str());
+}
+
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
@@ -58,7 +66,7 @@ int run_command_line(int argc, char** argv) {
 
     const ParsedArguments parsed = parse_arguments(words);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "paltrove: %s\n%s\n", error->problem.c_str(), error->usage.c_str());
+        report_usage(*error);
         return exit_usage;
     }
     const Invocation& invocation = std::get<Invocation>(parsed);
@@ -68,6 +76,10 @@ int run_command_line(int argc, char** argv) {
     case Request::group_help: return print(console, group_help(invocation.group));
     case Request::version: return print(console, version_text);
     case Request::run: break;
+    }
+    if (const std::optional<UsageError> unknown = unknown_palette_name(invocation)) {
+        report_usage(*unknown);
+        return exit_usage;
     }
     const Handler& handler = invocation.command->handler;
     if (handler.judge != nullptr) {

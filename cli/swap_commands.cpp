@@ -16,7 +16,9 @@ namespace cli {
 common::Result<ops::SwapQuery> swap_query(const Invocation& invocation) {
     const common::Result<const game::GameInfo*> chosen = chosen_game(invocation);
     if (!chosen) return chosen.failure();
-    ops::SwapQuery query{*chosen, std::nullopt, invocation.shade};
+    ops::SwapQuery query;
+    query.game = *chosen;
+    query.shade = invocation.shade;
     if (!invocation.game_file.empty()) query.from = invocation.game_file;
     return query;
 }

@@ -20,7 +20,7 @@ Status run_swap_extract(const Invocation& invocation, const Console& console) {
             ? invocation.output
             : swap_file_name(invocation.pal, form.remap ? formats::remap_extension
                                                         : formats::format_info(form.format).extension);
-    if (Status refused = refuse_replacing(output, swaps.file.path)) return refused;
+    if (Status refused = refuse_replacing(swaps.game, output, swaps.file.path)) return refused;
     if (form.remap) return write_output(output, std::vector<std::uint8_t>(table->begin(), table->end()), console);
 
     const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to write the colours");

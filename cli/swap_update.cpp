@@ -19,10 +19,10 @@ namespace cli {
 
 namespace {
 
-// -f remap, else a name that says .rmp, else the size of one: no palette file is 256 bytes.
+// -i remap, else a name that says .rmp, else the size of one: no palette file is 256 bytes.
 bool read_as_remap(const Invocation& invocation, std::size_t size) {
     if (invocation.remap) return true;
-    if (invocation.format) return false;
+    if (invocation.input_format) return false;
     return formats::named_as_remap(invocation.input) || size == formats::remap_bytes;
 }
 
@@ -34,7 +34,7 @@ common::Result<game::SwapTable> table_from_input(const ops::SwapFile& swaps, con
         if (!remap) return remap.failure().about(invocation.input);
         return tables::swap_table_from(*remap);
     }
-    const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.format, swaps.levels);
+    const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.input_format, swaps.levels);
     if (!colours) return colours.failure();
     const common::Result<ops::GameColours> game_colours =
         ops::read_game_colours(swaps, invocation.shade, "to match the palette file's colours");

@@ -71,9 +71,10 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     const std::string output = invocation.output.empty() ? default_tile_output(tile) : invocation.output;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);
     if (!found) return found.failure();
-    if (Status refused = refuse_replacing(output, found->held.file.file.path, OutputOf::tile)) return refused;
+    if (Status refused = refuse_replacing(found->finders.game_files.game, output, found->held.file.file.path,
+                                          OutputOf::tile)) return refused;
     if (!invocation.input.empty()) {
-        if (Status refused = refuse_replacing(output, invocation.input)) return refused;
+        if (Status refused = refuse_replacing(found->finders.game_files.game, output, invocation.input)) return refused;
     }
     const common::Result<pictures::DrawnColours> colours =
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);

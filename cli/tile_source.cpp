@@ -128,7 +128,7 @@ struct ChosenPalette {
 
 common::Result<ChosenPalette> read_chosen_palette(const Invocation& invocation, TileFinders& finders) {
     if (!invocation.input.empty()) {
-        const common::Result<game::GamePalette> file = read_palette_file(invocation.input, invocation.input_format, game::Levels::six_bit, "-i");
+        const common::Result<game::GamePalette> file = read_palette_file(invocation.input, invocation.input_format);
         if (!file) return file.failure();
         return ChosenPalette{*file, game::Levels::six_bit};
     }

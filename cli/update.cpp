@@ -56,7 +56,7 @@ Status run_update(const Invocation& invocation, const Console& console) {
     update.table_options = table_options(invocation);
     if (Status failure = ops::check_palette_update(update)) return failure;
     const common::Result<game::GamePalette> colours =
-        read_palette_file(invocation.input, invocation.format, update.palette->levels);
+        read_palette_file(invocation.input, invocation.input_format, update.palette->levels);
     if (!colours) return colours.failure();
     update.colours = *colours;
 

@@ -8,6 +8,7 @@
 // - The edits: a replacement in place changes the 256 bytes of the table in effect and nothing
 //   else; an added record and removed ones give a file whose records are the old ones with that
 //   one added or those taken out, and whose palettes and trailing bytes are the old ones.
+// - A file whose content is told to be a LOOKUP.DAT (game/file_kind.h) has a layout it accepts.
 // The bytes are a buffer of exactly their size, so AddressSanitizer sees any read past the end.
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "game/file_kind.h"
 #include "game/game_palette.h"
 #include "game/palettes.h"
 #include "game/lookup_layout.h"
@@ -145,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const common::Result<game::LookupLayout> layout = game::check_lookup_layout(file, size);
     const common::Result<game::LookupRecords> records = game::parse_lookup_records(file);
     FUZZ_CHECK(records.ok() == layout.ok());
+    if (game::file_kind_of(file.first(std::min(size, game::kind_bytes)), size) == game::FileKind::lookup_dat)
+        FUZZ_CHECK(layout.ok());
     if (!layout) {
         FUZZ_CHECK(records.failure().reason == layout.failure().reason);
         return 0;

@@ -32,12 +32,16 @@ common::Status apply_writes(const std::vector<GameWrite>& writes, os::Durability
     std::vector<std::optional<os::Replacement>> prepared(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (writes[i].kind != GameWrite::Kind::whole_file) continue;
+        os::ReplacementFailure failure{};
         common::Result<os::Replacement> replacement =
-            os::prepare_replacement(writes[i].target.c_str(), writes[i].bytes, durability);
-        if (!replacement) return replacement.failure();
+            os::prepare_replacement(writes[i].target.c_str(), writes[i].bytes, durability, &failure);
+        if (!replacement) {
+            stage = failure == os::ReplacementFailure::not_made ? WriteStage::making : WriteStage::writing;
+            return replacement.failure();
+        }
         prepared[i].emplace(std::move(*replacement));
     }
-    stage = WriteStage::replacing;
+    stage = WriteStage::writing;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const common::Status failure = prepared[i] ? prepared[i]->commit()
                                                      : os::write_at(writes[i].target, writes[i].offset, writes[i].bytes);

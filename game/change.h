@@ -51,9 +51,9 @@ using ChangeTargets = std::function<common::Result<std::vector<std::string>>()>;
 common::Result<Change> make_change(const ChangeTargets& targets, const ChangePlanner& plan, ChangeMode mode,
                                    os::Durability durability = os::Durability::synced);
 
-// Where a change's writes failed: while the new files were made (nothing was replaced), or once
-// they were put in place.
-enum class WriteStage : std::uint8_t { making, replacing };
+// Where a change's writes failed: a new file could not be made at all (nothing was written), or
+// its bytes could not be written, into the new file or into the file itself.
+enum class WriteStage : std::uint8_t { making, writing };
 
 // A change's writes made, in the way make_change makes them, without a lock or a plan: for the
 // files of no game, which take no lock. `failed_at`, where given, says where a failure came.

@@ -153,4 +153,10 @@ Findings plu_findings(std::span<const std::uint8_t> file, bool plain_shades) {
     return {{"row 0, the full light, maps " + colours_word(astray) + index_ranges(astray) + elsewhere(astray)}};
 }
 
+Findings translucency_tlu_findings(std::span<const std::uint8_t> file) {
+    if (file.size() == translucency_table_bytes) return {};
+    return {{"holds " + common::byte_count(file.size()) + ", not the " + std::to_string(translucency_table_bytes) +
+             " of a translucency table"}};
+}
+
 }  // namespace game

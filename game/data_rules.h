@@ -17,6 +17,7 @@
 //   to its first copy. Bytes after the translucency table are a note: Duke Nukem 3D's own file
 //   has 8 KiB of them, which the engine never reads.
 // - Blood's PLU files: 64 shade tables of 256 bytes each; NORMAL.PLU's first row the identity.
+//   TRANS.TLU: a translucency table of 65,536 bytes.
 #pragma once
 
 #include <bitset>
@@ -29,6 +30,7 @@
 #include "game/game_palette.h"
 #include "game/lookup_records.h"
 #include "game/palette_dat.h"
+#include "game/plu_files.h"
 
 namespace game {
 
@@ -57,9 +59,10 @@ Findings duplicate_colour_findings(const GamePalette& colours);
 // first copies), bytes after the translucency table (a note).
 Findings palette_dat_findings(const PaletteDatLayout& file);
 
-inline constexpr std::size_t plu_bytes = 64 * 256;
-
 // A PLU file: its size, and for NORMAL.PLU (`plain_shades`) its first row.
 Findings plu_findings(std::span<const std::uint8_t> file, bool plain_shades);
+
+// TRANS.TLU: its size.
+Findings translucency_tlu_findings(std::span<const std::uint8_t> file);
 
 }  // namespace game

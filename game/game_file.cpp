@@ -24,20 +24,6 @@ namespace fs = std::filesystem;
 using common::failed;
 using common::Result;
 
-// A loose game file: something of this name is there.
-Result<GameFile> loose_file(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error) return failed(path, error.message());
-    if (fs::is_directory(status)) return failed(path, "is a directory");
-    // A device (say /dev/full in a test of a full disk) is used as it is, as a file that holds
-    // nothing yet; anything else that is not a file would only block or fail.
-    if (fs::is_character_file(status)) return GameFile{path, {}, 0, 0};
-    if (!fs::is_regular_file(status)) return failed(path, "is not a regular file");
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return failed(path, error.message());
-    return GameFile{path, {}, 0, size};
-}
 
 // The directory of the archive `path`, read as an archive of `kind`, whose reader refuses a file
 // that is not one ("is not a GRP archive: it does not start with KenSilverman").
@@ -120,6 +106,16 @@ ArchiveKind kind_named(std::string_view path) {
     return common::same_ignoring_case(path.substr(path.size() - 4), ".rff") ? ArchiveKind::rff : ArchiveKind::grp;
 }
 
+// Of a file named as an archive of `kind` whose directory could not be read (`failure`): a file
+// whose content shows it is another kind of file is refused as that ("is a LOOKUP.DAT, not a
+// GRP archive"); a damaged archive keeps its reader's words.
+Result<GameFile> not_the_archive_named(const GameFile& file, ArchiveKind kind, const Result<GameFile>& failure) {
+    const FileKind named = kind == ArchiveKind::rff ? FileKind::rff_archive : FileKind::grp_archive;
+    const Result<FileKind> content = kind_of_file(file);
+    if (!content || *content == FileKind::unknown || *content == named) return failure;
+    return failed(file.path, std::string("is ") + describe_kind(*content) + ", not " + describe_kind(named));
+}
+
 }  // namespace
 
 bool named_as_archive(std::string_view path) {
@@ -143,7 +139,28 @@ std::string game_file_named_by(const GameInfo& game, std::string_view from) {
         if (common::same_ignoring_case(leaf, palette.game_file)) return palette.game_file;
         if (palette.in_lookup() || fallback.empty()) fallback = palette.game_file;
     }
+    const Result<GameFile> file = loose_game_file(std::string(from));
+    const Result<FileKind> kind = file ? kind_of_file(*file) : Result<FileKind>(file.failure());
+    if (kind && *kind != FileKind::unknown)
+        for (const PaletteInfo& palette : game.palettes)
+            if (const std::optional<FileKind> wanted = kind_of_name(palette.game_file);
+                wanted && serves_as(*kind, *wanted))
+                return palette.game_file;
     return fallback;
+}
+
+Result<GameFile> loose_game_file(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) return failed(path, error.message());
+    if (fs::is_directory(status)) return failed(path, "is a directory");
+    // A device (say /dev/full in a test of a full disk) is used as it is, as a file that holds
+    // nothing yet; anything else that is not a file would only block or fail.
+    if (fs::is_character_file(status)) return GameFile{path, {}, 0, 0};
+    if (!fs::is_regular_file(status)) return failed(path, "is not a regular file");
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return failed(path, error.message());
+    return GameFile{path, {}, 0, size};
 }
 
 std::string describe(const GameFile& file) {
@@ -166,7 +183,7 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
     if (finder.from) {
         const std::string& path = *finder.from;
         if (!finder.from_file) {
-            Result<GameFile> loose = loose_file(path);
+            Result<GameFile> loose = loose_game_file(path);
             if (!loose && !os::may_exist(path.c_str())) loose = common::not_there(path, loose.failure().reason);
             finder.from_file = std::move(loose);
         }
@@ -178,18 +195,27 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
                                                       : signature_of(path);
         if (!*finder.from_kind) return finder.from_kind->failure();
         const std::optional<ArchiveKind> kind = **finder.from_kind;
-        return kind ? archive_member(finder, path, name, *kind) : *finder.from_file;
+        if (kind) {
+            Result<GameFile> member = archive_member(finder, path, name, *kind);
+            if (!member && !*finder.archive_directory) return not_the_archive_named(**finder.from_file, *kind, member);
+            return member;
+        }
+        // One game file: the one the command wants, as far as its content shows.
+        if (!finder.from_content) finder.from_content = kind_of_file(**finder.from_file);
+        if (!*finder.from_content) return finder.from_content->failure();
+        if (common::Status wrong = check_kind(path, **finder.from_content, name)) return *wrong;
+        return *finder.from_file;
     }
 
     const std::string loose_name(name);
     // Once the directory's names are known, they tell whether anything of the name is here (a
     // command that looks for twenty tile files asks the system once, not twenty times).
-    if (!finder.names_here && os::may_exist(loose_name.c_str())) return loose_file(loose_name);
+    if (!finder.names_here && os::may_exist(loose_name.c_str())) return loose_game_file(loose_name);
     if (!finder.names_here) finder.names_here = names_in_current_directory();
     if (!*finder.names_here) return finder.names_here->failure();
     const std::vector<std::string>& here = **finder.names_here;
-    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_file(loose_name);
-    if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_file(loose);
+    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_game_file(loose_name);
+    if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_game_file(loose);
     const std::string archive = where == LookIn::loose_or_archive ? first_match(here, finder.game->archive) : "";
     if (archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
     Result<GameFile> member = archive_member(finder, archive, name, finder.game->archive_kind);

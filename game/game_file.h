@@ -16,6 +16,7 @@
 #include "archive/rff.h"
 #include "common/failure.h"
 #include "os/files.h"
+#include "game/file_kind.h"
 #include "game/games.h"
 
 namespace game {
@@ -31,6 +32,10 @@ struct GameFile {
     bool in_archive() const { return !member.empty(); }
 };
 
+// The loose file `path`, something of that name being there: refused when it is a directory or
+// not a regular file (a character device is taken as a file that holds nothing yet).
+common::Result<GameFile> loose_game_file(const std::string& path);
+
 // "LOOKUP.DAT" for a loose file, "LOOKUP.DAT in DUKE3D.GRP" for a member: for messages.
 std::string describe(const GameFile& file);
 
@@ -41,9 +46,11 @@ std::string describe(const GameFile& file);
 // that it is what is read and written, not a second file beside it); else its member in the
 // current directory's archive of the game (DUKE3D.GRP, matched ignoring case); absent when none is there.
 // With `from`: that file, as taken_as_archive says: an archive holding the member, or the game
-// file itself.
-// Of a file only its first 12 bytes are read to tell, and of an archive only its header and
-// directory. A failure names the file it is about and says what is wrong ("No such file or
+// file itself, which is refused when its content shows it is a file of another kind ("is a game
+// palette file with shade tables, not a LOOKUP.DAT"; file_kind.h). A file named as an archive
+// that is another kind of file is refused as that ("is a LOOKUP.DAT, not a GRP archive").
+// Of a file only its first bytes are read to tell (kind_bytes), and of an archive only its
+// header and directory. A failure names the file it is about and says what is wrong ("No such file or
 // directory", "holds no LOOKUP.DAT", "is not a GRP archive: ..."); it is `absent` when there is
 // no such file or no such member.
 common::Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name,
@@ -67,6 +74,7 @@ struct GameFileFinder {
     // What has been read so far.
     std::optional<common::Result<GameFile>> from_file;         // `from` as a loose file
     std::optional<common::Result<std::optional<ArchiveKind>>> from_kind;  // the archive `from` is, if any
+    std::optional<common::Result<FileKind>> from_content;      // the kind of file `from` is, when no archive
     std::optional<common::Result<std::vector<std::string>>> names_here;  // the current directory's, sorted
     std::string archive_path;                                  // the archive whose directory is kept
     std::optional<common::Result<ArchiveDirectory>> archive_directory;
@@ -93,9 +101,8 @@ bool named_as_archive(std::string_view path);
 bool taken_as_archive(std::string_view from);
 
 // The game file that --from names when it is one game file, not an archive: the one of the
-// game's files its name is (in any case); any other name is taken for LOOKUP.DAT where the game
-// has one, else for the game palette's file. The content cannot tell: a PALETTE.DAT's bytes may
-// fit LOOKUP.DAT's layout too.
+// game's files its name is (in any case); else the one of the game's palette files whose kind its
+// content shows; else LOOKUP.DAT where the game has one, else the game palette's file.
 std::string game_file_named_by(const GameInfo& game, std::string_view from);
 
 // Reads `bytes.size()` bytes from `offset` in the game file. Fails, naming the game file, when

@@ -16,12 +16,8 @@ using common::same_ignoring_case;
 // The files by which a directory without an archive is known to be Blood's.
 constexpr std::array<const char*, 2> blood_loose_files{"BLOOD.PAL", normal_plu_name};
 
-std::string_view leaf_of(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+}  // namespace
 
-// TILES000.ART, TILES001.ART, ...: the tile files, in any case.
 bool names_tile_file(std::string_view leaf) {
     constexpr std::string_view start = "tiles", end = ".art";
     if (leaf.size() < start.size() + 3 + end.size()) return false;
@@ -31,8 +27,6 @@ bool names_tile_file(std::string_view leaf) {
     const std::string_view digits = leaf.substr(start.size(), leaf.size() - start.size() - end.size());
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-}  // namespace
 
 const GameInfo* game_by_name(std::string_view name) {
     for (const GameInfo& game : game_table)
@@ -50,19 +44,6 @@ bool is_palette_name(std::string_view name) {
     for (const GameInfo& game : game_table)
         if (palette_by_name(game.palettes, name) != nullptr) return true;
     return false;
-}
-
-std::string all_palette_names() {
-    std::vector<std::string_view> names;
-    for (const GameInfo& game : game_table)
-        for (const PaletteInfo& palette : game.palettes) {
-            bool listed = false;
-            for (std::string_view name : names) listed = listed || name == palette.name;
-            if (!listed) names.emplace_back(palette.name);
-        }
-    std::string list;
-    for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    return list;
 }
 
 common::Result<const GameInfo*> find_game(std::optional<std::string_view> named) {
@@ -98,21 +79,6 @@ common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std:
     if (const PaletteInfo* palette = palette_by_name(game.palettes, name)) return palette;
     return common::failed(std::string(name), std::string(game.title) + " has no palette of that name (its palettes: " +
                                                  palette_name_list(game.palettes) + ")");
-}
-
-bool names_game_data_file(std::string_view path) {
-    const std::string_view leaf = leaf_of(path);
-    const auto is = [leaf](std::string_view name) { return same_ignoring_case(leaf, name); };
-    if (is(lookup_file_name) || is(palette_dat_file_name) || is(translucency_tlu_name)) return true;
-    if (names_tile_file(leaf)) return true;
-    for (const char* plu : blood_plu_files)
-        if (is(plu)) return true;
-    for (const GameInfo& game : game_table) {
-        if (is(game.archive)) return true;
-        for (const PaletteInfo& palette : game.palettes)
-            if (is(palette.game_file)) return true;
-    }
-    return false;
 }
 
 }  // namespace game

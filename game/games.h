@@ -84,9 +84,6 @@ std::string game_name_list();
 // Whether some game has a palette of this name, ignoring case: the names the command line knows.
 bool is_palette_name(std::string_view name);
 
-// Every palette name of every game, each once, in table order, for messages and help.
-std::string all_palette_names();
-
 // The game whose files the current directory holds, or the one `named` (--game) says outright.
 // The game is the one whose archive is here (in any case); without an archive, Blood where its
 // game palette or shade table is here, else Duke Nukem 3D. A directory holding the archives of two
@@ -96,9 +93,8 @@ common::Result<const GameInfo*> find_game(std::optional<std::string_view> named)
 // The palette of this name in the game, or a failure that says which palettes it has.
 common::Result<const PaletteInfo*> game_palette_named(const GameInfo& game, std::string_view name);
 
-// Whether the last component of `path` names one of any game's own data files (its palette and
-// table files, LOOKUP.DAT, PALETTE.DAT, the PLUs, the tile files TILESnnn.ART, every archive), in
-// any case. A file written under such a name would be loaded by the game as its data.
-bool names_game_data_file(std::string_view path);
+// Whether `leaf`, a file's name without its directory, is a tile file's: TILES000.ART,
+// TILES001.ART, ..., in any case.
+bool names_tile_file(std::string_view leaf);
 
 }  // namespace game

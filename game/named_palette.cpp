@@ -88,10 +88,4 @@ common::Status refuse_input_that_is_target(const std::string& input, const std::
     return std::nullopt;
 }
 
-OutputRefusal check_output_name(const std::string& output, const std::string& source) {
-    if (os::is_same_file(output.c_str(), source.c_str())) return OutputRefusal::replaces_source;
-    if (names_game_data_file(output)) return OutputRefusal::replaces_game_data;
-    return OutputRefusal::allowed;
-}
-
 }  // namespace game

@@ -68,14 +68,4 @@ common::Status refuse_input_that_is_target(const std::string& input, const std::
 common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const std::string& target,
                                              const GamePalette& colours);
 
-// Why a palette file may not be written under a name, or `allowed`.
-enum class OutputRefusal : std::uint8_t {
-    allowed,
-    replaces_source,     // it is the very file the palette is read from
-    replaces_game_data,  // it names one of the game's data files: the game would load it as such
-};
-
-// Whether a palette file may be written as `output` when its palette is read from `source`.
-OutputRefusal check_output_name(const std::string& output, const std::string& source);
-
 }  // namespace game

@@ -26,6 +26,13 @@ common::Result<std::string> checked_target(const game::GameFile& file, const cha
     return target;
 }
 
+// Where Blood's tables are found for an update of its palette: in the archive --to names, or
+// where the game's own files are when --to names the palette's loose file.
+std::optional<std::string_view> tables_from(const PaletteUpdate& update) {
+    if (!update.to || !game::taken_as_archive(*update.to)) return std::nullopt;
+    return std::string_view(*update.to);
+}
+
 bool rebuilds_plu_tables(const PaletteUpdate& update) {
     return update.palette->is_game_palette && update.game->tables == game::TableSource::plu_files &&
            !update.palette_only;
@@ -119,7 +126,7 @@ common::Result<PaletteUpdatePlan> plan_with_plu_tables(const PaletteUpdate& upda
     common::Result<PaletteUpdatePlan> plan = plan_in_place(update, file, 0);
     if (!plan) return plan;
     common::Result<PluRebuild> tables =
-        plan_plu_tables(*update.game, update.colours, update.table_options, update.rebuild_swaps, from_of(update));
+        plan_plu_tables(*update.game, update.colours, update.table_options, update.rebuild_swaps, tables_from(update));
     if (!tables) return tables.failure();
     tables->writes.push_back(std::move(plan->change.writes.front()));
     plan->change.writes = std::move(tables->writes);
@@ -133,7 +140,17 @@ common::Status check_palette_update(const PaletteUpdate& update) {
     const common::Result<game::GameFile> file =
         game::locate_game_file(*update.game, update.palette->game_file, from_of(update));
     if (!file) return file.failure().absent ? std::nullopt : file.status();
-    return checked_target(*file, update.palette->game_file, update).status();
+    common::Status failure = checked_target(*file, update.palette->game_file, update).status();
+    // This look comes before the lock: a loose copy of the archive's member that another update
+    // made since the archive was found is no reason to refuse. Found again, it is the loose file,
+    // which the plan writes into under the lock; a loose file beside an archive named outright
+    // is found as the archive again, and refused.
+    if (failure && file->in_archive()) {
+        const common::Result<game::GameFile> again =
+            game::locate_game_file(*update.game, update.palette->game_file, from_of(update));
+        if (again && !again->in_archive()) return std::nullopt;
+    }
+    return failure;
 }
 
 common::Result<std::vector<std::string>> palette_update_targets(const PaletteUpdate& update) {
@@ -149,7 +166,7 @@ common::Result<std::vector<std::string>> palette_update_targets(const PaletteUpd
         targets.push_back(update.to ? *update.to : std::string(update.palette->game_file));
     }
     if (rebuilds_plu_tables(update)) {
-        common::Result<std::vector<std::string>> tables = plu_table_targets(*update.game, update.rebuild_swaps, from_of(update));
+        common::Result<std::vector<std::string>> tables = plu_table_targets(*update.game, update.rebuild_swaps, tables_from(update));
         if (!tables) return tables.failure();
         targets.insert(targets.end(), tables->begin(), tables->end());
     }

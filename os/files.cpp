@@ -160,8 +160,11 @@ Replacement::~Replacement() {
 }
 
 common::Result<Replacement> prepare_replacement(const char* name, std::span<const std::uint8_t> bytes,
-                                                Durability durability) {
+                                                Durability durability, ReplacementFailure* failed_at) {
     namespace fs = std::filesystem;
+    ReplacementFailure ignored{};
+    ReplacementFailure& stage = failed_at != nullptr ? *failed_at : ignored;
+    stage = ReplacementFailure::not_made;
     // No file has an empty name, as opening one would say.
     if (*name == '\0') return common::failed(name, reason(ENOENT));
     std::error_code error;
@@ -197,6 +200,7 @@ common::Result<Replacement> prepare_replacement(const char* name, std::span<cons
     }
     // From here the temporary file goes again on every way out but a commit.
     Replacement replacement(name, target.string(), temporary);
+    stage = ReplacementFailure::not_written;
     if (exists && durability == Durability::unsynced) allocate_ahead(fd, bytes.size());
     bool complete = write_fully(fd, bytes);
 #ifndef _WIN32

@@ -105,6 +105,10 @@ enum class Durability : std::uint8_t {
 common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
                                      Durability durability = Durability::synced);
 
+// How far a replacement got before it failed: the new file could not be made at all (the name,
+// its directory or the file refused it), or it was made and its bytes could not be written.
+enum class ReplacementFailure : std::uint8_t { not_made, not_written };
+
 // A file's new contents written to a temporary file beside it (and, when synced, flushed to the
 // disk), waiting to be renamed over it: the first half of write_file_atomically, so that a change
 // of several files writes every new file before it replaces any. The temporary file goes again
@@ -122,7 +126,8 @@ public:
     common::Status commit();
 
 private:
-    friend common::Result<Replacement> prepare_replacement(const char*, std::span<const std::uint8_t>, Durability);
+    friend common::Result<Replacement> prepare_replacement(const char*, std::span<const std::uint8_t>, Durability,
+                                                           ReplacementFailure*);
     Replacement(std::string name, std::string target, std::string temporary)
         : name_(std::move(name)), target_(std::move(target)), temporary_(std::move(temporary)) {}
 
@@ -133,8 +138,9 @@ private:
 };
 
 // Makes the replacement of `name` by `bytes`; a failure names the file and says why, with no
-// temporary file left behind.
+// temporary file left behind, and says in `failed_at`, where given, how far it got.
 common::Result<Replacement> prepare_replacement(const char* name, std::span<const std::uint8_t> bytes,
-                                                Durability durability = Durability::synced);
+                                                Durability durability = Durability::synced,
+                                                ReplacementFailure* failed_at = nullptr);
 
 }  // namespace os

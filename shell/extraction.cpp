@@ -5,6 +5,7 @@
 #include "game/change.h"
 #include "os/files.h"
 #include "game/named_palette.h"
+#include "game/output_names.h"
 #include "formats/palette_text.h"
 #include "screen/dialogs.h"
 #include "shell/file_name_prompt.h"
@@ -27,11 +28,9 @@ int fail(const char* message) {
 // Writes the palette text file `name` for a palette read from `source`, which the output must
 // not replace (creating the output would empty it first).
 int write_text_file(const game::GamePalette& colours, const char* name, const std::string& source) {
-    switch (game::check_output_name(name, source)) {
-    case game::OutputRefusal::replaces_source: return fail(messages::replaces_source);
-    case game::OutputRefusal::replaces_game_data: return fail(messages::replaces_game_data);
-    case game::OutputRefusal::allowed: break;
-    }
+    if (const std::optional<game::OutputRefusal> refused = game::check_output_name(&game_here(), name, source))
+        return fail(refused->why == game::OutputRefusal::Why::replaces_source ? messages::replaces_source
+                                                                               : messages::replaces_game_data);
 
     formats::PaletteText text;
     formats::format_palette_text(colours, text);

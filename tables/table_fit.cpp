@@ -1,6 +1,8 @@
 #include "tables/table_fit.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <vector>
 
@@ -29,34 +31,38 @@ int level(const game::GamePalette& colours, int index, int channel) { return col
 
 }  // namespace
 
-TableFit shade_table_fit(const game::PaletteDatLayout& file) {
+namespace {
+
+// The measure of `shades` shade tables of 256 entries each, from shade 1 on, in which entry
+// (s, i) stands for colour base[i] at shade s; the columns in `kept` (the same at every shade by
+// design) are left out, unless they are most of the palette.
+TableFit shade_fit(const game::GamePalette& palette, game::Levels levels, std::span<const std::uint8_t> shade_tables,
+                   int shades, std::span<const std::uint8_t> base, std::bitset<game::palette_colours> kept) {
     TableFit fit;
-    if (!file.has_tables || file.shades < 2) return fit;
-    // Fullbright colours stay themselves by design, unless most of the palette does: then the
-    // tables darken next to nothing, and every colour is measured.
-    std::bitset<game::palette_colours> fullbright = game::fullbright_colours(file.shade_tables, file.shades);
-    if (fullbright.count() > game::palette_colours / 2) fullbright.reset();
+    if (shades < 2) return fit;
+    if (kept.count() > game::palette_colours / 2) kept.reset();
     std::vector<int> colours;
     for (int index = 0; index < game::palette_colours; ++index)
-        if (!fullbright[static_cast<std::size_t>(index)]) colours.push_back(index);
-    const long long all = static_cast<long long>(file.shades - 1) * static_cast<long long>(colours.size());
+        if (!kept[static_cast<std::size_t>(index)]) colours.push_back(index);
+    const long long all = static_cast<long long>(shades - 1) * static_cast<long long>(colours.size());
     if (all == 0) return fit;
     // Every entry, or an even spread of them over the shades and colours.
     const long long step = (all + most_shade_entries - 1) / most_shade_entries;
 
     const Weights weights = weights_of(Match::oklab);
-    const PalettePoints points = palette_points(Match::oklab, file.colours);
-    NearestSearch search = prepare_search(Match::oklab, file.colours);
+    const PalettePoints points = palette_points(Match::oklab, palette, levels);
+    NearestSearch search = prepare_search(Match::oklab, palette, levels);
     std::vector<double> table_distances, rebuild_distances;
     for (long long k = 0; k < all; k += step) {
         const int shade = 1 + static_cast<int>(k / static_cast<long long>(colours.size()));
-        const int colour = colours[static_cast<std::size_t>(k % static_cast<long long>(colours.size()))];
-        const double factor = static_cast<double>(file.shades - shade) / file.shades;
-        const Point ideal = point_of_levels(Match::oklab, level(file.colours, colour, 0) * factor,
-                                            level(file.colours, colour, 1) * factor,
-                                            level(file.colours, colour, 2) * factor);
-        const int held = file.shade_tables[static_cast<std::size_t>(shade) * game::shade_table_bytes +
-                                           static_cast<std::size_t>(colour)];
+        const int column = colours[static_cast<std::size_t>(k % static_cast<long long>(colours.size()))];
+        const int colour = base[static_cast<std::size_t>(column)];
+        const double factor = static_cast<double>(shades - shade) / shades;
+        const Point ideal = point_of_levels(Match::oklab, level(palette, colour, 0) * factor,
+                                            level(palette, colour, 1) * factor, level(palette, colour, 2) * factor,
+                                            levels);
+        const int held = shade_tables[static_cast<std::size_t>(shade) * game::shade_table_bytes +
+                                      static_cast<std::size_t>(column)];
         table_distances.push_back(std::sqrt(distance(weights, ideal, points[held])));
         rebuild_distances.push_back(std::sqrt(distance(weights, ideal, points[nearest(search, ideal)])));
     }
@@ -66,12 +72,50 @@ TableFit shade_table_fit(const game::PaletteDatLayout& file) {
     return fit;
 }
 
+// The identity: shade tables whose entry i stands for colour i.
+std::array<std::uint8_t, game::palette_colours> identity() {
+    std::array<std::uint8_t, game::palette_colours> indices{};
+    for (int i = 0; i < game::palette_colours; ++i) indices[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    return indices;
+}
+
+}  // namespace
+
+TableFit shade_table_fit(const game::PaletteDatLayout& file) {
+    if (!file.has_tables) return {};
+    return shade_fit(file.colours, game::Levels::six_bit, file.shade_tables, file.shades, identity(),
+                     game::fullbright_colours(file.shade_tables, file.shades));
+}
+
+TableFit plu_fit(const game::GamePalette& colours, std::span<const std::uint8_t, game::plu_bytes> plu, bool swap) {
+    if (!swap)
+        return shade_fit(colours, game::Levels::eight_bit, plu, game::plu_shades, identity(),
+                         game::fullbright_colours(plu, game::plu_shades));
+    // A swap's row 0 is the colour each entry shows; a column the same in every row is kept
+    // fullbright through the swap.
+    const std::span<const std::uint8_t> row_0 = plu.first(game::palette_colours);
+    std::bitset<game::palette_colours> kept;
+    for (std::size_t column = 0; column < game::palette_colours; ++column) {
+        bool same = true;
+        for (std::size_t row = 1; row < game::plu_shades && same; ++row)
+            same = plu[row * game::shade_table_bytes + column] == row_0[column];
+        kept[column] = same;
+    }
+    return shade_fit(colours, game::Levels::eight_bit, plu, game::plu_shades, row_0, kept);
+}
+
 TableFit translucency_table_fit(const game::PaletteDatLayout& file) {
+    if (!file.has_tables) return {};
+    return translucency_fit(file.colours, game::Levels::six_bit, file.translucency);
+}
+
+TableFit translucency_fit(const game::GamePalette& colours, game::Levels levels,
+                          std::span<const std::uint8_t> translucency) {
     TableFit fit;
-    if (!file.has_tables) return fit;
+    if (translucency.size() != game::translucency_table_bytes) return fit;
     const Weights weights = weights_of(Match::oklab);
-    const PalettePoints points = palette_points(Match::oklab, file.colours);
-    NearestSearch search = prepare_search(Match::oklab, file.colours);
+    const PalettePoints points = palette_points(Match::oklab, colours, levels);
+    NearestSearch search = prepare_search(Match::oklab, colours, levels);
     std::vector<double> table_distances, rebuild_distances;
     for (int k = 0; k < translucency_entries; ++k) {
         // An odd step visits entries all over the table, each once.
@@ -80,9 +124,9 @@ TableFit translucency_table_fit(const game::PaletteDatLayout& file) {
         Point ideal[std::size(blends)];
         for (std::size_t b = 0; b < std::size(blends); ++b) {
             const double t = blends[b];
-            ideal[b] = point_of_levels(Match::oklab, t * level(file.colours, over, 0) + (1 - t) * level(file.colours, under, 0),
-                                       t * level(file.colours, over, 1) + (1 - t) * level(file.colours, under, 1),
-                                       t * level(file.colours, over, 2) + (1 - t) * level(file.colours, under, 2));
+            ideal[b] = point_of_levels(Match::oklab, t * level(colours, over, 0) + (1 - t) * level(colours, under, 0),
+                                       t * level(colours, over, 1) + (1 - t) * level(colours, under, 1),
+                                       t * level(colours, over, 2) + (1 - t) * level(colours, under, 2), levels);
         }
         const auto nearest_blend = [&](int index) {
             double best = distance(weights, ideal[0], points[index]);
@@ -90,7 +134,7 @@ TableFit translucency_table_fit(const game::PaletteDatLayout& file) {
             return std::sqrt(best);
         };
         // The rebuild blends as the builder does by default, 33 % of the upper colour.
-        table_distances.push_back(nearest_blend(file.translucency[static_cast<std::size_t>(entry)]));
+        table_distances.push_back(nearest_blend(translucency[static_cast<std::size_t>(entry)]));
         rebuild_distances.push_back(nearest_blend(nearest(search, ideal[1])));
     }
     fit.entries = static_cast<int>(table_distances.size());

@@ -31,9 +31,19 @@
 // for the table and the rebuild alike. The shade tables leave out shade 0, which has a rule of its
 // own, and the colours that the file keeps fullbright (the same at every shade, by design) unless
 // they are most of the palette.
+//
+// Blood's tables are measured the same way, with the same thresholds, against BLOOD.PAL (8-bit
+// levels): NORMAL.PLU as 64 shade tables; each other PLU as the shades of its swap, entry (s, i)
+// standing for the colour its row 0 gives at i, shaded to s (as such a PLU is built, through
+// NORMAL.PLU's rows); TRANS.TLU as a translucency table.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
+#include "game/game_palette.h"
 #include "game/palette_dat.h"
+#include "game/plu_files.h"
 
 namespace tables {
 
@@ -54,5 +64,14 @@ TableFit shade_table_fit(const game::PaletteDatLayout& file);
 
 // The translucency table of a file that has tables; entries 0 for one without.
 TableFit translucency_table_fit(const game::PaletteDatLayout& file);
+
+// A Blood PLU for the palette `colours` (8-bit levels): NORMAL.PLU's plain shades, or with
+// `swap` the shades of a palette swap.
+TableFit plu_fit(const game::GamePalette& colours, std::span<const std::uint8_t, game::plu_bytes> plu, bool swap);
+
+// A translucency table of 65,536 entries for the palette `colours` in `levels`; entries 0 for a
+// table of another size.
+TableFit translucency_fit(const game::GamePalette& colours, game::Levels levels,
+                          std::span<const std::uint8_t> translucency);
 
 }  // namespace tables

@@ -111,7 +111,8 @@ TEST_F(GameFiles, AFileNamedAsAnArchiveMustBeOne) {
         const char* reason;  // otherwise
     } cases[] = {
         {"lower.grp", "kenSilverman" + game_grp.substr(12), true, Location::error, "", not_an_archive.c_str()},
-        {"nosig.GRP", lookup_member, true, Location::error, "", not_an_archive.c_str()},
+        // What the file is instead, where its content tells.
+        {"nosig.GRP", lookup_member, true, Location::error, "", "is a LOOKUP.DAT, not a GRP archive"},
         {"empty.grp", "", true, Location::error, "", not_an_archive.c_str()},
         {"short.Grp", "Ken", true, Location::error, "", not_an_archive.c_str()},
         {"mod.grp", game_grp, true, Location::found, "lookup.dat", ""},
@@ -206,7 +207,7 @@ TEST_F(GameFiles, TellingAnArchiveReadsOnlyItsHeaderAndDirectory) {
     const std::uint64_t first_count = bytes_read_so_far();
     const std::uint64_t asking = bytes_read_so_far() - first_count;
     const struct { const char* from; bool in_archive; std::uint64_t needed; } cases[] = {
-        {"game.bin", false, 12},     // the signature that is not there
+        {"game.bin", false, 12 + game::kind_bytes},  // the signature that is not there, the bytes that tell its kind
         {"mod.grp", true, 48},       // named as an archive: header and directory
         {"mod.bin", true, 12 + 48},  // the signature, then header and directory
     };

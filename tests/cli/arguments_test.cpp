@@ -2,6 +2,10 @@
 // the operands become. Its errors are tested through the binary (failures_test.cpp).
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "game/palettes.h"
@@ -50,6 +54,57 @@ TEST(Arguments, HelpAndVersionRequests) {
     const cli::Invocation help = parsed({"tables", "--shades", "8", "--help", "--bogus"});
     EXPECT_EQ(help.request, cli::Request::command_help);
     EXPECT_EQ(help.command->id, cli::CommandId::tables);
+}
+
+// "help [COMMAND]" asks for what "[COMMAND] --help" does.
+TEST(Arguments, HelpAsACommandIsTheHelpOption) {
+    const std::vector<std::vector<std::string_view>> pairs[] = {
+        {{"help"}, {"--help"}},
+        {{"help", "-h"}, {"--help"}},
+        {{"help", "extract"}, {"extract", "--help"}},
+        {{"help", "swap"}, {"swap", "--help"}},
+        {{"help", "swap", "make"}, {"swap", "make", "--help"}},
+    };
+    for (const auto& pair : pairs) {
+        const cli::Invocation asked = parsed(pair[0]), option = parsed(pair[1]);
+        EXPECT_EQ(asked.request, option.request) << pair[0].size();
+        EXPECT_EQ(asked.command, option.command) << pair[0].size();
+        EXPECT_EQ(asked.group, option.group) << pair[0].size();
+    }
+}
+
+// -i names the format of the palette file a command reads, in every command that reads one; -f
+// is the format of the file written, and still the file read's where it always was.
+TEST(Arguments, InputFormatIsMinusIEverywhereAndMinusFWhereItWas) {
+    struct Case {
+        std::vector<std::string_view> words;
+        std::optional<formats::Format> input_format;
+        std::optional<formats::Format> format;
+        bool remap;
+    };
+    const std::vector<Case> cases = {
+        {{"update", "water", "in", "-i", "gimp"}, formats::Format::gimp, std::nullopt, false},
+        {{"update", "water", "in", "-f", "gimp"}, formats::Format::gimp, std::nullopt, false},
+        {{"show", "in", "--input-format=act"}, formats::Format::act, std::nullopt, false},
+        {{"show", "in", "--format=act"}, formats::Format::act, std::nullopt, false},
+        {{"diff", "a", "b", "-iraw"}, formats::Format::raw, std::nullopt, false},
+        {{"diff", "a", "b", "-fraw"}, formats::Format::raw, std::nullopt, false},
+        {{"swap", "update", "21", "in", "-i", "hex"}, formats::Format::hex, std::nullopt, false},
+        {{"swap", "update", "21", "in", "-f", "hex"}, formats::Format::hex, std::nullopt, false},
+        {{"swap", "update", "21", "in", "-i", "remap"}, std::nullopt, std::nullopt, true},
+        {{"swap", "update", "21", "in", "-f", "remap"}, std::nullopt, std::nullopt, true},
+        {{"tile", "show", "3", "--palette", "in", "-i", "vga"}, formats::Format::vga, std::nullopt, false},
+        {{"convert", "in", "out", "-i", "vga", "-f", "gimp"}, formats::Format::vga, formats::Format::gimp, false},
+        {{"extract", "water", "-f", "gimp"}, std::nullopt, formats::Format::gimp, false},
+        {{"swap", "extract", "21", "-f", "remap"}, std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        const cli::Invocation invocation = parsed(c.words);
+        const std::string shown = std::string(c.words[0]) + " " + std::string(c.words[1]);
+        EXPECT_EQ(invocation.input_format, c.input_format) << shown;
+        EXPECT_EQ(invocation.format, c.format) << shown;
+        EXPECT_EQ(invocation.remap, c.remap) << shown;
+    }
 }
 
 TEST(Arguments, TableSettings) {

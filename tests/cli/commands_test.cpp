@@ -187,9 +187,11 @@ TEST_F(Commands, ListFromAFileTellsAnArchiveAsTheArchiveReaderDoes) {
     write_file(at("lookup.grp"), lookup_dat(25));
     const ProcessResult unsigned_grp = paltrove({"list", "--from", "lookup.grp"});
     EXPECT_EQ(unsigned_grp.exit_status, 1);
-    EXPECT_NE(unsigned_grp.out.find("water         lookup.grp: is not a GRP archive"), std::string::npos)
+    EXPECT_NE(unsigned_grp.out.find("water         lookup.grp: is a LOOKUP.DAT, not a GRP archive\n"),
+              std::string::npos)
         << unsigned_grp.out;
-    EXPECT_NE(unsigned_grp.out.find("game          lookup.grp: is not a GRP archive"), std::string::npos)
+    EXPECT_NE(unsigned_grp.out.find("game          lookup.grp: is a LOOKUP.DAT, not a GRP archive\n"),
+              std::string::npos)
         << unsigned_grp.out;
 }
 

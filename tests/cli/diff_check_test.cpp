@@ -169,8 +169,8 @@ const std::string with_copies = [] {
     return colours;
 }();
 
-// Blood's files: its five palettes of 8-bit levels and the 15 PLU files, NORMAL.PLU's first row
-// the identity.
+// Blood's files: its five palettes of 8-bit levels, the 15 PLU files, NORMAL.PLU's first row
+// the identity, and TRANS.TLU.
 Files blood_files() {
     Files files;
     for (const char* name : {"BLOOD.PAL", "WATER.PAL", "BEAST.PAL", "SEWER.PAL", "INVULN1.PAL"})
@@ -182,6 +182,7 @@ Files blood_files() {
         for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>(i);
         files[plu] = table;
     }
+    files["TRANS.TLU"] = std::string(65536, '\0');
     return files;
 }
 
@@ -254,6 +255,8 @@ const CheckCase check_cases[] = {
      "NORMAL.PLU: row 0, the full light, maps colour 7 to another colour, not to itself"},
     {"a Blood palette cut short", blood_with("SEWER.PAL", std::string(700, '\0')),
      "SEWER.PAL: holds 700 bytes, fewer than the 768 of a palette"},
+    {"a TRANS.TLU of the wrong size", blood_with("TRANS.TLU", std::string(4096, '\0')),
+     "TRANS.TLU: holds 4096 bytes, not the 65536 of a translucency table"},
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
@@ -306,6 +309,45 @@ TEST_F(CliTest, CheckFindsNothingInTablesThatPaltroveBuiltAndTheStockLayouts) {
     const ProcessResult blood = paltrove({"check", "--game", "blood"});
     EXPECT_EQ(blood.exit_status, 0) << blood.out;
     EXPECT_TRUE(blood.out.ends_with(": nothing found\n")) << blood.out;
+}
+
+// Blood's PLUs and TRANS.TLU are measured against BLOOD.PAL as PALETTE.DAT's tables are against
+// its palette: tables that Paltrove built for it pass; once BLOOD.PAL is replaced by an unrelated
+// palette, every one of them is found not built for it.
+TEST_F(CliTest, BloodsCheckMeasuresItsTablesAgainstBloodPal) {
+    const auto palette_of = [](int red, int green, int blue) {
+        std::string bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes += {static_cast<char>(i * red % 256), static_cast<char>(i * green % 256), static_cast<char>(i * blue % 256)};
+        return bytes;
+    };
+    Files files = blood_files();
+    files["BLOOD.PAL"] = palette_of(1, 7, 13);
+    // Each swap's row 0 sends colour i to another colour (255 stays).
+    for (const char* plu : {"SATURATE.PLU", "GRAY.PLU", "P4.PLU"}) {
+        std::string& table = files[plu];
+        for (int i = 0; i < 255; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>((i + 40) % 255);
+    }
+    write_files(*this, files);
+    const ProcessResult built = paltrove({"tables", "--swaps"});
+    ASSERT_EQ(built.exit_status, 0) << built.err;
+    const ProcessResult clean = paltrove({"check"});
+    EXPECT_EQ(clean.exit_status, 0) << clean.out;
+    EXPECT_TRUE(clean.out.ends_with("TRANS.TLU: nothing found\n")) << clean.out;
+
+    write_file(at("BLOOD.PAL"), palette_of(29, 3, 251));
+    const ProcessResult replaced = paltrove({"check"});
+    EXPECT_EQ(replaced.exit_status, 1) << replaced.out;
+    for (const char* line :
+         {"NORMAL.PLU: the shade tables are not built for this palette: ", "; run paltrove tables\n",
+          "SATURATE.PLU: the shade tables are not built for this palette: ", "GRAY.PLU: the shade tables are not built",
+          "; run paltrove tables --swaps\n", "TRANS.TLU: the translucency table is not built for this palette: "})
+        EXPECT_NE(replaced.out.find(line), std::string::npos) << line << "\n" << replaced.out;
+    // One table file named by --from is measured against the game's palette here.
+    const ProcessResult one = paltrove({"check", "--from", "GRAY.PLU"});
+    EXPECT_EQ(one.exit_status, 1) << one.out;
+    EXPECT_TRUE(one.out.starts_with("GRAY.PLU: the shade tables are not built for this palette: ")) << one.out;
+    EXPECT_TRUE(one.out.ends_with("checked GRAY.PLU: 1 finding\n")) << one.out;
 }
 
 TEST_F(CliTest, CheckListsEveryFindingThenCountsThem) {

@@ -107,12 +107,12 @@ const FailureCase failure_cases[] = {
      "paltrove: DUKE3D.GRP: is the file the palette is read from; give the output another name\n"},
     {"extract over LOOKUP.DAT", {{"LOOKUP.DAT", lookup}, {"PALETTE.DAT", game_palette_bytes(4)}},
      {"extract", "game", "-o", "LOOKUP.DAT"},
-     "paltrove: LOOKUP.DAT: is one of the game's data files; write palettes into it with paltrove update\n"},
+     "paltrove: LOOKUP.DAT: is this game's palette file; write palettes into it with paltrove update\n"},
     {"convert over PALETTE.DAT, in another case and directory", {{"a.pal", good_pal}, {"mod/palette.dat", "tables"}},
      {"convert", "a.pal", "mod/palette.dat"},
-     "paltrove: mod/palette.dat: is one of the game's data files; write palettes into it with paltrove update\n"},
+     "paltrove: mod/palette.dat: is this game's palette file; write palettes into it with paltrove update\n"},
     {"extract into a new archive's name", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "Duke3D.grp", "-f", "raw"},
-     "paltrove: Duke3D.grp: is one of the game's data files; write palettes into it with paltrove update\n"},
+     "paltrove: Duke3D.grp: is the game's archive; Paltrove never writes archives\n"},
     {"convert onto its input", {{"a.pal", good_pal}}, {"convert", "a.pal", "a.pal", "-f", "gimp"},
      "paltrove: a.pal: is the file the palette is read from; give the output another name\n"},
     {"output in a directory that is not there", {{"LOOKUP.DAT", lookup}}, {"extract", "water", "-o", "nowhere/w.pal"},
@@ -227,14 +227,17 @@ INSTANTIATE_TEST_SUITE_P(EachKind, Failures, ::testing::ValuesIn(failure_cases),
 struct UsageCase {
     std::vector<std::string> arguments;
     std::string problem;  // the first line of standard error
-    std::string usage;    // the start of the second and last, the usage hint
+    std::string usage;    // the start of the last, the usage hint
+    std::string meant = {};  // the word of "did you mean WORD?" between them, if any
 };
 
 const UsageCase usage_cases[] = {
     {{"unpack"}, "paltrove: unknown command \"unpack\"", "usage: paltrove [COMMAND"},
     {{"--colour"}, "paltrove: unknown option \"--colour\"", "usage: paltrove [COMMAND"},
     {{"extract"}, "paltrove: extract needs NAME", "usage: paltrove extract NAME"},
-    {{"extract", "lava"}, "paltrove: unknown palette \"lava\" (names: water, night-vision, title, logo, ending, game, beast, sewer, invulnerable)",
+    {{"extract", "lava"},
+     "paltrove: lava: Duke Nukem 3D has no palette of that name (its palettes: water, night-vision, title, logo, "
+     "ending, game)",
      "usage: paltrove extract NAME"},
     {{"extract", "water", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: ", "usage: paltrove extract"},
     {{"extract", "water", "-o"}, "paltrove: -o needs OUT", "usage: paltrove extract"},
@@ -290,6 +293,44 @@ const UsageCase usage_cases[] = {
     {{"swap", "extract", "21", "-f", "bmp"}, "paltrove: unknown format \"bmp\" (formats: jasc, ", "usage: paltrove swap extract"},
     {{"extract", "water", "-f", "remap"}, "paltrove: unknown format \"remap\"", "usage: paltrove extract"},
     {{"swap", "list", "--to", "x"}, "paltrove: swap list has no option --to", "usage: paltrove swap list"},
+    {{"extract", "water", "-i", "gimp"}, "paltrove: extract has no option -i", "usage: paltrove extract"},
+    // A word that is one slip from one the program knows, of the same kind, is named.
+    {{"extarct", "water"}, "paltrove: unknown command \"extarct\"", "usage: paltrove [COMMAND", "extract"},
+    {{"tabels"}, "paltrove: unknown command \"tabels\"", "usage: paltrove [COMMAND", "tables"},
+    {{"swap", "lsit"}, "paltrove: unknown swap command \"lsit\"", "usage: paltrove swap COMMAND", "swap list"},
+    {{"help", "tile", "shw"}, "paltrove: unknown tile command \"shw\"", "usage: paltrove tile COMMAND", "tile show"},
+    {{"help", "extarct"}, "paltrove: unknown command \"extarct\"", "usage: paltrove [COMMAND", "extract"},
+    {{"help", "extract", "water"}, "paltrove: unexpected argument \"water\"", "usage: paltrove help [COMMAND]"},
+    {{"extract", "water", "--formt", "gimp"}, "paltrove: extract has no option --formt", "usage: paltrove extract",
+     "--format"},
+    {{"tables", "--shade", "8"}, "paltrove: tables has no option --shade", "usage: paltrove tables", "--shades"},
+    // A palette name the game in hand has no palette of: one message and exit status whatever
+    // the command and the game.
+    {{"extract", "watr"}, "paltrove: watr: Duke Nukem 3D has no palette of that name (its palettes: water, ",
+     "usage: paltrove extract", "water"},
+    {{"update", "night-vison", "in.pal"}, "paltrove: night-vison: Duke Nukem 3D has no palette of that name",
+     "usage: paltrove update", "night-vision"},
+    {{"show", "beast"}, "paltrove: beast: Duke Nukem 3D has no palette of that name", "usage: paltrove show"},
+    {{"diff", "water", "sewer"}, "paltrove: sewer: Duke Nukem 3D has no palette of that name", "usage: paltrove diff"},
+    {{"tile", "show", "3", "--palette", "beast"}, "paltrove: beast: Duke Nukem 3D has no palette of that name",
+     "usage: paltrove tile show"},
+    // A SOURCE that is no file and one slip from a palette name is that name mistyped.
+    {{"show", "watr"},
+     "paltrove: watr: Duke Nukem 3D has no palette of that name (its palettes: water, night-vision, title, logo, "
+     "ending, game), and no file has that name",
+     "usage: paltrove show", "water"},
+    {{"tile", "extract", "0", "--palette", "tital"}, "paltrove: tital: Duke Nukem 3D has no palette of that name",
+     "usage: paltrove tile extract", "title"},
+    {{"extract", "logo", "--game", "blood"},
+     "paltrove: logo: Blood has no palette of that name (its palettes: game, water, beast, sewer, invulnerable)",
+     "usage: paltrove extract"},
+    {{"extract", "water", "--game", "sw"}, "paltrove: water: Shadow Warrior has no palette of that name (its palettes: game)",
+     "usage: paltrove extract"},
+    {{"show", "water", "-i", "gimp"}, "paltrove: -i is for a palette file, not a palette NAME", "usage: paltrove show"},
+    {{"diff", "water", "title", "-f", "gimp"}, "paltrove: -i is for a palette file, not a palette NAME",
+     "usage: paltrove diff"},
+    {{"swap", "update", "21", "in", "-i", "bmp"}, "paltrove: unknown format \"bmp\" (formats: jasc, ",
+     "usage: paltrove swap update"},
 };
 
 void PrintTo(const UsageCase& usage, std::ostream* out) {
@@ -308,7 +349,13 @@ TEST_P(UsageErrors, GiveTheProblemAndTheUsageAndExitTwo) {
     EXPECT_EQ(result.out, "");
     const std::size_t line_end = result.err.find('\n');
     ASSERT_NE(line_end, std::string::npos) << result.err;
-    const std::string problem = result.err.substr(0, line_end), hint = result.err.substr(line_end + 1);
+    const std::string problem = result.err.substr(0, line_end);
+    std::string hint = result.err.substr(line_end + 1);
+    if (!usage.meant.empty()) {
+        const std::string meant_line = "did you mean " + usage.meant + "?\n";
+        EXPECT_TRUE(hint.starts_with(meant_line)) << result.err;
+        if (hint.starts_with(meant_line)) hint.erase(0, meant_line.size());
+    }
     EXPECT_TRUE(problem.starts_with(usage.problem)) << problem;
     EXPECT_GT(problem.size(), std::string("paltrove: ").size());
     EXPECT_TRUE(hint.starts_with(usage.usage)) << hint;

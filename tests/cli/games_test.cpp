@@ -3,13 +3,16 @@
 // games' data safe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 
 #include "cli_fixture.h"
 #include "game_data.h"
 #include "game/games.h"
 #include "game/plu_files.h"
+#include "support/art_writer.h"
 #include "support/grp_writer.h"
+#include "support/jasc_text.h"
 #include "support/rff_writer.h"
 #include "tables/tables.h"
 
@@ -85,8 +88,10 @@ TEST_F(Games, GameOptionAndTwoArchives) {
     EXPECT_TRUE(unknown.err.starts_with("paltrove: unknown game \"quake\" (games: duke3d, redneck, nam, ww2gi, sw, blood)\n"))
         << unknown.err;
     const ProcessResult no_such = paltrove({"extract", "beast", "--game", "sw"});
-    EXPECT_EQ(no_such.exit_status, 1);
-    EXPECT_EQ(no_such.err, "paltrove: beast: Shadow Warrior has no palette of that name (its palettes: game)\n");
+    EXPECT_EQ(no_such.exit_status, 2);
+    EXPECT_TRUE(no_such.err.starts_with("paltrove: beast: Shadow Warrior has no palette of that name (its palettes: game)\n"
+                                        "usage: paltrove extract"))
+        << no_such.err;
 }
 
 // Every palette of Blood, read from its RFF in each version and written back as loose files,
@@ -163,15 +168,15 @@ TEST_F(Games, BloodTablesAreBuiltForBloodsPalette) {
     std::copy(new_levels.begin(), new_levels.end(), colours.bytes);
     const tables::Tables rebuilt = tables::build_tables(colours, settings);
     EXPECT_TRUE(read_file(at("NORMAL.PLU")) == std::string(rebuilt.shades.begin(), rebuilt.shades.end()));
+
+    // --to naming the palette's loose file: its tables are the game's own, beside it.
+    write_file(at("other.raw"), blood_palette_bytes(4));
+    const ProcessResult to_loose = paltrove({"update", "game", "other.raw", "--to", "BLOOD.PAL"});
+    EXPECT_EQ(to_loose.exit_status, 0) << to_loose.err;
+    EXPECT_EQ(read_file(at("BLOOD.PAL")), blood_palette_bytes(4));
 }
 
-TEST_F(Games, NoPaletteFileOverAnyGamesDataAndBrokenArchivesRefused) {
-    write_file(at("BLOOD.RFF"), blood_rff(0x0301));
-    for (const char* output : {"BLOOD.PAL", "water.pal", "Normal.plu", "TRANS.TLU", "gray.plu", "sw.grp"}) {
-        const ProcessResult refused = paltrove({"extract", "game", "-o", output, "-f", "raw"});
-        EXPECT_EQ(refused.exit_status, 1) << output;
-        EXPECT_NE(refused.err.find("is one of the game's data files"), std::string::npos) << output << ": " << refused.err;
-    }
+TEST_F(Games, BrokenArchivesRefused) {
     const struct {
         const char* what;
         std::string bytes;
@@ -222,3 +227,96 @@ TEST_F(Games, BloodsSwapsAreItsPluFiles) {
             EXPECT_EQ(gray[shade * 256 + colour], normal[shade * 256 + table]) << shade << " " << colour;
         }
 }
+
+namespace {
+
+// ---- Output names ---------------------------------------------------------------------------
+
+// An output may not take the name of one of the data files of the game in hand, whose reason
+// names the kind of file it is; another game's file name is an ordinary one, unless a file of
+// that name is there whose content is a game's data.
+struct OutputNameCase {
+    const char* game;                    // "duke3d" or "blood": which directory
+    std::vector<std::string> arguments;
+    const char* existing;                // a file of the output's name already there: "palette", "text", or null
+    const char* refusal;                 // the reason after "paltrove: OUT: ", or null where it is written
+};
+
+const OutputNameCase output_name_cases[] = {
+    {"duke3d", {"extract", "water", "-o", "water.pal"}, nullptr, nullptr},
+    {"duke3d", {"convert", "in.gpl", "water.pal"}, nullptr, nullptr},
+    {"duke3d", {"extract", "water", "-o", "NORMAL.PLU", "-f", "raw"}, nullptr, nullptr},
+    {"duke3d", {"swap", "extract", "1", "-o", "trans.tlu", "-f", "raw"}, nullptr, nullptr},
+    {"duke3d", {"extract", "water", "-o", "water.pal"}, "text", nullptr},
+    {"duke3d", {"extract", "water", "-o", "Lookup.dat"}, nullptr,
+     "is this game's palette file; write palettes into it with paltrove update"},
+    {"duke3d", {"convert", "in.gpl", "PALETTE.DAT"}, nullptr,
+     "is this game's palette file; write palettes into it with paltrove update"},
+    {"duke3d", {"extract", "water", "-o", "duke3d.grp"}, nullptr, "is the game's archive; Paltrove never writes archives"},
+    {"duke3d", {"swap", "extract", "1", "-o", "TILES004.ART"}, nullptr, "is one of the game's tile files"},
+    {"duke3d", {"tile", "extract", "0", "-o", "PALETTE.DAT"}, nullptr,
+     "is this game's palette file; give the output another name"},
+    {"duke3d", {"extract", "water", "-o", "water.pal", "-f", "raw"}, "palette",
+     "is a game's data file, a palette file of 768 bytes; give the output another name"},
+    {"duke3d", {"convert", "in.gpl", "sewer.pal", "-f", "raw"}, "palette",
+     "is a game's data file, a palette file of 768 bytes; give the output another name"},
+    {"blood", {"extract", "game", "-o", "LOOKUP.DAT", "-f", "raw"}, nullptr, nullptr},
+    {"blood", {"extract", "game", "-o", "duke3d.grp"}, nullptr, nullptr},
+    {"blood", {"extract", "game", "-o", "palette.dat"}, "text", nullptr},
+    {"blood", {"extract", "game", "-o", "water.pal"}, nullptr,
+     "is this game's palette file; write palettes into it with paltrove update"},
+    {"blood", {"convert", "in.gpl", "Beast.pal"}, nullptr,
+     "is this game's palette file; write palettes into it with paltrove update"},
+    {"blood", {"swap", "extract", "3", "-o", "Normal.plu"}, nullptr,
+     "is one of the game's table files; paltrove tables rebuilds it"},
+    {"blood", {"extract", "game", "-o", "TRANS.TLU", "-f", "raw"}, nullptr,
+     "is one of the game's table files; paltrove tables rebuilds it"},
+    {"blood", {"extract", "game", "-o", "blood.rff"}, nullptr, "is the game's archive; Paltrove never writes archives"},
+    {"blood", {"extract", "game", "-o", "tiles000.art"}, nullptr, "is one of the game's tile files"},
+    {"blood", {"extract", "game", "-o", "palette.dat", "-f", "raw"}, "palette",
+     "is a game's data file, a palette file of 768 bytes; give the output another name"},
+};
+
+void PrintTo(const OutputNameCase& c, std::ostream* out) {
+    *out << c.game << ": ";
+    for (const std::string& word : c.arguments) *out << word << ' ';
+}
+
+class OutputNames : public CliTest, public ::testing::WithParamInterface<OutputNameCase> {};
+
+TEST_P(OutputNames, AreRefusedForTheGameInHandOnly) {
+    const OutputNameCase& c = GetParam();
+    if (std::string(c.game) == "blood") {
+        write_file(at("BLOOD.RFF"), blood_rff(0x0301));
+        write_file(at("TILES000.ART"), art_writer::make_art(0, {{2, 2}}));
+    } else {
+        write_file(at("LOOKUP.DAT"), lookup_with_records({{1, swap_table(3, 9, 40)}}));
+        write_file(at("PALETTE.DAT"), clean_palette_dat(distinct_palette(2)));
+        write_file(at("TILES000.ART"), art_writer::make_art(0, {{2, 2}}));
+    }
+    write_file(at("in.gpl"), jasc_text_of(distinct_palette(4)));
+    // The output is the word after -o, else convert's OUT.
+    const auto o = std::find(c.arguments.begin(), c.arguments.end(), "-o");
+    const std::string output = o != c.arguments.end() ? *(o + 1) : c.arguments[2];
+    if (c.existing != nullptr)
+        write_file(at(output), std::string(c.existing) == "palette" ? std::string(768, '\x11') : "JASC-PAL\r\n");
+    const auto before = snapshot(directory.path);
+    const ProcessResult result = paltrove(c.arguments);
+    if (c.refusal == nullptr) {
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_TRUE(snapshot(directory.path) != before) << "nothing written";
+        return;
+    }
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "paltrove: " + output + ": " + c.refusal + "\n");
+    EXPECT_TRUE(snapshot(directory.path) == before) << "a file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(InADukeAndABloodDirectory, OutputNames, ::testing::ValuesIn(output_name_cases),
+                         [](const auto& info) {
+                             std::string words = std::string(info.param.game) + " ";
+                             for (const std::string& word : info.param.arguments) words += word + " ";
+                             return test_name(words) + std::to_string(info.index);
+                         });
+
+}  // namespace

@@ -59,7 +59,9 @@ Pumped pump(PtyTerminal& terminal, int wait_ms) {
 
 PtyTerminal::~PtyTerminal() {
     if (pid > 0 && exit_status < 0) {
-        kill(pid, SIGKILL);
+        // The whole process group: the program's child too when it runs under a prefix that
+        // forks (strace). forkpty made the child a session leader, so its id names the group.
+        kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
     if (master >= 0) close(master);
@@ -155,6 +157,11 @@ void settle(PtyTerminal& terminal, std::chrono::milliseconds quiet, std::chrono:
     }
 }
 
+void take_in_pending(PtyTerminal& terminal) {
+    while (pump(terminal, 0) == Pumped::data) {
+    }
+}
+
 bool wait_for_exit(PtyTerminal& terminal, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (terminal.exit_status < 0) {
@@ -217,6 +224,18 @@ bool screen_shows(PtyTerminal& terminal, const std::string& text) {
     for (int row = 1; row <= rows; ++row)
         if (row_text(terminal, row).find(text) != std::string::npos) return true;
     return false;
+}
+
+std::string screen_text(PtyTerminal& terminal) {
+    int columns = 0, rows = 0;
+    vterm_get_size(terminal.vt, &rows, &columns);
+    std::string text;
+    for (int row = 1; row <= rows; ++row) {
+        std::string line = row_text(terminal, row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
 }
 
 int cursor_column(PtyTerminal& terminal) {

@@ -78,6 +78,9 @@ bool wait_until(PtyTerminal& terminal, const std::function<bool()>& done,
 void settle(PtyTerminal& terminal, std::chrono::milliseconds quiet = std::chrono::milliseconds(100),
             std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Reads what the program has written so far, without waiting for more.
+void take_in_pending(PtyTerminal& terminal);
+
 // Waits for the program to end, reading its last output. Returns whether it ended in time.
 bool wait_for_exit(PtyTerminal& terminal, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
@@ -88,5 +91,6 @@ ScreenCell cell_at(PtyTerminal& terminal, int column, int row);  // 1-based
 CellColours cell_colours_at(PtyTerminal& terminal, int column, int row);  // 1-based
 std::string row_text(PtyTerminal& terminal, int row);            // UTF-8, trailing blanks kept
 bool screen_shows(PtyTerminal& terminal, const std::string& text);
+std::string screen_text(PtyTerminal& terminal);                  // every row, trailing blanks dropped, "\n" after each
 int cursor_column(PtyTerminal& terminal);
 int cursor_row(PtyTerminal& terminal);

@@ -119,6 +119,6 @@ TEST_F(Change, AFullDiskIsAFailureOfTheReplacement) {
     const common::Status failure =
         game::apply_writes({game::whole_file_write("/dev/full", bytes_of("x"), false)}, os::Durability::unsynced, &stage);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(stage, game::WriteStage::replacing);
+    EXPECT_EQ(stage, game::WriteStage::writing);
     EXPECT_TRUE(game::apply_writes({game::in_place_write("/dev/full", 6426, bytes_of(pattern(768, 1)))}));
 }

@@ -208,6 +208,14 @@ TEST_F(Extraction, OutputNameThatLeadsToTheGameFile) {
     EXPECT_EQ(read_file("PALETTE.DAT"), game);
     EXPECT_FALSE(std::filesystem::exists("mod/LOOKUP.DAT"));
     EXPECT_FALSE(std::filesystem::exists("DUKE3D.GRP"));
+    // Another game's file names are ordinary names here: WATER.PAL is Blood's, and no Blood file
+    // is in this directory.
+    headless::reset();
+    type_name("WATER.PAL");
+    headless::push_keys({' '});
+    EXPECT_EQ(extract_lookup_palette(0), 0);
+    EXPECT_TRUE(last_message_is(false, dumped));
+    EXPECT_TRUE(read_file("WATER.PAL").starts_with("JASC-PAL")) << read_file("WATER.PAL");
 }
 
 TEST_F(Extraction, FullDiskIsAWriteError) {
