@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "os/file_position.h"
 #include "common/byte_count.h"
 #include "common/little_endian.h"
@@ -144,22 +148,39 @@ Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<cons
     Tile tile{width, height, {}};
     if (columns.size() < std::size_t{width} * height || width == 0 || height == 0) return tile;
     tile.pixels.resize(std::size_t{width} * height);
-    // In squares of 16 x 16 pixels, so that both the columns read and the rows written stay in a
-    // few cache lines at a time: turning a large tile one whole column at a time touched a line
-    // of every row for every pixel.
-    constexpr std::size_t square = 16;
     const std::uint8_t* from = columns.data();
     std::uint8_t* to = tile.pixels.data();
-    for (std::size_t x0 = 0; x0 < width; x0 += square) {
-        const std::size_t x1 = std::min<std::size_t>(width, x0 + square);
-        for (std::size_t y0 = 0; y0 < height; y0 += square) {
-            const std::size_t y1 = std::min<std::size_t>(height, y0 + square);
-            for (std::size_t x = x0; x < x1; ++x) {
-                const std::uint8_t* column = from + x * height;
-                for (std::size_t y = y0; y < y1; ++y) to[y * width + x] = column[y];
+    const std::size_t w = width, h = height;
+    std::size_t whole_width = 0, whole_height = 0;  // what the squares of 8 x 8 pixels cover
+#if defined(__SSE2__)
+    // Squares of 8 x 8 pixels turned in registers: eight columns of eight bytes interleaved into
+    // eight rows, a twentieth of the work of moving the pixels one by one.
+    whole_width = w / 8 * 8;
+    whole_height = h / 8 * 8;
+    for (std::size_t x = 0; x < whole_width; x += 8) {
+        for (std::size_t y = 0; y < whole_height; y += 8) {
+            const std::uint8_t* column = from + x * h + y;
+            __m128i c[8];
+            for (std::size_t i = 0; i < 8; ++i) c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + i * h));
+            const __m128i t0 = _mm_unpacklo_epi8(c[0], c[1]), t1 = _mm_unpacklo_epi8(c[2], c[3]);
+            const __m128i t2 = _mm_unpacklo_epi8(c[4], c[5]), t3 = _mm_unpacklo_epi8(c[6], c[7]);
+            const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+            const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+            const __m128i rows[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                                     _mm_unpackhi_epi32(u1, u3)};
+            std::uint8_t* row = to + y * w + x;
+            for (std::size_t i = 0; i < 4; ++i) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * i * w), rows[i]);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + (2 * i + 1) * w), _mm_srli_si128(rows[i], 8));
             }
         }
     }
+#endif
+    // What the squares leave: the columns past the last whole square, then the rows below it.
+    for (std::size_t x = whole_width; x < w; ++x)
+        for (std::size_t y = 0; y < h; ++y) to[y * w + x] = from[x * h + y];
+    for (std::size_t x = 0; x < whole_width; ++x)
+        for (std::size_t y = whole_height; y < h; ++y) to[y * w + x] = from[x * h + y];
     return tile;
 }
 
