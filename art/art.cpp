@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -212,8 +213,10 @@ common::Result<ArtFile> read_art_tables_at(std::FILE* file, std::uint64_t base, 
     // The header and the tables of as many tiles as the file before held, at most the file and
     // never more than a file of 2^16 tiles' tables for a guess.
     const std::uint64_t guess = header_bytes + table_bytes_per_tile * std::min<std::uint64_t>(likely_tiles, 65536);
-    std::vector<std::uint8_t> bytes;
-    bytes.resize(static_cast<std::size_t>(std::min(size, std::max<std::uint64_t>(guess, header_bytes))));
+    // Room that the reading fills: nothing is cleared first.
+    std::size_t length = static_cast<std::size_t>(std::min(size, std::max<std::uint64_t>(guess, header_bytes)));
+    std::unique_ptr<std::uint8_t[]> room = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    std::span<std::uint8_t> bytes(room.get(), length);
     const std::optional<std::size_t> got = os::read_at(file, base, bytes);
     if (!got) return common::failed(common::system_reason(errno));
     if (*got < bytes.size()) {
@@ -225,9 +228,12 @@ common::Result<ArtFile> read_art_tables_at(std::FILE* file, std::uint64_t base, 
     if (header.tables_end > bytes.size()) {
         // More tiles than guessed: the rest of the tables, which were found to end inside the file.
         const std::size_t had = bytes.size();
-        bytes.resize(static_cast<std::size_t>(header.tables_end));
-        const std::optional<std::size_t> rest =
-            os::read_at(file, base + had, std::span(bytes).subspan(had));
+        length = static_cast<std::size_t>(header.tables_end);
+        std::unique_ptr<std::uint8_t[]> more = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        std::memcpy(more.get(), room.get(), had);
+        room = std::move(more);
+        bytes = std::span<std::uint8_t>(room.get(), length);
+        const std::optional<std::size_t> rest = os::read_at(file, base + had, bytes.subspan(had));
         if (!rest) return common::failed(common::system_reason(errno));
         if (*rest < bytes.size() - had) return common::failed("ended while its tables were read");
     }
