@@ -5,8 +5,11 @@
 // The screen and the keys are the controlling terminal (/dev/tty), so standard output carries
 // only what the program prints there: the bell characters and the closing text.
 //
-// The terminal's capabilities come from the terminfo database through ncurses' terminfo library
-// (setupterm, its capability strings, tparm, tputs: terminal_capabilities.h and the writer). The curses window layer is not used: it kept a screen of its
+// The terminal's capabilities come from the terminfo database: TERM's entry read by the program
+// itself from the directories ncurses searches where nothing would make ncurses read it
+// otherwise, else through ncurses' terminfo library (setupterm); tparm for the parameterised
+// strings the writer does not format itself, tputs for padding (terminal_capabilities.h and the
+// writer). The curses window layer is not used: it kept a screen of its
 // own beside the program's grid and compared the two again in its refresh, so that a start-up
 // spent most of its time there. What goes to the terminal:
 //   - on start, with the first frame: enacs, smcup, csr, sgr0, rmir, smam, rmkx, smm, op, and
