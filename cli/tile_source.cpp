@@ -190,9 +190,9 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
     if (holder == nullptr)
         return common::failed("tile " + std::to_string(number),
                               "is in no tile file (they hold tiles " + held_numbers(files) + ")");
-    common::Result<art::TileColumns> tile = read_tile_of(*holder, number);
+    const common::Result<art::TileColumns> tile = read_tile_of(*holder, number);
     if (!tile) return tile.failure();
-    return HeldTile{holder, std::move(*tile)};
+    return HeldTile{holder, art::tile_from_columns(tile->width, tile->height, tile->columns)};
 }
 
 common::Result<FoundTile> find_tile(TileFinders& finders, std::uint32_t number) {

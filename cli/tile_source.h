@@ -52,10 +52,7 @@ common::Result<std::vector<TileFile>> find_tile_files(TileFinders& finders);
 
 struct HeldTile {
     const TileFile* file;  // the file it is read from: of two that hold its number, the later
-    art::TileColumns columns;  // as the file stores them: drawing reads them so
-
-    // Its pixels in rows, as an image file wants them.
-    art::Tile rows() const { return art::tile_from_columns(columns.width, columns.height, columns.columns); }
+    art::Tile tile;
 };
 
 // Tile `number`, its pixels read. Refused in one line when no file holds it ("is in no tile file
@@ -67,8 +64,9 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
 // go at once (twenty files of 256 tiles held 80 KB of tables that a drawing never looks at).
 struct FoundTile {
     TileFile file;             // the file it is read from: of two that hold its number, the later
-    art::TileColumns columns;  // as the file stores them
+    art::TileColumns columns;  // as the file stores them: drawing reads them so
 
+    // Its pixels in rows, as an image file wants them.
     art::Tile rows() const { return art::tile_from_columns(columns.width, columns.height, columns.columns); }
 };
 common::Result<FoundTile> find_tile(TileFinders& finders, std::uint32_t number);

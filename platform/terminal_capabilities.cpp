@@ -304,9 +304,12 @@ bool load_own_entry(const char* type, int fd, TerminalCapabilities& caps) {
     if (const char* cc = std::getenv("CC"); cc != nullptr && std::strlen(cc) == 1) return false;
     if (getauxval(AT_SECURE) != 0) return false;
 
+    // ncurses looks in $HOME/.terminfo first, whatever HOME is; an empty one is left to it.
     std::string directories;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+    if (const char* home = std::getenv("HOME"); home != nullptr) {
+        if (home[0] == '\0') return false;
         directories = std::string(home) + "/.terminfo:";
+    }
     directories += database_directories;
     const std::string leaf = std::string(1, name[0]) + "/" + name;
     bool found = false;
