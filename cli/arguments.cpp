@@ -124,6 +124,14 @@ struct Parser {
             case OperandKind::pal:
                 if (std::string problem = read_pal_number(word, invocation.pal); !problem.empty()) return problem;
                 break;
+            case OperandKind::tiles: {
+                std::uint32_t first = 0;
+                std::uint32_t last = 0;
+                if (std::string problem = read_tile_range(word, first, last); !problem.empty()) return problem;
+                invocation.tile = first;
+                if (word.find('-') != std::string_view::npos) invocation.last_tile = last;
+                break;
+            }
             case OperandKind::tile: {
                 std::uint32_t number = 0;
                 const char* end = word.data() + word.size();

@@ -47,6 +47,15 @@ const OptionInfo options[] = {
      set_flag<&Invocation::rebuild_swaps>},
     {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr,
      set_flag<&Invocation::dry_run>},
+    {option_dither, "dither", 0, nullptr, "dither the colours (Floyd-Steinberg, in OKLab)", nullptr,
+     set_flag<&Invocation::dither>},
+    {option_import_fullbright, "fullbright", 0, nullptr, "let the game's fullbright colours be matched too", nullptr,
+     set_flag<&Invocation::import_fullbright>},
+    {option_remap_art, "remap-art", 0, nullptr, "remap every tile file to keep the colours it shows", nullptr,
+     set_flag<&Invocation::remap_art>},
+    {option_tiles, "tiles", 0, "A-B", "only the tiles A to B", nullptr, read_tiles},
+    {option_old_palette, "palette", 0, "OLD", "the palette file the art was painted for", nullptr, read_old_palette},
+    {option_remap_file, "map", 0, "FILE", "a remap of 256 bytes (a swap table's form)", nullptr, read_remap_file},
     {option_help, "help", 'h', nullptr, "show this help", nullptr, nullptr},
     {option_version, "version", 'V', nullptr, "show the version", nullptr, nullptr},
 };
@@ -97,6 +106,20 @@ std::string shade_for_colours(const Invocation& invocation) {
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
 constexpr OperandInfo pal{"P", OperandKind::pal, false};
 constexpr OperandInfo tile_number{"N", OperandKind::tile, false};
+constexpr OperandInfo tile_numbers{"N", OperandKind::tiles, false};
+
+// --remap-art follows the game palette's colours; tile remap takes one map.
+std::string remap_art_for_game(const Invocation& invocation) {
+    if (invocation.remap_art && !common::same_ignoring_case(invocation.palette, "game"))
+        return "--remap-art is for the game palette, which the art is drawn in";
+    return game_palette_options(invocation);
+}
+
+std::string one_remap(const Invocation& invocation) {
+    if (invocation.old_palette.empty() == invocation.remap_file.empty())
+        return "tile remap needs --palette OLD or --map FILE, one of them";
+    return {};
+}
 constexpr std::uint64_t tile_colour_options = option_palette | option_input_format | option_swap | option_shade;
 constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
@@ -111,8 +134,9 @@ const CommandInfo commands[] = {
      run_extract},
     {CommandId::update, "update", {name, in},
      option_input_format | option_input_format_f | option_to | option_palette_only | option_new | option_swaps |
-         option_shades | option_translucency | option_fullbright | option_match | option_game | option_dry_run,
-     section_palettes | section_formats, game_palette_options,
+         option_shades | option_translucency | option_fullbright | option_match | option_game | option_dry_run |
+         option_remap_art,
+     section_palettes | section_formats, remap_art_for_game,
      "write a palette file into the game's palette",
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
      "over the palette NAME in the game file, changing nothing else there. IN's\n"
@@ -121,7 +145,10 @@ const CommandInfo commands[] = {
      "the tables of PALETTE.DAT are rebuilt for the new colours, keeping its number\n"
      "of shades and its fullbright colours; --palette-only writes the palette alone.\n"
      "--dry-run prints the colours that would change, as diff does, and what would\n"
-     "be written, and writes nothing.",
+     "be written, and writes nothing. For game, --remap-art rewrites every tile file\n"
+     "in the same step so that each pixel keeps the colour it showed (the new\n"
+     "palette's nearest, fullbright colours onto fullbright ones); its dry run says\n"
+     "how many files and pixels would change and what the remap costs in OKLab.",
      run_update},
     {CommandId::convert, "convert", {in, out}, option_format | option_input_format, section_formats, nullptr,
      "turn a palette file into another format",
@@ -240,14 +267,15 @@ const CommandInfo commands[] = {
      "table of pal P and then shade table S, as the game draws them. It needs a\n"
      "terminal that shows colours: tile extract writes the tile to a PNG file.",
      run_tile_show},
-    {CommandId::tile_extract, "tile extract", {tile_number}, option_output | tile_colour_options | option_from | option_game,
+    {CommandId::tile_extract, "tile extract", {tile_numbers}, option_output | tile_colour_options | option_from | option_game,
      section_palettes, nullptr,
      "write a tile of the game's art to an indexed PNG file",
      "Writes tile N as an indexed PNG image of its own size to OUT, by default\n"
      "TILEnnnn.PNG (TILE0042.PNG; - for standard output). Its pixels keep their\n"
      "colour indexes; its palette is the colours as drawn: those of --palette through\n"
      "the swap table of pal P and then shade table S, as tile show draws them.\n"
-     "Colour 255 is transparent.",
+     "Colour 255 is transparent. N may be a range A-B: each tile of it that is not\n"
+     "empty is written as TILEnnnn.PNG into OUT, a directory (default: here).",
      run_tile_extract},
     {CommandId::tile_list, "tile list", {}, option_from | option_game, 0, nullptr,
      "list the game's tile files",
@@ -256,6 +284,31 @@ const CommandInfo commands[] = {
      "archive), the tile numbers it holds and how many of those are not empty. Of\n"
      "two files that hold a number, the later one's tile is the game's.",
      run_tile_list},
+    {CommandId::tile_import, "tile import", {tile_numbers, {"IMAGE", OperandKind::input, false}},
+     option_dither | option_import_fullbright | option_game | option_dry_run, 0, nullptr,
+     "make a PNG image a tile of the game's art",
+     "Makes the PNG image IMAGE (indexed, grey or RGB, with or without alpha) tile\n"
+     "N, of the image's size (up to 32767 each way). A pixel of alpha below 128 is\n"
+     "transparent (colour 255); every other pixel becomes the game palette's nearest\n"
+     "colour in OKLab, never a fullbright one unless --fullbright is given, with\n"
+     "--dither by error diffusion. An image whose palette is the game palette as\n"
+     "tile extract writes it keeps its indexes. The tile file is rewritten whole as\n"
+     "a loose file, every other tile as it was; a number no file holds goes into a\n"
+     "new TILESnnn.ART. With a range A-B, IMAGE is a directory: each TILEnnnn.PNG\n"
+     "there of the range is imported, as one change. --dry-run draws the tile and\n"
+     "says what would be written.",
+     run_tile_import},
+    {CommandId::tile_remap, "tile remap", {}, option_old_palette | option_input_format | option_remap_file | option_tiles |
+         option_game | option_dry_run, section_formats, one_remap,
+     "remap the colours of the game's art",
+     "Rewrites the tile files so that every pixel keeps its colour: with --palette\n"
+     "OLD, the palette file the art was painted for, pixel value i becomes the game\n"
+     "palette's colour nearest to OLD's colour i (fullbright colours onto fullbright\n"
+     "ones, 255 kept; OLD's format is -i, else the one its content tells); with\n"
+     "--map FILE, a remap of 256 bytes, value i becomes byte i. --tiles A-B remaps\n"
+     "those tiles only. A file that would not change is not written. --dry-run\n"
+     "says how many files and pixels would change.",
+     run_tile_remap},
 };
 
 }  // namespace

@@ -57,6 +57,8 @@ enum class CommandId : std::uint8_t {
     tile_show,
     tile_extract,
     tile_list,
+    tile_import,
+    tile_remap,
     diff,
     check,
 };
@@ -88,6 +90,12 @@ enum Option : std::uint64_t {
     option_swap = std::uint64_t{1} << 21,
     option_tile = std::uint64_t{1} << 22,     // swap show --tile N
     option_dry_run = std::uint64_t{1} << 23,  // every command that writes a game file takes it
+    option_dither = std::uint64_t{1} << 30,             // tile import --dither
+    option_import_fullbright = std::uint64_t{1} << 31,  // tile import --fullbright (tables' takes a LIST)
+    option_remap_art = std::uint64_t{1} << 32,          // update game --remap-art
+    option_tiles = std::uint64_t{1} << 33,              // tile remap --tiles A-B
+    option_old_palette = std::uint64_t{1} << 34,        // tile remap --palette OLD
+    option_remap_file = std::uint64_t{1} << 35,         // tile remap --map FILE (swap make's takes a step)
     // -f where it has always named the format of the file read (update, show, diff): -i's
     // older spelling, still taken.
     option_input_format_f = std::uint64_t{1} << 44,
@@ -122,6 +130,7 @@ enum class OperandKind : std::uint8_t {
     output,   // a file written: Invocation::output
     pal,      // a pal number, 1 to 255: Invocation::pal
     tile,     // a tile number: Invocation::tile
+    tiles,    // a tile number N, or a range A-B: Invocation::tile, and Invocation::last_tile for B
 };
 
 struct OperandInfo {
@@ -182,6 +191,9 @@ Status run_swap_remove(const Invocation& invocation, const Console& console);
 Status run_tile_show(const Invocation& invocation, const Console& console);
 Status run_tile_extract(const Invocation& invocation, const Console& console);
 Status run_tile_list(const Invocation& invocation, const Console& console);
+Status run_tile_import(const Invocation& invocation, const Console& console);
+Status run_tile_remap(const Invocation& invocation, const Console& console);
+Status run_tile_extract_range(const Invocation& invocation, const Console& console);
 Verdict run_diff(const Invocation& invocation, const Console& console);
 Verdict run_check(const Invocation& invocation, const Console& console);
 

@@ -49,6 +49,15 @@ struct Invocation {
     std::vector<tables::SwapStep> swap_steps;  // --map and --hue with its --on, in the order given
     std::optional<std::uint32_t> tile;     // N of the tile commands
     std::optional<int> swap;               // --swap P
+    // The art: tile import, tile remap, tile extract A-B, update game --remap-art.
+    std::optional<std::uint32_t> last_tile;  // B of a range A-B (tile is A)
+    bool dither = false;                   // tile import --dither
+    bool import_fullbright = false;        // tile import --fullbright: the fullbright colours are targets too
+    bool remap_art = false;                // update game --remap-art
+    std::optional<std::uint32_t> tiles_first;  // tile remap --tiles A-B
+    std::optional<std::uint32_t> tiles_last;
+    std::string old_palette;               // tile remap --palette OLD: a palette file
+    std::string remap_file;                // tile remap --map FILE: a remap of 256 bytes
 };
 
 // The table options that were given.

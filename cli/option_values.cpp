@@ -77,6 +77,31 @@ std::string read_pal_number(std::string_view word, int& number) {
     return {};
 }
 
+namespace {
+
+std::optional<std::uint32_t> tile_number(std::string_view text) {
+    std::uint32_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
+std::string read_tile_range(std::string_view word, std::uint32_t& first, std::uint32_t& last) {
+    const std::size_t dash = word.find('-');
+    const std::optional<std::uint32_t> a = tile_number(word.substr(0, dash));
+    const std::optional<std::uint32_t> b = dash == std::string_view::npos ? a : tile_number(word.substr(dash + 1));
+    if (dash == std::string_view::npos && !a)
+        return "the tile number " + quoted(word) + " is not a whole number from 0 to 4294967295";
+    if (!a || !b) return "the tile range " + quoted(word) + " is not two whole numbers A-B from 0 to 4294967295";
+    if (*a > *b) return "the tile range " + quoted(word) + " runs backwards";
+    first = *a;
+    last = *b;
+    return {};
+}
+
 std::string read_output(OptionState& state, std::string_view written, std::string_view value) {
     if (value.empty()) return std::string(written) + " needs a file name, or - for standard output";
     state.invocation.output = std::string(value);
@@ -198,6 +223,28 @@ std::string read_on(OptionState& state, std::string_view, std::string_view value
     state.invocation.swap_steps.push_back(
         tables::SwapStep{tables::SwapStep::Kind::hue, {}, tables::HueTurn{*state.pending_hue, *range}});
     state.pending_hue.reset();
+    return {};
+}
+
+std::string read_tiles(OptionState& state, std::string_view written, std::string_view value) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    if (std::string problem = read_tile_range(value, first, last); !problem.empty())
+        return std::string(written) + ": " + problem;
+    state.invocation.tiles_first = first;
+    state.invocation.tiles_last = last;
+    return {};
+}
+
+std::string read_old_palette(OptionState& state, std::string_view written, std::string_view value) {
+    if (value.empty()) return std::string(written) + " needs a palette file";
+    state.invocation.old_palette = std::string(value);
+    return {};
+}
+
+std::string read_remap_file(OptionState& state, std::string_view written, std::string_view value) {
+    if (value.empty()) return std::string(written) + " needs a remap file";
+    state.invocation.remap_file = std::string(value);
     return {};
 }
 

@@ -3,6 +3,7 @@
 // finds the row and hands the value to its reader; the reader checks the value and stores it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,16 @@ std::string read_map(OptionState& state, std::string_view written, std::string_v
 std::string read_hue(OptionState& state, std::string_view written, std::string_view value);
 std::string read_on(OptionState& state, std::string_view written, std::string_view value);
 
+std::string read_tiles(OptionState& state, std::string_view written, std::string_view value);
+std::string read_old_palette(OptionState& state, std::string_view written, std::string_view value);
+std::string read_remap_file(OptionState& state, std::string_view written, std::string_view value);
+
 // The words' small readers, which the operands share with the options.
 std::optional<int> whole_number(std::string_view text);
 // A pal number, 1 to 255; the problem in plain words, or an empty string.
 std::string read_pal_number(std::string_view word, int& number);
+// A tile number N (the range N-N) or a range A-B, A at most B; the problem in plain words, or an
+// empty string.
+std::string read_tile_range(std::string_view word, std::uint32_t& first, std::uint32_t& last);
 
 }  // namespace cli

@@ -67,6 +67,7 @@ Status run_tile_show(const Invocation& invocation, const Console& console) {
 }
 
 Status run_tile_extract(const Invocation& invocation, const Console& console) {
+    if (invocation.last_tile) return run_tile_extract_range(invocation, console);
     const std::uint32_t tile = *invocation.tile;
     const std::string output = invocation.output.empty() ? default_tile_output(tile) : invocation.output;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);

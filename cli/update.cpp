@@ -37,6 +37,7 @@ std::string describe_update(const ops::PaletteUpdatePlan& plan, const game::Game
         description = plan.change.writes.back().target + " is not there yet: it would be made with this palette\n";
     if (plan.old_tables) description += describe_table_changes(*plan.old_tables, plan.rebuilt_file);
     if (plan.plus_not_rebuilt > 0) description += not_rebuilt(plan.plus_not_rebuilt, "would not be") + "\n";
+    if (plan.art_remap) description += "--remap-art: " + ops::describe_art_remap(*plan.art_remap, true) + "\n";
     return description;
 }
 
@@ -53,6 +54,7 @@ Status run_update(const Invocation& invocation, const Console& console) {
     update.palette_only = invocation.palette_only;
     update.make_new = invocation.make_new;
     update.rebuild_swaps = invocation.rebuild_swaps;
+    update.remap_art = invocation.remap_art;
     update.table_options = table_options(invocation);
     if (Status failure = ops::check_palette_update(update)) return failure;
     const common::Result<game::GamePalette> colours =

@@ -10,6 +10,7 @@
 
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/png_image.h"
 #include "formats/png_indexed.h"
 #include "formats/png_swatches.h"
 
@@ -267,6 +268,87 @@ Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pi
     return Decoded::palette;
 }
 
+// What the decoding of an image of any kind finds besides its pixels.
+struct AnyImageFacts {
+    png_uint_32 width;
+    png_uint_32 height;
+    bool indexed;
+    png_color colours[256];
+    int count;
+    png_byte alpha[256];
+    int alpha_count;
+};
+
+// Reads an image of any kind whole into `pixels`: an indexed one a byte a pixel, any other as
+// 8-bit RGBA. The same limits as decode_image's, with tiles' largest side.
+Decoded decode_any_image(PngIo& io, AnyImageFacts& facts, std::vector<std::uint8_t>& pixels) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning);
+    if (png == nullptr) return Decoded::corrupt;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Decoded::corrupt;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::corrupt;
+    }
+    png_set_read_fn(png, &io, on_read);
+    png_set_user_limits(png, largest_image_side, largest_image_side);
+    png_set_chunk_malloc_max(png, 8 << 20);
+    png_set_chunk_cache_max(png, 128);
+    png_read_info(png, info);
+    facts.width = png_get_image_width(png, info);
+    facts.height = png_get_image_height(png, info);
+    const int colour_type = png_get_color_type(png, info);
+    facts.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+    facts.count = 0;
+    facts.alpha_count = 0;
+    if (facts.indexed) {
+        facts.count = copy_palette(png, info, facts.colours);
+        png_bytep alpha = nullptr;
+        if (png_get_valid(png, info, PNG_INFO_tRNS) == 0 ||
+            png_get_tRNS(png, info, &alpha, &facts.alpha_count, nullptr) == 0 || facts.alpha_count < 0)
+            facts.alpha_count = 0;
+        if (facts.alpha_count > 256) facts.alpha_count = 256;
+        if (facts.alpha_count > 0) std::memcpy(facts.alpha, alpha, static_cast<std::size_t>(facts.alpha_count));
+    }
+    if (std::uint64_t{facts.height} * (png_get_rowbytes(png, info) + 1) > largest_unpacking * io.input_size) {
+        std::strncpy(io.message, "its image data is too short for its size", sizeof io.message - 1);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::corrupt;
+    }
+
+    std::size_t pixel_bytes = 1;
+    if (facts.indexed) {
+        png_set_packing(png);
+    } else {
+        // Everything to 8-bit RGBA: fewer bits of grey and a tRNS colour expanded, 16 bits scaled
+        // down, grey made RGB, and an opaque alpha added where the image has none.
+        png_set_expand(png);
+        png_set_scale_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+        pixel_bytes = 4;
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t row_bytes = std::size_t{facts.width} * pixel_bytes;
+    if (png_get_rowbytes(png, info) != row_bytes) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::too_large;
+    }
+    if (!make_room(pixels, row_bytes * facts.height)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decoded::no_memory;
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < facts.height; ++y) png_read_row(png, pixels.data() + row_bytes * y, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Decoded::palette;
+}
+
 // The message of a refusal, as read_png words it.
 std::string refusal(Decoded decoded, const PngIo& io) {
     switch (decoded) {
@@ -349,6 +431,41 @@ common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes)
         image.palette.insert(image.palette.end(), {facts.colours[i].red, facts.colours[i].green, facts.colours[i].blue});
         image.alpha.push_back(i < facts.alpha_count ? facts.alpha[i] : 255);
     }
+    return image;
+}
+
+}  // namespace formats
+
+namespace formats {
+
+common::Result<PngImage> read_png_image(std::span<const std::uint8_t> bytes) {
+    using namespace png_swatches;
+    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
+    if (const std::size_t colours = png_image::indexed_palette_colours(bytes); colours > 256)
+        return common::failed(png_image::too_many_colours_message(colours));
+    codecs::PngIo io{bytes.data(), bytes.size(), 0, nullptr, {}, false};
+    codecs::AnyImageFacts facts{};
+    PngImage image;
+    std::vector<std::uint8_t> pixels;
+    const Decoded decoded = codecs::decode_any_image(io, facts, pixels);
+    if (decoded != Decoded::palette) {
+        if (io.too_large || decoded == Decoded::too_large) return common::failed(png_image::too_large_message);
+        return common::failed(codecs::refusal(decoded, io));
+    }
+    image.width = facts.width;
+    image.height = facts.height;
+    image.indexed = facts.indexed;
+    if (!facts.indexed) {
+        image.rgba = std::move(pixels);
+        return image;
+    }
+    for (int i = 0; i < facts.count; ++i) {
+        image.palette.insert(image.palette.end(), {facts.colours[i].red, facts.colours[i].green, facts.colours[i].blue});
+        image.alpha.push_back(i < facts.alpha_count ? facts.alpha[i] : 255);
+    }
+    for (const std::uint8_t index : pixels)
+        if (index >= facts.count) return common::failed(png_image::colour_beyond_palette_message(index, facts.count));
+    image.indexes = std::move(pixels);
     return image;
 }
 

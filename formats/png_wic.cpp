@@ -8,9 +8,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "formats/codecs.h"
 #include "formats/colour_list.h"
+#include "formats/png_image.h"
 #include "formats/png_indexed.h"
 #include "formats/png_swatches.h"
 
@@ -311,6 +314,97 @@ common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes)
                                                    static_cast<std::uint8_t>(entries[i] >> 8 & 0xff),
                                                    static_cast<std::uint8_t>(entries[i] & 0xff)});
         image.alpha.push_back(static_cast<std::uint8_t>(entries[i] >> 24));
+    }
+    return image;
+}
+
+}  // namespace formats
+
+namespace formats {
+
+common::Result<PngImage> read_png_image(std::span<const std::uint8_t> bytes) {
+    using namespace png_swatches;
+    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
+    if (bytes.size() > 0xffffffffu) return common::failed(corrupt_message("it is too large"));
+    if (const std::size_t colours = png_image::indexed_palette_colours(bytes); colours > 256)
+        return common::failed(png_image::too_many_colours_message(colours));
+    if (const char* damage = codecs::damage_in_chunks(bytes)) return common::failed(corrupt_message(damage));
+    codecs::ComSession com;
+    codecs::Com<IWICImagingFactory> factory;
+    if (!codecs::create_factory(factory))
+        return common::failed("cannot be read: the Windows Imaging Component is not available");
+
+    codecs::Frame opened;
+    HRESULT result = codecs::open_frame(factory.p, bytes, opened);
+    if (FAILED(result)) return common::failed(codecs::wic_failure("read", result));
+    if (opened.width > largest_image_side || opened.height > largest_image_side)
+        return common::failed(png_image::too_large_message);
+    const unsigned bits = codecs::indexed_bits(opened.format);
+    // The decoder's own pixel format tells the bytes of a row of its data; 8 a sample at most for
+    // indexed images, and a row of 16-bit RGBA the most of any other.
+    const std::uint64_t raw_row = bits != 0 ? (std::uint64_t{opened.width} * bits + 7) / 8 : std::uint64_t{opened.width} * 8;
+    // Deflate packs at most 1032 bytes into one: image data that would unpack to more than this
+    // many times the whole file cannot be whole.
+    if (bits != 0 && std::uint64_t{opened.height} * (raw_row + 1) > 1032 * std::uint64_t{bytes.size()})
+        return common::failed(corrupt_message("its image data is too short for its size"));
+    if (bits == 0 && std::uint64_t{opened.height} * (std::uint64_t{opened.width} / 8 + 1) > 1032 * std::uint64_t{bytes.size()})
+        return common::failed(corrupt_message("its image data is too short for its size"));
+
+    PngImage image;
+    image.width = opened.width;
+    image.height = opened.height;
+    if (bits != 0 && png_image::header_colour_type(bytes) == 3) {
+        codecs::Com<IWICPalette> colours;
+        result = factory->CreatePalette(colours.out());
+        if (SUCCEEDED(result)) result = opened.frame->CopyPalette(colours.p);
+        UINT count = 0;
+        if (SUCCEEDED(result)) result = colours->GetColorCount(&count);
+        WICColor entries[256];
+        UINT copied = 0;
+        if (SUCCEEDED(result) && count <= 256) result = colours->GetColors(count, entries, &copied);
+        if (FAILED(result)) return common::failed(codecs::wic_failure("read the palette of", result));
+        image.indexed = true;
+        image.indexes.resize(std::size_t{opened.width} * opened.height);
+        std::vector<BYTE> row(static_cast<std::size_t>(raw_row));
+        const unsigned mask = (1u << bits) - 1;
+        const UINT stride = static_cast<UINT>(raw_row);
+        for (UINT y = 0; y < opened.height; ++y) {
+            const WICRect line{0, static_cast<INT>(y), static_cast<INT>(opened.width), 1};
+            result = opened.frame->CopyPixels(&line, stride, stride, row.data());
+            if (FAILED(result)) return common::failed(codecs::wic_failure("decode", result));
+            for (UINT x = 0; x < opened.width; ++x) {
+                const UINT bit = x * bits;
+                const auto index = static_cast<std::uint8_t>(row[bit / 8] >> (8 - bits - bit % 8) & mask);
+                if (index >= copied) return common::failed(png_image::colour_beyond_palette_message(index, copied));
+                image.indexes[std::size_t{y} * opened.width + x] = index;
+            }
+        }
+        for (UINT i = 0; i < copied; ++i) {
+            image.palette.insert(image.palette.end(), {static_cast<std::uint8_t>(entries[i] >> 16 & 0xff),
+                                                       static_cast<std::uint8_t>(entries[i] >> 8 & 0xff),
+                                                       static_cast<std::uint8_t>(entries[i] & 0xff)});
+            image.alpha.push_back(static_cast<std::uint8_t>(entries[i] >> 24));
+        }
+        return image;
+    }
+
+    // Any other kind: converted to 8-bit RGBA, not premultiplied, by the component itself.
+    codecs::Com<IWICFormatConverter> converter;
+    result = factory->CreateFormatConverter(converter.out());
+    if (SUCCEEDED(result))
+        result = converter->Initialize(opened.frame.p, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr,
+                                       0.0, WICBitmapPaletteTypeCustom);
+    if (FAILED(result)) return common::failed(codecs::wic_failure("convert", result));
+    try {
+        image.rgba.resize(std::size_t{opened.width} * opened.height * 4);
+    } catch (const std::bad_alloc&) {
+        return common::failed("cannot be read: there is no memory for its pixels");
+    }
+    const UINT stride = opened.width * 4;
+    for (UINT y = 0; y < opened.height; ++y) {
+        const WICRect line{0, static_cast<INT>(y), static_cast<INT>(opened.width), 1};
+        result = converter->CopyPixels(&line, stride, stride, image.rgba.data() + std::size_t{stride} * y);
+        if (FAILED(result)) return common::failed(codecs::wic_failure("decode", result));
     }
     return image;
 }

@@ -22,6 +22,7 @@
 #include "game/palette_dat.h"
 #include "formats/palette_text.h"
 #include "game/swap_table.h"
+#include "formats/png_fixture.h"
 #include "support/art_writer.h"
 #include "support/rff_writer.h"
 
@@ -273,12 +274,33 @@ void rff_seeds() {
     seed("rff_directory_fuzz", "rff-empty", rff_writer::make_rff(0x0301, {}));
 }
 
+// Images of every colour type for the import reader: the swatch image, and small ones made from
+// their chunks.
+void png_image_seeds() {
+    namespace png = fixtures::png;
+    seed("png_image_fuzz", "swatches", *formats::write_palette(formats::Format::png, game_palette(6), ""));
+    const auto image = [](std::uint32_t width, int depth, int type, const Bytes& row, const Bytes& more) {
+        Bytes raw{0};
+        raw.insert(raw.end(), row.begin(), row.end());
+        return png::joined({png::signature, png::ihdr(width, 1, depth, type), more,
+                            png::chunk("IDAT", png::stored_zlib(raw)), png::chunk("IEND", {})});
+    };
+    seed("png_image_fuzz", "grey-1", image(3, 1, 0, {0xA0}, {}));
+    seed("png_image_fuzz", "grey-16-trns", image(2, 16, 0, {0xFF, 0xFF, 0x80, 0}, png::chunk("tRNS", {0x80, 0})));
+    seed("png_image_fuzz", "grey-alpha", image(1, 8, 4, {10, 20}, {}));
+    seed("png_image_fuzz", "rgb-trns", image(2, 8, 2, {1, 2, 3, 1, 2, 4}, png::chunk("tRNS", {0, 1, 0, 2, 0, 3})));
+    seed("png_image_fuzz", "rgba-16", image(1, 16, 6, {0xFF, 0xFF, 0, 0, 1, 1, 0x80, 0}, {}));
+    seed("png_image_fuzz", "indexed-2", image(4, 2, 3, {0x1B}, png::joined({png::plte(4), png::chunk("tRNS", {9})})));
+}
+
 // Tile files: empty tiles among others, a file that starts past tile 0, one cut short.
 void art_seeds() {
     seed("art_tiles_fuzz", "four-tiles", art_writer::make_art(0, {{8, 4, 0x12345678}, {0, 0}, {3, 5}, {1, 1}}, 4));
     seed("art_tiles_fuzz", "from-256", art_writer::make_art(256, {{16, 16}, {2, 3}, {0, 7}}));
     seed("art_tiles_fuzz", "one-large", art_writer::make_art(9, {{64, 64}}));
     seed("art_tiles_fuzz", "cut-short", art_writer::make_art(0, {{5, 5}, {6, 6}}).substr(0, 50));
+    seed("art_write_fuzz", "four-tiles", art_writer::make_art(0, {{8, 4, 0x12345678}, {0, 0}, {3, 5}, {1, 1}}, 4));
+    seed("art_write_fuzz", "trailing", art_writer::make_art(256, {{0, 3}, {2, 3}, {4, 4}}) + "after");
 }
 
 // Command lines as the command-line tests give them, the words separated by NUL bytes.
@@ -317,6 +339,7 @@ int main(int argc, char** argv) {
     archive_seeds();
     rff_seeds();
     art_seeds();
+    png_image_seeds();
     argument_seeds();
     return failures == 0 ? 0 : 1;
 }

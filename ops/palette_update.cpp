@@ -170,10 +170,20 @@ common::Result<std::vector<std::string>> palette_update_targets(const PaletteUpd
         if (!tables) return tables.failure();
         targets.insert(targets.end(), tables->begin(), tables->end());
     }
+    if (update.remap_art) {
+        const std::optional<std::string_view> from = from_of(update) && game::taken_as_archive(*from_of(update))
+                                                         ? from_of(update)
+                                                         : std::nullopt;
+        common::Result<std::vector<std::string>> art = art_remap_targets(*update.game, from);
+        if (!art) return art.failure();
+        targets.insert(targets.end(), art->begin(), art->end());
+    }
     return targets;
 }
 
-common::Result<PaletteUpdatePlan> plan_palette_update(const PaletteUpdate& update) {
+namespace {
+
+common::Result<PaletteUpdatePlan> plan_palette_only(const PaletteUpdate& update) {
     const common::Result<game::GameFile> file =
         game::locate_game_file(*update.game, update.palette->game_file, from_of(update));
     if (!file && file.failure().absent && update.palette->is_game_palette &&
@@ -186,6 +196,30 @@ common::Result<PaletteUpdatePlan> plan_palette_update(const PaletteUpdate& updat
     const common::Result<std::uint64_t> offset = game::palette_offset(*update.palette, *file, update.short_lookup);
     if (!offset) return offset.failure();
     return plan_in_place(update, *file, *offset);
+}
+
+// The art remapped from the game palette of today to the new one, its tile files written first.
+common::Status add_art_remap(const PaletteUpdate& update, PaletteUpdatePlan& plan) {
+    if (!update.palette->is_game_palette)
+        return common::failed(update.palette->game_file, "--remap-art is for the game palette, which the art is drawn in");
+    const std::optional<std::string_view> from = from_of(update) && game::taken_as_archive(*from_of(update))
+                                                     ? from_of(update)
+                                                     : std::nullopt;
+    common::Result<ArtRemapPlan> remap = plan_art_remap_to(*update.game, from, update.colours);
+    if (!remap) return remap.failure();
+    plan.change.writes.insert(plan.change.writes.begin(), std::make_move_iterator(remap->writes.begin()),
+                              std::make_move_iterator(remap->writes.end()));
+    plan.art_remap = remap->stats;
+    return std::nullopt;
+}
+
+}  // namespace
+
+common::Result<PaletteUpdatePlan> plan_palette_update(const PaletteUpdate& update) {
+    common::Result<PaletteUpdatePlan> plan = plan_palette_only(update);
+    if (!plan || !update.remap_art) return plan;
+    if (common::Status failure = add_art_remap(update, *plan)) return *failure;
+    return plan;
 }
 
 common::Result<std::string> bare_game_palette_target(const game::GameInfo& game) {

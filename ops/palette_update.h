@@ -13,6 +13,7 @@
 #include "game/games.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
+#include "ops/art_remap.h"
 #include "ops/table_options.h"
 
 namespace ops {
@@ -26,6 +27,7 @@ struct PaletteUpdate {
     bool palette_only = false;      // the game palette's 768 bytes alone, the tables as they are
     bool make_new = false;          // a game palette where there is none (otherwise refused)
     bool rebuild_swaps = false;     // Blood: every other PLU too
+    bool remap_art = false;         // the game palette's: every tile file remapped to keep its colours (ops/art_remap.h)
     TableOptions table_options;
     game::ShortLookup short_lookup = game::ShortLookup::refused;
 };
@@ -39,6 +41,7 @@ struct PaletteUpdatePlan {
     std::vector<std::uint8_t> old_file;       // the bytes old_tables views
     std::vector<std::uint8_t> rebuilt_file;   // the new PALETTE.DAT, where it is rebuilt
     int plus_not_rebuilt = 0;                 // Blood without --swaps: the other PLUs left as they were
+    std::optional<ArtRemapStats> art_remap;   // remap_art: what the remap of the art changes
 };
 
 // The checks made before the palette file is read, so that a game file that cannot be written,

@@ -14,6 +14,9 @@ using game::palette_colours;
 // About this many cells in the grid (a power of two): enough that a cell holds a handful of
 // colours, few enough that finding them costs little next to the searches.
 constexpr int grid_cells_wanted = 2048;
+// A grid that covers more than the palette's colours (prepare_search_covering) is finer, so that
+// its cells around the palette's colours are no larger.
+constexpr int covering_grid_cells_wanted = 4096;
 constexpr std::uint32_t unfilled = 0xffffffff;
 
 // A colour is left out of a cell only when a test shows, by this relative margin, that another
@@ -239,14 +242,19 @@ void fill_cell(NearestSearch& search, int cell) {
     }
 }
 
-void build_grid(NearestSearch& search) {
-    // The colours' bounding box, a little wider so that no side is empty.
+void build_grid(NearestSearch& search, const Point* cover_low = nullptr, const Point* cover_high = nullptr) {
+    // The colours' bounding box (and the box to cover, where given), a little wider so that no
+    // side is empty.
     double widest = 0.0;
     for (int axis = 0; axis < 3; ++axis) {
         search.grid_low[axis] = search.grid_high[axis] = search.colours[0].coordinate[axis];
         for (const Point& colour : search.colours) {
             search.grid_low[axis] = std::min(search.grid_low[axis], colour.coordinate[axis]);
             search.grid_high[axis] = std::max(search.grid_high[axis], colour.coordinate[axis]);
+        }
+        if (cover_low != nullptr) {
+            search.grid_low[axis] = std::min(search.grid_low[axis], cover_low->coordinate[axis]);
+            search.grid_high[axis] = std::max(search.grid_high[axis], cover_high->coordinate[axis]);
         }
         widest = std::max(widest, search.grid_high[axis] - search.grid_low[axis]);
     }
@@ -258,7 +266,8 @@ void build_grid(NearestSearch& search) {
     }
     // Halve the cells along the coordinate where they are widest in distance, until there are
     // enough of them.
-    for (int cell_count = 1; cell_count < grid_cells_wanted; cell_count *= 2) {
+    const int cells_wanted = cover_low != nullptr ? covering_grid_cells_wanted : grid_cells_wanted;
+    for (int cell_count = 1; cell_count < cells_wanted; cell_count *= 2) {
         int widest_axis = 0;
         double widest_cell = 0.0;
         for (int axis = 0; axis < 3; ++axis) {
@@ -308,7 +317,10 @@ int nearest_by_brute_force(const Weights& weights, const PalettePoints& colours,
     return best;
 }
 
-NearestSearch prepare_search(Match match, const game::GamePalette& colours, game::Levels levels) {
+namespace {
+
+NearestSearch prepare(Match match, const game::GamePalette& colours, game::Levels levels, const Point* cover_low,
+                      const Point* cover_high) {
     NearestSearch search;
     search.weights = weights_of(match);
     search.colours = palette_points(match, colours, levels);
@@ -322,8 +334,19 @@ NearestSearch prepare_search(Match match, const game::GamePalette& colours, game
         search.order[i] = static_cast<std::uint8_t>(order[i]);
         search.keys[i] = search.colours[order[i]].coordinate[search.axis];
     }
-    build_grid(search);
+    build_grid(search, cover_low, cover_high);
     return search;
+}
+
+}  // namespace
+
+NearestSearch prepare_search(Match match, const game::GamePalette& colours, game::Levels levels) {
+    return prepare(match, colours, levels, nullptr, nullptr);
+}
+
+NearestSearch prepare_search_covering(Match match, const game::GamePalette& colours, game::Levels levels,
+                                      const Point& low, const Point& high) {
+    return prepare(match, colours, levels, &low, &high);
 }
 
 int nearest(NearestSearch& search, const Point& query, int guess) {

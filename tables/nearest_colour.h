@@ -56,6 +56,12 @@ struct NearestSearch {
 NearestSearch prepare_search(Match match, const game::GamePalette& colours,
                              game::Levels levels = game::Levels::six_bit);
 
+// The same with the grid laid over the box from `low` to `high` too: for queries that fall
+// outside the palette's own colours (a picture's), which are then looked up in the grid instead of
+// searched along the sorted coordinate. The answers are the same either way.
+NearestSearch prepare_search_covering(Match match, const game::GamePalette& colours, game::Levels levels,
+                                      const Point& low, const Point& high);
+
 // The nearest index to `query`, filling in the cell it falls in when that is new. `guess` (an
 // index, or -1 for none) only makes the search of a colour outside the grid quicker when it is
 // near the answer; the answer is the same whatever it is.

@@ -213,6 +213,27 @@ common::Result<Fullbright> parse_fullbright(std::string_view list) {
     return colours;
 }
 
+Fullbright kept_at_every_shade_by_rebuild(const GamePalette& colours, const TableSettings& settings,
+                                          const Fullbright& candidates) {
+    Fullbright kept;
+    if (candidates.none()) return kept;
+    NearestSearch search = prepare_search(settings.match, colours, settings.levels);
+    for (int index = 0; index < palette_colours; ++index) {
+        if (!candidates[static_cast<std::size_t>(index)]) continue;
+        bool everywhere = true;
+        // The very query of the build's: the same rules on the same levels, the same search.
+        for (int shade = 0; shade < settings.shades && everywhere; ++shade) {
+            const double factor = shade_factor(shade, settings.shades);
+            const Point query = point_of_levels(settings.match, shaded_level(level_of(colours, index, 0), factor),
+                                                shaded_level(level_of(colours, index, 1), factor),
+                                                shaded_level(level_of(colours, index, 2), factor), settings.levels);
+            everywhere = nearest(search, query, index) == index;
+        }
+        kept[static_cast<std::size_t>(index)] = everywhere;
+    }
+    return kept;
+}
+
 Tables build_tables(const GamePalette& colours, const TableSettings& settings, Search search) {
     if (search == Search::brute_force)
         return Tables{shades_by_brute_force(colours, settings), translucency_by_brute_force(colours, settings)};

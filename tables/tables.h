@@ -48,6 +48,13 @@ common::Status check_settings(const TableSettings& settings);
 // their defaults.
 TableSettings settings_for(const game::PaletteDatLayout& file);
 
+// Of the colours `candidates`, those that a rebuild with `settings` (its fullbright colours aside)
+// would keep at every shade, as build_shade_tables would find them: each candidate's nearest
+// colour at every shade is itself. Only the candidates' colours are looked up, so this costs a
+// small part of a build.
+Fullbright kept_at_every_shade_by_rebuild(const game::GamePalette& colours, const TableSettings& settings,
+                                          const Fullbright& candidates);
+
 // The --fullbright list: comma-separated items, each an index N or a range FIRST-LAST (FIRST
 // at most LAST), indices 0 to 255, decimal, no spaces. A failure says why in plain words
 // ("\"300\" is not a colour index from 0 to 255", "the range \"9-3\" runs backwards").

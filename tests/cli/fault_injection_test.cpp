@@ -25,7 +25,9 @@
 #include <string_view>
 
 #include "cli_fixture.h"
+#include "formats/png_fixture.h"
 #include "game_data.h"
+#include "support/art_writer.h"
 #include "key_script.h"
 #include "support/grp_writer.h"
 #include "support/jasc_text.h"
@@ -54,6 +56,25 @@ Files blood_with(const std::string& name, const std::string& bytes) {
     return files;
 }
 
+// Two tile files of 4 tiles each, and a picture of two pixels for a tile.
+const std::string tiles_000 = art_writer::make_art(0, {{16, 8}, {0, 0}, {3, 3}, {5, 2}});
+const std::string tiles_001 = art_writer::make_art(4, {{7, 5}, {0, 4}, {20, 30}, {1, 1}});
+const std::string picture = [] {
+    namespace png = fixtures::png;
+    const png::Bytes file = png::joined({png::signature, png::ihdr(2, 1, 8, 2),
+                                         png::chunk("IDAT", png::stored_zlib({0, 200, 10, 10, 30, 90, 250})),
+                                         png::chunk("IEND", {})});
+    return std::string(file.begin(), file.end());
+}();
+const Files with_art = [] {
+    Files files = loose;
+    files["TILES000.ART"] = tiles_000;
+    files["TILES001.ART"] = tiles_001;
+    files["art/TILE0002.PNG"] = picture;
+    files["art/TILE0010.PNG"] = picture;
+    return files;
+}();
+
 struct FaultCase {
     const char* what;
     Files files;
@@ -80,6 +101,8 @@ const FaultCase fault_cases[] = {
     {"swap remove", loose, {"swap", "remove", "21"}},
     {"extract over an existing file", with(loose, "D3DWATER.PAL", "an older palette file"), {"extract", "water"}},
     {"convert over an existing file", with(loose, "new.gpl", "an older palette file"), {"convert", "new.vga", "new.gpl"}},
+    {"tile import into a tile file and a new one", with_art, {"tile", "import", "0-10", "art"}},
+    {"update of the game palette with the art remapped", with_art, {"update", "game", "new.vga", "--remap-art"}},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
@@ -157,7 +180,10 @@ class FaultInjectionTest : public CliTest {
 protected:
     void reset_files(const Files& files) {
         for (const auto& entry : std::filesystem::directory_iterator(directory.path)) std::filesystem::remove_all(entry.path());
-        for (const auto& [name, bytes] : files) write_file(at(name), bytes);
+        for (const auto& [name, bytes] : files) {
+            std::filesystem::create_directories(at(name).parent_path());
+            write_file(at(name), bytes);
+        }
     }
 
     // The whole test of one writing: run cleanly under strace on `files`, then once for each call

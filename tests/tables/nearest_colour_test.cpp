@@ -41,8 +41,14 @@ std::vector<Point> queries_for(Match match, const game::GamePalette& colours, st
 
 void expect_fast_equals_brute_force(const game::GamePalette& colours, const std::string& name,
                                     std::uint32_t seed) {
-    for (const Match match : {Match::oklab, Match::rgb}) {
-        NearestSearch search = prepare_search(match, colours);
+    for (const auto& [match, covering] : {std::pair{Match::oklab, false}, std::pair{Match::rgb, false},
+                                          std::pair{Match::oklab, true}, std::pair{Match::rgb, true}}) {
+        // The grid laid over a box wider than the palette too, where most of the queries fall,
+        // and over a box that leaves some of them out.
+        const Point low = match == Match::oklab ? Point{{-0.1, -0.3, -0.35}} : Point{{-2.0, -2.0, -2.0}};
+        const Point high = match == Match::oklab ? Point{{1.0, 0.3, 0.25}} : Point{{64.0, 64.0, 64.0}};
+        NearestSearch search = covering ? prepare_search_covering(match, colours, game::Levels::six_bit, low, high)
+                                        : prepare_search(match, colours);
         const PalettePoints points = palette_points(match, colours);
         const Weights weights = weights_of(match);
         int differences = 0;
@@ -50,7 +56,8 @@ void expect_fast_equals_brute_force(const game::GamePalette& colours, const std:
             const int expected = nearest_by_brute_force(weights, points, query);
             const int found = nearest(search, query);
             if (found != expected && ++differences <= 3) {
-                ADD_FAILURE() << name << (match == Match::oklab ? " oklab" : " rgb") << ": nearest gives " << found
+                ADD_FAILURE() << name << (match == Match::oklab ? " oklab" : " rgb") << (covering ? ", covering" : "")
+                              << ": nearest gives " << found
                               << ", the brute force " << expected << " for (" << query.coordinate[0] << ", "
                               << query.coordinate[1] << ", " << query.coordinate[2] << ")";
             }
@@ -110,8 +117,14 @@ TEST(NearestColour, TieGoesToTheLowestIndex) {
 
 TEST(NearestColour, GuessDoesNotChangeTheAnswer) {
     const game::GamePalette colours = random_palette(77);
-    for (const Match match : {Match::oklab, Match::rgb}) {
-        NearestSearch search = prepare_search(match, colours);
+    for (const auto& [match, covering] : {std::pair{Match::oklab, false}, std::pair{Match::rgb, false},
+                                          std::pair{Match::oklab, true}, std::pair{Match::rgb, true}}) {
+        // The grid laid over a box wider than the palette too, where most of the queries fall,
+        // and over a box that leaves some of them out.
+        const Point low = match == Match::oklab ? Point{{-0.1, -0.3, -0.35}} : Point{{-2.0, -2.0, -2.0}};
+        const Point high = match == Match::oklab ? Point{{1.0, 0.3, 0.25}} : Point{{64.0, 64.0, 64.0}};
+        NearestSearch search = covering ? prepare_search_covering(match, colours, game::Levels::six_bit, low, high)
+                                        : prepare_search(match, colours);
         const PalettePoints points = palette_points(match, colours);
         // Far outside the palette's colours, where the search does not use its grid.
         const double scale = match == Match::rgb ? 63.0 : 1.0;
