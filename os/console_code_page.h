@@ -22,7 +22,7 @@ public:
     bool changed() const { return previous_ != 0; }
 
 private:
-    std::FILE* out_;
+    [[maybe_unused]] std::FILE* out_;  // flushed before the code page changes back (Windows)
     unsigned previous_ = 0;  // the code page to give back; 0 when nothing was changed
 };
 
