@@ -1,11 +1,14 @@
-// The writer formats the plain motions itself: for every parameterised capability of real
-// terminfo entries, what it writes must be what tparm writes, where it takes the string on.
+// The writer formats most parameterised strings itself: for every parameterised capability it
+// sends, of every entry of the terminfo database, what it writes must be what tparm writes,
+// wherever it takes the string on.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/terminal_capabilities.h"
@@ -16,37 +19,70 @@
 
 namespace {
 
-TEST(PlainCapabilities, FormattedAsTparmFormatsThem) {
-    int taken = 0;
-    for (const char* type : {"xterm-256color", "xterm", "vt100", "linux", "screen", "tmux-256color", "rxvt-unicode",
-                             "ansi", "xterm-mono"}) {
+std::set<std::string> entry_names() {
+    std::set<std::string> names;
+    for (const char* root : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        DIR* top = opendir(root);
+        if (top == nullptr) continue;
+        while (const dirent* letter = readdir(top)) {
+            if (letter->d_name[0] == '.' || std::strlen(letter->d_name) != 1) continue;
+            DIR* inner = opendir((std::string(root) + "/" + letter->d_name).c_str());
+            if (inner == nullptr) continue;
+            while (const dirent* entry = readdir(inner))
+                if (entry->d_name[0] != '.') names.insert(entry->d_name);
+            closedir(inner);
+        }
+        closedir(top);
+    }
+    return names;
+}
+
+TEST(WriterFormatting, AsTparmFormatsEveryCapabilityOfEveryEntry) {
+    int motions = 0, colours = 0;
+    const int null = open("/dev/null", O_RDWR);
+    for (const std::string& type : entry_names()) {
         SCOPED_TRACE(type);
-        const int null = open("/dev/null", O_RDWR);
         platform::TerminalCapabilities caps;
-        const bool loaded = platform::load_terminal(type, null, caps);
-        close(null);
-        if (!loaded) continue;
+        if (!platform::load_terminal_with_setupterm(type.c_str(), null, caps)) continue;
+        char ours[32];
         for (const char* capability : {caps.cup, caps.hpa, caps.vpa, caps.cuf, caps.cub, caps.cud, caps.cuu, caps.ech,
-                                       caps.csr, caps.setaf, caps.setab}) {
+                                       caps.csr}) {
             if (capability == nullptr) continue;
             for (const int first : {0, 1, 7, 9, 10, 24, 79, 99, 100, 255, 1000})
                 for (const int second : {0, 1, 9, 79, 199}) {
-                    char ours[32];
                     if (!platform::format_plain_capability(capability, first, second, ours, sizeof ours)) continue;
-                    ++taken;
+                    ++motions;
                     const char* theirs = tiparm(capability, first, second);
                     ASSERT_NE(theirs, nullptr);
-                    EXPECT_STREQ(ours, theirs) << capability << " with " << first << ", " << second;
+                    ASSERT_STREQ(ours, theirs) << capability << " with " << first << ", " << second;
                 }
+        }
+        for (const char* capability : {caps.setaf, caps.setab, caps.setf, caps.setb}) {
+            if (capability == nullptr) continue;
+            for (int colour = 0; colour < 256; ++colour) {
+                if (!platform::format_plain_capability(capability, colour, 0, ours, sizeof ours)) continue;
+                ++colours;
+                const char* theirs = tiparm(capability, colour);
+                ASSERT_NE(theirs, nullptr);
+                ASSERT_STREQ(ours, theirs) << capability << " with " << colour;
+            }
         }
         platform::release_terminal();
     }
-    // xterm's cursor address, "\E[%i%p1%d;%p2%dH", is of the kind at least.
-    EXPECT_GT(taken, 0);
+    close(null);
+    EXPECT_GT(motions, 0);
+    EXPECT_GT(colours, 0);
+    std::printf("%d motions and %d colours formatted as tparm formats them\n", motions, colours);
+
+    // xterm's cursor address and 256 colours are of the kinds at least; a string parameter and a
+    // third parameter are not.
     char text[32];
     ASSERT_TRUE(platform::format_plain_capability("\x1b[%i%p1%d;%p2%dH", 4, 9, text, sizeof text));
     EXPECT_STREQ(text, "\x1b[5;10H");
-    EXPECT_FALSE(platform::format_plain_capability("\x1b[%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", 1, 0, text, sizeof text));
+    ASSERT_TRUE(platform::format_plain_capability("\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m",
+                                                  12, 0, text, sizeof text));
+    EXPECT_STREQ(text, "\x1b[94m");
+    EXPECT_FALSE(platform::format_plain_capability("\x1b]%p1%s\x07", 1, 0, text, sizeof text));
     EXPECT_FALSE(platform::format_plain_capability("\x1b[%p3%dX", 1, 0, text, sizeof text));
 }
 
