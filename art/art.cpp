@@ -185,13 +185,23 @@ Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<cons
     return tile;
 }
 
-common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
+common::Result<TileColumns> parse_tile_columns(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
     if (common::Status error = check_held(art, tile)) return *error;
     const TileEntry& entry = art.entry(tile);
     if (entry.offset > bytes.size() || entry.pixel_bytes() > bytes.size() - entry.offset)
         return common::failed("ended while tile " + std::to_string(tile) + " was read");
-    return tile_from_columns(entry.width, entry.height,
-                             bytes.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.pixel_bytes())));
+    TileColumns columns{entry.width, entry.height, {}};
+    if (entry.empty()) return columns;
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+    columns.columns.assign(from, from + static_cast<std::ptrdiff_t>(entry.pixel_bytes()));
+    return columns;
+}
+
+common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
+    const common::Result<TileColumns> columns = parse_tile_columns(bytes, art, tile);
+    if (!columns) return columns.failure();
+    if (columns->empty()) return Tile{columns->width, columns->height, {}};
+    return tile_from_columns(columns->width, columns->height, columns->columns);
 }
 
 common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile) {

@@ -121,6 +121,9 @@ common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFi
 // and nothing else.
 common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile);
 
+// The same from the whole tile file's bytes, kept in the file's column order.
+common::Result<TileColumns> parse_tile_columns(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile);
+
 // The same, the tile's bytes read in one positioned read and kept in the file's column order.
 common::Result<TileColumns> read_tile_columns(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile);
 

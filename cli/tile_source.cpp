@@ -28,7 +28,21 @@ struct OpenFile {
     std::uint64_t last_tiles = 0;
 };
 
+// A tile file that can be read only whole (a ZIP's member): its bytes, read and checked.
+common::Result<std::vector<std::uint8_t>> whole_tile_file(const game::GameFile& file) {
+    std::vector<std::uint8_t> bytes;
+    if (common::Status failure = game::read_whole_game_file(file, bytes)) return *failure;
+    return bytes;
+}
+
 common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
+    if (file.read_whole_only()) {
+        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(file);
+        if (!bytes) return bytes.failure();
+        const common::Result<art::ArtFile> tables = art::parse_art_tables(*bytes, bytes->size());
+        if (!tables) return tables.failure().about(game::describe(file));
+        return tables;
+    }
     if (!open.handle || open.path != file.path) {
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
@@ -114,6 +128,13 @@ common::Result<art::TileColumns> read_tile_of(const TileFile& holder, std::uint3
     if (entry.empty())
         return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
                                          " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
+    if (holder.file.read_whole_only()) {
+        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(holder.file);
+        if (!bytes) return bytes.failure();
+        common::Result<art::TileColumns> tile = art::parse_tile_columns(*bytes, holder.tables, number);
+        if (!tile) return tile.failure().about(where);
+        return tile;
+    }
     os::FileHandle handle(os::open_unbuffered(holder.file.path.c_str(), "rb"));
     if (!handle.is_open()) return common::failed(where, common::last_system_reason());
     common::Result<art::TileColumns> tile = art::read_tile_columns(handle.file, holder.file.start, holder.tables, number);
