@@ -115,8 +115,13 @@ TEST(ArtMatch, WhatARebuildKeepsAtEveryShadeIsWhatItsTablesKeep) {
             settings.shades = shades;
             const tables::Fullbright kept =
                 game::fullbright_colours(tables::build_shade_tables(colours, settings), shades);
-            EXPECT_EQ(tables::kept_at_every_shade_by_rebuild(colours, settings, tables::Fullbright().set()), kept)
-                << "seed " << seed << ", " << shades << " shades";
+            // Every colour a candidate (the grid search), and a game's handful (the brute force):
+            // black and its near twin among them, which a rebuild keeps.
+            tables::Fullbright handful;
+            for (const std::size_t index : {0u, 9u, 10u, 17u, 200u, 240u, 255u}) handful.set(index);
+            for (const tables::Fullbright& candidates : {tables::Fullbright().set(), handful})
+                EXPECT_EQ(tables::kept_at_every_shade_by_rebuild(colours, settings, candidates), kept & candidates)
+                    << "seed " << seed << ", " << shades << " shades, " << candidates.count() << " candidates";
         }
     }
 }
