@@ -1,6 +1,7 @@
 #include "tables/nearest_colour.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -18,6 +19,8 @@ constexpr int grid_cells_wanted = 2048;
 // its cells around the palette's colours are no larger.
 constexpr int covering_grid_cells_wanted = 4096;
 constexpr std::uint32_t unfilled = 0xffffffff;
+// The levels of halving between two blocks whose colours are kept (fill_cell).
+constexpr unsigned block_levels_apart = 2;
 
 // A colour is left out of a cell only when a test shows, by this relative margin, that another
 // colour is nearer to every point of the cell. The distances a search computes are each within
@@ -202,7 +205,9 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
 // if they are not yet. A colour left out of a block is left out of all its parts, so a cell
 // costs a look at a few dozen colours instead of all 256, and the blocks are shared by the
 // cells around them. Blocks are numbered as in a binary heap: the grid is block 1 and block
-// n's halves are 2n and 2n + 1.
+// n's halves are 2n and 2n + 1. Only every second level of halving keeps its colours (and the
+// cells): a block's come from its grandparent's, which costs a look at a few more colours but at
+// half as many blocks, and a picture's colours fall in cells far apart, which share few blocks.
 void fill_cell(NearestSearch& search, int cell) {
     static constexpr auto everyone = [] {
         std::array<std::uint8_t, palette_colours> all{};
@@ -215,7 +220,8 @@ void fill_cell(NearestSearch& search, int cell) {
     Block block{{0, 0, 0}, {search.cells[0], search.cells[1], search.cells[2]}};
     std::size_t parent = 0;  // none: the grid's own colours come from all of them
     for (std::size_t node = 1;;) {
-        if (search.block_begin[node] == unfilled) {
+        const bool kept_block = (std::bit_width(node) - 1) % block_levels_apart == 0 || is_cell(block);
+        if (kept_block && search.block_begin[node] == unfilled) {
             Candidates kept;
             if (parent == 0) {
                 keep(search, box_of(search, block), everyone.data(), palette_colours, kept);
@@ -245,7 +251,7 @@ void fill_cell(NearestSearch& search, int cell) {
         const int middle = (block.first[longest] + block.last[longest]) / 2;
         const bool upper = along[longest] >= middle;
         (upper ? block.first : block.last)[longest] = middle;
-        parent = node;
+        if (kept_block) parent = node;
         node = 2 * node + upper;
     }
 }
