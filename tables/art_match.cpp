@@ -19,12 +19,12 @@ constexpr Point srgb_high{{1.0, 0.28, 0.2}};
 
 // A colour held within that box, as error diffusion in levels holds each within 0 to 255: where
 // the palette has nothing near a picture's colours, the error would otherwise grow from pixel to
-// pixel without end, and streak.
+// pixel without end, and streak. Written out axis by axis, as add_share is: the compiler leaves
+// a loop of three as a loop, whose counting cost as much as the arithmetic, pixel after pixel.
 Point within_srgb(const Point& point) {
-    Point held = point;
-    for (int axis = 0; axis < 3; ++axis)
-        held.coordinate[axis] = std::clamp(held.coordinate[axis], srgb_low.coordinate[axis], srgb_high.coordinate[axis]);
-    return held;
+    return Point{{std::clamp(point.coordinate[0], srgb_low.coordinate[0], srgb_high.coordinate[0]),
+                  std::clamp(point.coordinate[1], srgb_low.coordinate[1], srgb_high.coordinate[1]),
+                  std::clamp(point.coordinate[2], srgb_low.coordinate[2], srgb_high.coordinate[2])}};
 }
 
 // The linear light of each 8-bit sRGB level, computed once.
@@ -46,7 +46,9 @@ Point minus(const Point& a, const Point& b) {
 }
 
 void add_share(Point& to, const Point& error, double share) {
-    for (int axis = 0; axis < 3; ++axis) to.coordinate[axis] += error.coordinate[axis] * share;
+    to.coordinate[0] += error.coordinate[0] * share;
+    to.coordinate[1] += error.coordinate[1] * share;
+    to.coordinate[2] += error.coordinate[2] * share;
 }
 
 }  // namespace
