@@ -163,6 +163,9 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
         const Point& colour = search.colours[candidates[i]];
         double nearest_sum = 0.0;
         double furthest_sum = 0.0;
+        // Unrolled (the compiler leaves a loop of three as a loop): its counting cost a third as
+        // much again as the arithmetic.
+#pragma GCC unroll 3
         for (int axis = 0; axis < 3; ++axis) {
             const double e = std::fabs(colour.coordinate[axis] - middle[axis]);
             const double outside = e - half[axis];
@@ -184,6 +187,8 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
         const Point& p = search.colours[candidates[i]];
         double least_difference = 0.0;
         double size = least_furthest + furthest_possible[i];
+        // Unrolled, as above.
+#pragma GCC unroll 3
         for (int axis = 0; axis < 3; ++axis) {
             const double apart = p.coordinate[axis] - q.coordinate[axis];
             const double sum = p.coordinate[axis] + q.coordinate[axis];
@@ -308,6 +313,8 @@ void build_grid(NearestSearch& search, const Point* cover_low = nullptr, const P
 // The grid cell a colour lies in, or -1 outside the grid.
 int grid_cell(const NearestSearch& search, const Point& point) {
     int cell = 0;
+    // Unrolled, as the loops of every query are.
+#pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
         const double place = (point.coordinate[axis] - search.grid_low[axis]) * search.grid_scale[axis];
         if (!(place >= 0.0 && place < search.cells[axis])) return -1;
@@ -392,6 +399,7 @@ int nearest_of_list(const NearestSearch& search, const Point& query, const std::
     double best_distance = std::numeric_limits<double>::infinity();
     for (; candidate != end; candidate += 4) {
         const double d[4] = {measure(candidate[0]), measure(candidate[1]), measure(candidate[2]), measure(candidate[3])};
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
             // The index by arithmetic and the distance by a minimum, so that the compiler has no
             // cause for a branch.
