@@ -7,7 +7,8 @@
 // that a machine that slows down or speeds up affects all of them alike. A round is one whole
 // session and one start-up run (start, first frame, the key that ends it) of each program, and
 // the command line's whole processes (--version, extract, convert, show, extract from a 40 MB
-// DUKE3D.GRP, two writes of a palette swap, and tile show and tile extract from the GRP), which are
+// DUKE3D.GRP, two writes of a palette swap, tile show and tile extract from the GRP, an extraction
+// from a 40 MB ZIP and pack of a 40 MB folder beside zip -r -6 of it), which are
 // held against the first frame of the same rounds, and the floor: a program of the C library alone
 // (bench/floor.cpp) that replays the bytes of Paltrove's first frame of the round, and the same
 // program's bare exec and exit beside the whole processes; with
@@ -406,6 +407,10 @@ int main(int argc, char** argv) {
     }
 
     std::error_code ignored;
+    if (sessions) {
+        const std::uintmax_t zip_size = std::filesystem::file_size(processes.zip_directory + "/MOD.zip", ignored);
+        setting.zip_bytes = ignored ? 0 : static_cast<long long>(zip_size);
+    }
     std::filesystem::remove_all(directory, ignored);
     std::filesystem::remove(frame_file, ignored);
     if (sessions) remove_process_directories(processes);

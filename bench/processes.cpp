@@ -13,7 +13,7 @@
 #include "scenarios.h"
 #include "tile_files.h"
 
-const ProcessKind process_kinds[14] = {
+const ProcessKind process_kinds[17] = {
     {"version", "paltrove --version", false},
     {"extract", "extract water -o D3DWATER.PAL (loose LOOKUP.DAT)", false},
     {"extract_stdout", "extract water -o - (to standard output)", false},
@@ -29,6 +29,10 @@ const ProcessKind process_kinds[14] = {
     {"check", "check (LOOKUP.DAT, PALETTE.DAT with tables)", false, 3.0},
     {"diff", "diff SOURCE.PAL OTHER.PAL (16 colours differ)", false, 1.0, 1},
     {"update_dry_run", "update water SOURCE.PAL --dry-run", false, 1.0},
+    {"extract_zip", "extract water --from MOD.zip -o - (40 MB deflated ZIP)", false},
+    // Packing 40 MB is held against zip, not against the first frame.
+    {"pack_zip", "pack DIR -o OUT.zip (40 MB folder, 1,000 files)", false, 0},
+    {"zip_r6", "zip -q -r -6 OUT.zip DIR (the same folder)", false, 0},
 };
 
 namespace {
@@ -141,6 +145,32 @@ bool write_rff(const std::string& path) {
     return std::fclose(file) == 0 && ok;
 }
 
+// A file that deflates to about half its size, as a mod's maps and art do: bytes of 16 values,
+// different for each `seed`.
+std::string half_compressible(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (char& byte : bytes) {
+        x = x * 1664525u + 1013904223u;
+        byte = static_cast<char>('A' + (x >> 28));
+    }
+    return bytes;
+}
+
+// A folder of `count` files of `size` bytes each (FILL0000.DAT ...), and the game files when
+// `with_game_files`; false when it cannot be written.
+bool write_mod_folder(const std::string& folder, int count, std::size_t size, bool with_game_files) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/FILL%04d.DAT", i);
+        if (!write_bytes(folder + name, half_compressible(size, static_cast<unsigned>(i)))) return false;
+    }
+    return !with_game_files ||
+           (write_bytes(folder + "/LOOKUP.DAT", lookup_dat_bytes()) && write_bytes(folder + "/PALETTE.DAT", palette_dat_bytes()));
+}
+
 // A JASC-PAL file to convert: 256 colours of 8-bit levels that are multiples of 4; with
 // `changed`, its first 16 colours are other ones (for diff).
 std::string source_palette(bool changed = false) {
@@ -246,7 +276,10 @@ bool prepare_process_directories(const std::string& base, ProcessSetting& settin
     setting.grp_directory = base + "-grp";
     setting.rff_directory = base + "-rff";
     setting.check_directory = base + "-check";
+    setting.zip_directory = base + "-zip";
+    setting.pack_directory = base + "-pack";
     std::error_code ignored;
+    std::filesystem::create_directory(setting.zip_directory, ignored);
     std::filesystem::create_directory(setting.loose_directory, ignored);
     std::filesystem::create_directory(setting.grp_directory, ignored);
     std::filesystem::create_directory(setting.rff_directory, ignored);
@@ -258,7 +291,9 @@ bool prepare_process_directories(const std::string& base, ProcessSetting& settin
            write_bytes(setting.check_directory + "/LOOKUP.DAT", clean_lookup()) &&
            write_bytes(setting.check_directory + "/PALETTE.DAT", ramp_palette()) &&
            write_grp(setting.grp_directory + "/DUKE3D.GRP", setting) &&
-           write_rff(setting.rff_directory + "/BLOOD.RFF");
+           write_rff(setting.rff_directory + "/BLOOD.RFF") &&
+           // 1,000 files of 40,000 bytes: the 40 MB folder packed.
+           write_mod_folder(setting.pack_directory + "/mod", filler_members, filler_bytes, true);
 }
 
 void remove_process_directories(const ProcessSetting& setting) {
@@ -267,6 +302,8 @@ void remove_process_directories(const ProcessSetting& setting) {
     std::filesystem::remove_all(setting.grp_directory, ignored);
     std::filesystem::remove_all(setting.rff_directory, ignored);
     std::filesystem::remove_all(setting.check_directory, ignored);
+    std::filesystem::remove_all(setting.zip_directory, ignored);
+    std::filesystem::remove_all(setting.pack_directory, ignored);
 }
 
 ProcessRun run_process_kind(const std::string& key, const std::string& program, const ProcessSetting& setting,
@@ -287,6 +324,47 @@ ProcessRun run_process_kind(const std::string& key, const std::string& program, 
                                        : key == "extract_rff" ? setting.rff_directory
                                                               : setting.loose_directory;
         return run_without_terminal(argv, directory, "/dev/null");
+    }
+    if (key == "extract_zip") {
+        // The archive is made once, by the program, before the first extraction is timed: 1,000
+        // members of 70 KB that deflate to about 40 KB, LOOKUP.DAT and PALETTE.DAT after
+        // them in name order, so that the palette lies near the end of the file.
+        const std::string zip = setting.zip_directory + "/MOD.zip";
+        if (!std::filesystem::exists(zip)) {
+            const std::string source = setting.zip_directory + "/source";
+            const bool made = write_mod_folder(source, filler_members, filler_bytes * 7 / 4, true) &&
+                              run_without_terminal({program, "pack", "source", "-o", "MOD.zip"}, setting.zip_directory,
+                                                   "/dev/null")
+                                  .complete;
+            std::error_code ignored;
+            std::filesystem::remove_all(source, ignored);
+            if (!made) {
+                ProcessRun failed;
+                failed.failed_step = "packing MOD.zip before the extraction";
+                return failed;
+            }
+        }
+        argv.insert(argv.end(), {"extract", "water", "--from", "MOD.zip", "-o", "-"});
+        return run_without_terminal(argv, setting.zip_directory, "/dev/null");
+    }
+    if (key == "pack_zip" || key == "zip_r6") {
+        // Each run makes the archive anew: zip would otherwise only bring an existing one up to date.
+        const std::string output = key == "pack_zip" ? "OUT.zip" : "OUT6.zip";
+        std::error_code ignored;
+        std::filesystem::remove(setting.pack_directory + "/" + output, ignored);
+        if (key == "pack_zip") {
+            argv.insert(argv.end(), {"pack", "mod", "-o", output});
+        } else {
+            const std::string zip = find_on_path("zip");
+            if (zip.empty()) {
+                ProcessRun missing;
+                missing.failed_step = "zip is not installed";
+                return missing;
+            }
+            argv = prefix;
+            argv.insert(argv.end(), {zip, "-q", "-r", "-6", output, "mod"});
+        }
+        return run_without_terminal(argv, setting.pack_directory, "/dev/null");
     }
     if (key == "convert") {
         argv.insert(argv.end(), {"convert", "SOURCE.PAL", "WATER.GPL"});

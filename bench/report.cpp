@@ -155,6 +155,7 @@ const Transition transitions[] = {
 
 constexpr double transition_bar = 1.5;
 constexpr double grp_bar = 1.2;
+constexpr double pack_bar = 1.0;
 
 // One game or text file in one operation, as the traced runs saw it.
 struct FileRow {
@@ -229,6 +230,7 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
 
     // Whole processes against the interactive program's first frame; the GRP against a loose file.
     for (const ProcessKind& kind : process_kinds) {
+        if (kind.bar == 0) continue;
         const double r = ratio(p, std::string("process_") + kind.key + "_ms", p, "first_frame_ms");
         const std::string wanted = kind.bar == 1.0 ? std::string("no slower than the first frame")
                                                    : "at most " + number(kind.bar, 0) + " x the first frame";
@@ -242,6 +244,12 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
     const double rff = ratio(p, "process_extract_rff_ms", p, "process_extract_grp_ms");
     bars.push_back({"extract_rff_vs_grp", "extraction from a 40 MB BLOOD.RFF about as fast as from the GRP (<= 1.2 x)",
                     "ratio " + ratio_text(rff), !std::isnan(rff), !std::isnan(rff) && rff <= grp_bar});
+    const double zip = ratio(p, "process_extract_zip_ms", p, "process_extract_grp_ms");
+    bars.push_back({"extract_zip_vs_grp", "extraction from a 40 MB deflated ZIP about as fast as from the GRP (<= 1.2 x)",
+                    "ratio " + ratio_text(zip), !std::isnan(zip), !std::isnan(zip) && zip <= grp_bar});
+    const double pack = ratio(p, "process_pack_zip_ms", p, "process_zip_r6_ms");
+    bars.push_back({"pack_zip_vs_zip", "pack of a 40 MB folder to a ZIP no slower than zip -r -6 of it (<= 1.0 x)",
+                    "ratio " + ratio_text(pack), !std::isnan(pack), !std::isnan(pack) && pack <= pack_bar});
 
     const Summary most = results.trace.summary("most_writes_in_a_frame");
     const Summary start_up = results.trace.summary("start_up_writes");
@@ -308,7 +316,7 @@ void print_processes(const Setting& setting, const Results& results) {
         std::printf("%-50s %-22s %-20s %-20s %-8s %-8s %-10s %s\n", kind.label, three(ms, 2).c_str(),
                     three(p.summary(base + "_cpu_ms"), 2).c_str(), three(p.summary(base + "_peak_rss_kib"), 0).c_str(),
                     ratio_text(r).c_str(), ratio_text(to_floor).c_str(), ratio_text(cpu_to_floor).c_str(),
-                    (std::isnan(r) ? std::string("-")
+                    (std::isnan(r) || kind.bar == 0 ? std::string("-")
                                    : "<= " + number(kind.bar, 1) + ": " + (r <= kind.bar ? "met" : "MISSED"))
                         .c_str());
     }
@@ -332,6 +340,13 @@ void print_processes(const Setting& setting, const Results& results) {
                 ratio_text(rff).c_str(), grp_bar, std::isnan(rff) ? "-" : rff <= grp_bar ? "met" : "MISSED");
     std::printf("The GRP: %d members, %lld bytes, header and directory %lld bytes, LOOKUP.DAT last.\n",
                 setting.grp_members, setting.grp_bytes, setting.grp_directory_bytes);
+    const double zip = ratio(p, "process_extract_zip_ms", p, "process_extract_grp_ms");
+    std::printf("extraction from the ZIP (1,002 deflated members, %lld bytes, LOOKUP.DAT near the end) over extraction\n"
+                "from the GRP: %s (bar <= %.1f x: %s)\n",
+                setting.zip_bytes, ratio_text(zip).c_str(), grp_bar, std::isnan(zip) ? "-" : zip <= grp_bar ? "met" : "MISSED");
+    const double pack = ratio(p, "process_pack_zip_ms", p, "process_zip_r6_ms");
+    std::printf("pack of the 40 MB folder to a ZIP over zip -q -r -6 of it: %s (bar <= %.1f x: %s)\n",
+                ratio_text(pack).c_str(), pack_bar, std::isnan(pack) ? "-" : pack <= pack_bar ? "met" : "MISSED");
     const Series& t = results.trace;
     const Summary reads = t.summary("grp_reads");
     const Summary bytes = t.summary("grp_bytes_read");

@@ -38,6 +38,7 @@ struct Setting {
     long long grp_bytes = 0;
     long long grp_directory_bytes = 0;  // its header and directory
     long long tile_needed_bytes = 0;    // what tile show must read of it
+    long long zip_bytes = 0;            // the ZIP of the extraction from a ZIP
 };
 
 struct Results {

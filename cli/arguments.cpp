@@ -192,6 +192,8 @@ struct Parser {
         if (operands.size() > expected.size())
             return error("unexpected argument " + quoted(operands[expected.size()]));
         if (std::string problem = bind_operands(); !problem.empty()) return error(problem);
+        if (!invocation.mod.empty() && !invocation.game_file.empty())
+            return error("--mod and --from or --to both say where the game's files are; give one");
         return invocation;
     }
 };
@@ -252,12 +254,14 @@ std::string usage_hint(const CommandInfo& command) {
     const std::string all = arguments_usage(command);
     const std::string_view arguments = all;
     if (prefix.size() + arguments.size() <= width) return prefix + all;
-    // The operands, then the options as one word and where they are listed.
-    const std::string_view operands = arguments.substr(0, arguments.find(" [-"));
-    const std::string hint =
-        prefix + std::string(operands) + " [OPTIONS] (paltrove " + command.name + " --help lists them)";
+    // The operands (a command may have none: its options come first), then the options as one
+    // word and where they are listed.
+    const std::size_t options_start = arguments.starts_with("[-") ? 0 : arguments.find(" [-");
+    const std::string operands(arguments.substr(0, options_start));
+    const std::string lead = prefix + (operands.empty() ? "" : operands + " ") + "[OPTIONS]";
+    const std::string hint = lead + " (paltrove " + command.name + " --help lists them)";
     if (hint.size() <= width) return hint;
-    return prefix + std::string(operands) + " [OPTIONS] (see paltrove " + command.name + " --help)";
+    return lead + " (see paltrove " + command.name + " --help)";
 }
 
 std::string program_usage_line() { return "usage: paltrove [COMMAND [ARGUMENTS]] (paltrove --help lists them)"; }

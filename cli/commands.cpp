@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "common/message_text.h"
+#include "ops/pack.h"
 #include "game/lookup_records.h"
 #include "game/palettes.h"
 
@@ -30,7 +31,7 @@ const OptionInfo options[] = {
     {option_hue, "hue", 0, "DEG", "a step, with its --on: hues turned by DEG degrees", "[--hue DEG --on A-B]...",
      read_hue},
     {option_on, "on", 0, "A-B", "the colours that the --hue before it turns", "", read_on},
-    {option_from, "from", 0, "FILE", "read from FILE, a game file or a GRP archive", nullptr, read_game_file},
+    {option_from, "from", 0, "FILE", "read FILE: a game file, or a GRP, RFF, ZIP or PK3", nullptr, read_game_file},
     {option_to, "to", 0, "FILE", "write FILE, or copy from the GRP archive FILE", nullptr, read_game_file},
     {option_palette_only, "palette-only", 0, nullptr, "write the 768 palette bytes only, no tables", nullptr,
      set_flag<&Invocation::palette_only>},
@@ -43,8 +44,12 @@ const OptionInfo options[] = {
      read_fullbright},
     {option_match, "match", 0, "M", "nearest colour by oklab (default) or rgb", nullptr, read_match},
     {option_game, "game", 0, "NAME", "the game, by default the one whose archive is here", nullptr, read_game},
+    {option_mod, "mod", 0, "DIR", "read DIR's files first, write into DIR (or a ZIP)", nullptr, read_mod},
+    {option_game_dir, "game-dir", 0, "DIR", "the game's folder, by default the current one", nullptr, read_game_dir},
     {option_swaps, "swaps", 0, nullptr, "Blood: rebuild the other PLU files too", nullptr,
      set_flag<&Invocation::rebuild_swaps>},
+    {option_archive_output, "output", 'o', "MOD", "the archive written: MOD.grp, MOD.zip or MOD.pk3", nullptr,
+     read_archive_output},
     {option_dry_run, "dry-run", 0, nullptr, "say what would change, and write nothing", nullptr,
      set_flag<&Invocation::dry_run>},
     {option_dither, "dither", 0, nullptr, "dither the colours (Floyd-Steinberg, in OKLab)", nullptr,
@@ -103,6 +108,17 @@ std::string shade_for_colours(const Invocation& invocation) {
     return {};
 }
 
+// pack's archive: named by -o, its kind by its extension.
+std::string archive_to_pack(const Invocation& invocation) {
+    if (invocation.output.empty()) return "pack needs -o MOD.grp, -o MOD.zip or -o MOD.pk3";
+    if (!ops::pack_kind(invocation.output))
+        return "-o " + common::quoted(invocation.output) + " names no archive: MOD.grp, MOD.zip or MOD.pk3";
+    return {};
+}
+
+// Where the game's files are read and written: every command that reads or writes them takes these.
+constexpr std::uint64_t places = option_mod | option_game_dir;
+
 constexpr OperandInfo name{"NAME", OperandKind::palette, false};
 constexpr OperandInfo pal{"P", OperandKind::pal, false};
 constexpr OperandInfo tile_number{"N", OperandKind::tile, false};
@@ -125,7 +141,7 @@ constexpr OperandInfo in{"IN", OperandKind::input, false};
 constexpr OperandInfo out{"OUT", OperandKind::output, false};
 
 const CommandInfo commands[] = {
-    {CommandId::extract, "extract", {name}, option_output | option_format | option_from | option_game,
+    {CommandId::extract, "extract", {name}, option_output | option_format | option_from | option_game | places,
      section_palettes | section_formats, nullptr,
      "write a game palette to a palette file",
      "Writes the palette NAME from its game file to OUT; by default to the palette's\n"
@@ -134,7 +150,7 @@ const CommandInfo commands[] = {
      run_extract},
     {CommandId::update, "update", {name, in},
      option_input_format | option_input_format_f | option_to | option_palette_only | option_new | option_swaps |
-         option_shades | option_translucency | option_fullbright | option_match | option_game | option_dry_run |
+         option_shades | option_translucency | option_fullbright | option_match | option_game | places | option_dry_run |
          option_remap_art,
      section_palettes | section_formats, remap_art_for_game,
      "write a palette file into the game's palette",
@@ -157,7 +173,7 @@ const CommandInfo commands[] = {
      "else the one its content tells.",
      run_convert},
     {CommandId::show, "show", {{"SOURCE", OperandKind::source, false}},
-     option_input_format | option_input_format_f | option_from | option_game,
+     option_input_format | option_input_format_f | option_from | option_game | places,
      section_palettes | section_formats, options_for_source,
      "show a palette's colours",
      "Shows the palette SOURCE, a palette NAME or a palette file (format -i, else\n"
@@ -166,7 +182,7 @@ const CommandInfo commands[] = {
      "colour instead: index, red, green and blue from 0 to 255, and #rrggbb.",
      run_show},
     {CommandId::diff, "diff", {{"A", OperandKind::source, false}, {"B", OperandKind::second_source, false}},
-     option_input_format | option_input_format_f | option_from | option_game, section_palettes | section_formats,
+     option_input_format | option_input_format_f | option_from | option_game | places, section_palettes | section_formats,
      options_for_two_sources,
      "compare two palettes entry by entry",
      "Compares the palettes A and B, each a palette NAME or a palette file (format\n"
@@ -176,12 +192,14 @@ const CommandInfo commands[] = {
      "then a summary line. On a terminal each line starts with A's colour beside\n"
      "B's. Exit status: 0 the same, 1 different, 2 trouble.",
      run_diff},
-    {CommandId::list, "list", {}, option_from | option_game, 0, nullptr,
+    {CommandId::list, "list", {}, option_from | option_game | places, 0, nullptr,
      "say where each palette is read from",
      "Says for each palette which file it is read from (a game file, or its copy\n"
-     "inside the GRP archive) and whether it is there whole.",
+     "inside the GRP archive) and whether it is there whole. With --mod, then says\n"
+     "for each of the game's files whether it comes from the mod, the game's folder\n"
+     "or the game's archive.",
      run_list},
-    {CommandId::check, "check", {}, option_from | option_game, 0, nullptr,
+    {CommandId::check, "check", {}, option_from | option_game | places, 0, nullptr,
      "check the palette data against the engine's rules",
      "Checks the game's palette data against the engine's rules: the files' layouts;\n"
      "LOOKUP.DAT's swap tables (pal number 0, a number twice, 128 or more, over 250,\n"
@@ -191,7 +209,7 @@ const CommandInfo commands[] = {
      "status: 0 nothing found, 1 something found, 2 trouble.",
      run_check},
     {CommandId::tables, "tables", {{"FILE", OperandKind::input, true}},
-     option_shades | option_translucency | option_fullbright | option_match | option_game | option_swaps |
+     option_shades | option_translucency | option_fullbright | option_match | option_game | places | option_swaps |
          option_dry_run, 0,
      table_options_in_range,
      "rebuild the shade and translucency tables of PALETTE.DAT",
@@ -204,14 +222,14 @@ const CommandInfo commands[] = {
      "--dry-run says how many shade and translucency entries would change, and\n"
      "writes nothing.",
      run_tables},
-    {CommandId::swap_list, "swap list", {}, option_from | option_game, 0, nullptr,
+    {CommandId::swap_list, "swap list", {}, option_from | option_game | places, 0, nullptr,
      "list the palette swap tables of LOOKUP.DAT",
      "Prints a line for each record of LOOKUP.DAT, in file order: its pal number,\n"
      "then how many colours its swap table changes and which (\"21  changes 32\n"
      "colours: 192-223 -> 112-143\"). A record that a later one of its number\n"
      "overrides, and a table whose entry 255 is not 255, are marked.",
      run_swap_list},
-    {CommandId::swap_show, "swap show", {pal}, option_shade | option_tile | option_from | option_game, 0, nullptr,
+    {CommandId::swap_show, "swap show", {pal}, option_shade | option_tile | option_from | option_game | places, 0, nullptr,
      "show a palette swap's colours beside the palette's",
      "Shows the colours as they are and as pal P shows them, side by side, as two\n"
      "16 x 16 grids of swatches; with --shade S, both through shade table S of\n"
@@ -221,7 +239,7 @@ const CommandInfo commands[] = {
      "of the game's art as it is and under pal P, side by side, as tile show draws.",
      run_swap_show},
     {CommandId::swap_extract, "swap extract", {pal},
-     option_output | option_swap_format | option_shade | option_from | option_game, section_formats,
+     option_output | option_swap_format | option_shade | option_from | option_game | places, section_formats,
      shade_for_colours,
      "write the colours of a palette swap to a palette file",
      "Writes the colours as pal P shows them to OUT as a palette file: colour i is\n"
@@ -231,7 +249,7 @@ const CommandInfo commands[] = {
      "definition files load as a remap.",
      run_swap_extract},
     {CommandId::swap_update, "swap update", {pal, in},
-     option_swap_input_format | option_swap_input_format_f | option_to | option_game | option_dry_run, section_formats,
+     option_swap_input_format | option_swap_input_format_f | option_to | option_game | places | option_dry_run, section_formats,
      nullptr,
      "write a palette file or a remap as a palette swap",
      "Reads IN whole and writes it as pal P's swap table. IN is a palette file (its\n"
@@ -241,7 +259,7 @@ const CommandInfo commands[] = {
      "colour of the game palette. Entry 255 stays 255. A new number is added.",
      run_swap_update},
     {CommandId::swap_make, "swap make", {pal},
-     option_start | option_map | option_hue | option_on | option_to | option_game | option_dry_run,
+     option_start | option_map | option_hue | option_on | option_to | option_game | places | option_dry_run,
      0, nullptr,
      "build a palette swap from colour ranges and hue turns",
      "Builds a swap table and writes it as pal P: from the identity, or from pal Q's\n"
@@ -251,11 +269,11 @@ const CommandInfo commands[] = {
      "(OKLCh, lightness and chroma kept) and takes the game palette's nearest colour.\n"
      "Entry 255, the transparent colour, stays 255.",
      run_swap_make},
-    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game | option_dry_run, 0, nullptr,
+    {CommandId::swap_remove, "swap remove", {pal}, option_to | option_game | places | option_dry_run, 0, nullptr,
      "remove a palette swap",
      "Removes every record of pal P from LOOKUP.DAT.",
      run_swap_remove},
-    {CommandId::tile_show, "tile show", {tile_number}, tile_colour_options | option_from | option_game,
+    {CommandId::tile_show, "tile show", {tile_number}, tile_colour_options | option_from | option_game | places,
      section_palettes, nullptr,
      "draw a tile of the game's art in the terminal",
      "Draws tile N of the game's tile files (TILES000.ART, TILES001.ART, ...) in the\n"
@@ -267,7 +285,7 @@ const CommandInfo commands[] = {
      "table of pal P and then shade table S, as the game draws them. It needs a\n"
      "terminal that shows colours: tile extract writes the tile to a PNG file.",
      run_tile_show},
-    {CommandId::tile_extract, "tile extract", {tile_numbers}, option_output | tile_colour_options | option_from | option_game,
+    {CommandId::tile_extract, "tile extract", {tile_numbers}, option_output | tile_colour_options | option_from | option_game | places,
      section_palettes, nullptr,
      "write a tile of the game's art to an indexed PNG file",
      "Writes tile N as an indexed PNG image of its own size to OUT, by default\n"
@@ -277,7 +295,7 @@ const CommandInfo commands[] = {
      "Colour 255 is transparent. N may be a range A-B: each tile of it that is not\n"
      "empty is written as TILEnnnn.PNG into OUT, a directory (default: here).",
      run_tile_extract},
-    {CommandId::tile_list, "tile list", {}, option_from | option_game, 0, nullptr,
+    {CommandId::tile_list, "tile list", {}, option_from | option_game | places, 0, nullptr,
      "list the game's tile files",
      "Lists the game's tile files, TILES000.ART up to the first number that is not\n"
      "there: where each is read from (a loose file, or its copy inside the GRP\n"
@@ -285,7 +303,7 @@ const CommandInfo commands[] = {
      "two files that hold a number, the later one's tile is the game's.",
      run_tile_list},
     {CommandId::tile_import, "tile import", {tile_numbers, {"IMAGE", OperandKind::input, false}},
-     option_dither | option_import_fullbright | option_game | option_dry_run, 0, nullptr,
+     option_dither | option_import_fullbright | option_game | places | option_dry_run, 0, nullptr,
      "make a PNG image a tile of the game's art",
      "Makes the PNG image IMAGE (indexed, grey or RGB, with or without alpha) tile\n"
      "N, of the image's size (up to 32767 each way). A pixel of alpha below 128 is\n"
@@ -299,7 +317,7 @@ const CommandInfo commands[] = {
      "says what would be written.",
      run_tile_import},
     {CommandId::tile_remap, "tile remap", {}, option_old_palette | option_input_format | option_remap_file | option_tiles |
-         option_game | option_dry_run, section_formats, one_remap,
+         option_game | places | option_dry_run, section_formats, one_remap,
      "remap the colours of the game's art",
      "Rewrites the tile files so that every pixel keeps its colour: with --palette\n"
      "OLD, the palette file the art was painted for, pixel value i becomes the game\n"
@@ -309,6 +327,17 @@ const CommandInfo commands[] = {
      "those tiles only. A file that would not change is not written. --dry-run\n"
      "says how many files and pixels would change.",
      run_tile_remap},
+    {CommandId::pack, "pack", {{"DIR", OperandKind::input, false}}, option_archive_output | option_dry_run, 0,
+     archive_to_pack,
+     "pack a mod's folder into one GRP or ZIP file",
+     "Packs the files of the folder DIR into the archive -o names, which the ports\n"
+     "load as a mod. MOD.grp: DIR's own files (no folders), their names upper case,\n"
+     "each at most 12 characters, in name order. MOD.zip or MOD.pk3: DIR's files\n"
+     "with their folders, names in byte order, every time stamp 1980-01-01, each\n"
+     "deflated where that makes it smaller, else stored: the same DIR always gives\n"
+     "the same bytes. The archive is written whole or not at all; --dry-run lists\n"
+     "what would go in, and writes nothing.",
+     run_pack},
 };
 
 }  // namespace

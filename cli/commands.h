@@ -61,6 +61,7 @@ enum class CommandId : std::uint8_t {
     tile_remap,
     diff,
     check,
+    pack,
 };
 
 // The options, as bits of a command's set.
@@ -103,6 +104,11 @@ enum Option : std::uint64_t {
     option_swap_input_format = std::uint64_t{1} << 45,
     option_swap_input_format_f = std::uint64_t{1} << 46,
     option_new = std::uint64_t{1} << 38,      // update game --new: a game palette where there is none
+    // The mod's options: --mod DIR on every command that reads or writes game files, --game-dir
+    // where the game is found then, and pack's -o, the archive it writes.
+    option_mod = std::uint64_t{1} << 24,
+    option_game_dir = std::uint64_t{1} << 25,
+    option_archive_output = std::uint64_t{1} << 26,
 };
 
 struct OptionInfo {
@@ -194,6 +200,7 @@ Status run_tile_list(const Invocation& invocation, const Console& console);
 Status run_tile_import(const Invocation& invocation, const Console& console);
 Status run_tile_remap(const Invocation& invocation, const Console& console);
 Status run_tile_extract_range(const Invocation& invocation, const Console& console);
+Status run_pack(const Invocation& invocation, const Console& console);
 Verdict run_diff(const Invocation& invocation, const Console& console);
 Verdict run_check(const Invocation& invocation, const Console& console);
 

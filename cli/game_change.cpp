@@ -7,9 +7,9 @@
 namespace cli {
 
 Status change_game_files(const Invocation& invocation, const Console& console, const game::ChangeTargets& targets,
-                         const game::ChangePlanner& plan) {
+                         const game::ChangePlanner& plan, os::Durability durability) {
     const game::ChangeMode mode = invocation.dry_run ? game::ChangeMode::dry_run : game::ChangeMode::apply;
-    const common::Result<game::Change> change = game::make_change(targets, plan, mode);
+    const common::Result<game::Change> change = game::make_change(targets, plan, mode, durability);
     if (!change) return change.failure();
     if (!invocation.dry_run) return std::nullopt;
     const std::string what = change->writes.empty() ? "change nothing" : game::describe_writes(change->writes);

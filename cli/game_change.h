@@ -15,9 +15,10 @@
 namespace cli {
 
 // Makes the change `plan` plans, as game::make_change does, or prints its description for
-// --dry-run.
+// --dry-run. `durability` as make_change takes it: the game files' own unless what is written
+// can be made again.
 Status change_game_files(const Invocation& invocation, const Console& console, const game::ChangeTargets& targets,
-                         const game::ChangePlanner& plan);
+                         const game::ChangePlanner& plan, os::Durability durability = os::Durability::synced);
 
 // The file that a change of the game file `name` writes: the loose file where it is found, or
 // for an archive's member the loose file of its usual name beside the archive (game::file_written).

@@ -2,6 +2,7 @@
 // current directory holds.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "cli/arguments.h"
@@ -12,6 +13,18 @@
 namespace cli {
 
 common::Result<const game::GameInfo*> chosen_game(const Invocation& invocation);
+
+// The mod's folder as a command left it: made for it, or there before.
+enum class ModFolder : std::uint8_t { as_it_was, made };
+
+// Sets where the command finds and writes the game's files (game/game_places.h): --game-dir, and
+// --mod, else the environment's PALTROVE_MOD (not with --from or --to, which name the file
+// outright). A command that writes refuses a mod that is an archive, and makes the mod's folder
+// when it is not there yet (not for a dry run, which writes nothing).
+common::Result<ModFolder> set_game_places(const Invocation& invocation);
+
+// After a command that failed: a mod's folder made for it goes again while it is empty.
+void undo_mod_folder(ModFolder folder);
 
 struct GamePalette {
     const game::GameInfo* game;

@@ -33,6 +33,8 @@ struct Invocation {
     std::optional<formats::Format> format;        // -f
     std::optional<formats::Format> input_format;  // -i (convert)
     std::string game_file;                 // --from or --to; empty for the current directory's
+    std::string mod;                       // --mod DIR (or PALTROVE_MOD): reads look there first, writes go there
+    std::string game_directory;            // --game-dir DIR: where the game is; empty for the current directory
     bool palette_only = false;
     bool make_new = false;                 // update game --new: a game palette where there is none
     bool rebuild_swaps = false;            // tables --swaps

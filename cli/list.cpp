@@ -1,12 +1,18 @@
-// list [--from FILE]: where each palette is read from, and whether it is there whole.
+// list [--from FILE]: where each palette is read from, and whether it is there whole; with a
+// mod, where each of the game's files comes from: the mod, the game's folder or its archive.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "art/art.h"
 
 #include "cli/commands.h"
 #include "pictures/console_output.h"
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "os/files.h"
+#include "game/drawing_tables.h"
+#include "game/game_places.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
 
@@ -52,8 +58,52 @@ std::string game_line(const game::GameInfo& game, std::optional<std::string_view
     std::string line = std::string(game.title) + " (" + game.name + "): ";
     if (from) return line + "files from " + std::string(*from) + "\n";
     const common::Result<game::GameFile> archive = game::locate_game_file(game, game.archive);
-    return line + (archive ? "archive " + archive->path : "no " + std::string(game.archive) + " here, loose files only") +
-           "\n";
+    line += archive ? "archive " + archive->path : "no " + std::string(game.archive) + " here, loose files only";
+    if (game::game_places().has_mod()) line += "; mod " + game::game_places().mod;
+    return line + "\n";
+}
+
+// The game's files a mod may hold in its place: the palettes', the swap tables', the shade and
+// translucency tables' and the tile files, each once, in that order.
+std::vector<std::string> files_of(const game::GameInfo& game, game::GameFileFinder& finder) {
+    std::vector<std::string> names;
+    const auto add = [&names](std::string name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    };
+    for (const game::PaletteInfo& palette : game.palettes) add(palette.game_file);
+    if (game.swaps == game::SwapSource::lookup_dat) add(game::lookup_file_name);
+    if (game.swaps == game::SwapSource::plu_files)
+        for (const char* plu : game::blood_plu_files) add(plu);
+    if (game.tables == game::TableSource::palette_dat) add(game::palette_dat_file_name);
+    if (game.tables == game::TableSource::plu_files) {
+        add(game::normal_plu_name);
+        add(game::translucency_tlu_name);
+    }
+    for (unsigned index = 0;; ++index) {
+        std::string tiles = art::tile_file_name(index);
+        const common::Result<game::GameFile> file = game::find_game_file(finder, tiles, game::where_to_look(game));
+        if (!file && (file.failure().absent || index > 0)) break;
+        add(std::move(tiles));
+    }
+    return names;
+}
+
+// With a mod: for each of the game's files which of the three places it is read from.
+std::string sources_listing(const game::GameInfo& game) {
+    game::GameFileFinder finder = game::game_file_finder(game);
+    std::string listing = "files:\n";
+    for (const std::string& name : files_of(game, finder)) {
+        const common::Result<game::GameFile> file = game::find_game_file(finder, name, game::where_to_look(game));
+        std::string source;
+        if (!file) source = file.failure().absent ? "in none of the three" : file.failure().file + ": " + file.failure().reason;
+        else if (file->in_mod) source = "from the mod: " + game::describe(*file);
+        else if (file->in_archive()) source = "from the game's archive: " + game::describe(*file);
+        else source = "from the game's folder: " + game::describe(*file);
+        char start[32];
+        std::snprintf(start, sizeof start, "%-14s", name.c_str());
+        listing += start + source + "\n";
+    }
+    return listing;
 }
 
 }  // namespace
@@ -83,6 +133,7 @@ Status run_list(const Invocation& invocation, const Console& console) {
         listing += start + line.where + ": " + line.state + "\n";
         if (!line.whole && !first_problem && !elsewhere) first_problem = Failure{line.where, line.state};
     }
+    if (!from && game::game_places().has_mod()) listing += sources_listing(game);
     if (Status failure = write_to_console(console, listing)) return failure;
     return first_problem;
 }

@@ -130,6 +130,24 @@ std::string read_game_file(OptionState& state, std::string_view written, std::st
     return {};
 }
 
+std::string read_mod(OptionState& state, std::string_view written, std::string_view value) {
+    if (value.empty()) return std::string(written) + " needs a folder, or a ZIP, PK3 or GRP to read";
+    state.invocation.mod = std::string(value);
+    return {};
+}
+
+std::string read_game_dir(OptionState& state, std::string_view written, std::string_view value) {
+    if (value.empty()) return std::string(written) + " needs a folder";
+    state.invocation.game_directory = std::string(value);
+    return {};
+}
+
+std::string read_archive_output(OptionState& state, std::string_view written, std::string_view value) {
+    if (value.empty()) return std::string(written) + " needs the archive's name";
+    state.invocation.output = std::string(value);
+    return {};
+}
+
 std::string read_shades(OptionState& state, std::string_view written, std::string_view value) {
     state.invocation.shades = whole_number(value);
     if (!state.invocation.shades) return std::string(written) + " needs a whole number, not " + quoted(value);

@@ -43,6 +43,9 @@ std::string read_input_format(OptionState& state, std::string_view written, std:
 std::string read_swap_output_format(OptionState& state, std::string_view written, std::string_view value);
 std::string read_swap_input_format(OptionState& state, std::string_view written, std::string_view value);
 std::string read_game_file(OptionState& state, std::string_view written, std::string_view value);
+std::string read_mod(OptionState& state, std::string_view written, std::string_view value);
+std::string read_game_dir(OptionState& state, std::string_view written, std::string_view value);
+std::string read_archive_output(OptionState& state, std::string_view written, std::string_view value);
 std::string read_shades(OptionState& state, std::string_view written, std::string_view value);
 std::string read_translucency(OptionState& state, std::string_view written, std::string_view value);
 std::string read_fullbright(OptionState& state, std::string_view written, std::string_view value);

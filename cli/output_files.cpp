@@ -24,7 +24,8 @@ Status refuse_replacing(const game::GameInfo* game, const std::string& output, c
     }
     switch (refused->kind) {
     case game::FileKind::grp_archive:
-    case game::FileKind::rff_archive: return Failure{output, "is the game's archive; Paltrove never writes archives"};
+    case game::FileKind::rff_archive:
+    case game::FileKind::zip_archive: return Failure{output, "is the game's archive; Paltrove never writes archives"};
     case game::FileKind::tile_file: return Failure{output, "is one of the game's tile files"};
     case game::FileKind::plu:
     case game::FileKind::translucency:

@@ -82,13 +82,23 @@ int run_command_line(int argc, char** argv) {
         return exit_usage;
     }
     const Handler& handler = invocation.command->handler;
+    const int failed = handler.judge != nullptr ? exit_trouble : exit_failed;
+    ModFolder mod_folder = ModFolder::as_it_was;
+    if ((invocation.command->options & option_mod) != 0) {
+        const common::Result<ModFolder> set = set_game_places(invocation);
+        if (!set) return fail(console, set.failure(), failed);
+        mod_folder = *set;
+    }
     if (handler.judge != nullptr) {
         const Verdict verdict = handler.judge(invocation, console);
         if (verdict.failure) return fail(console, *verdict.failure, exit_trouble);
         return finish(console, verdict.found ? exit_found : exit_done, false, exit_trouble);
     }
     const Status result = handler.run(invocation, console);
-    if (result) return fail(console, *result, exit_failed);
+    if (result) {
+        undo_mod_folder(mod_folder);
+        return fail(console, *result, exit_failed);
+    }
     return finish(console, exit_done);
 }
 

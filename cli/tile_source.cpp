@@ -24,7 +24,21 @@ struct OpenFile {
     std::unique_ptr<os::FileHandle> handle;
 };
 
+// A tile file that can be read only whole (a ZIP's member): its bytes, read and checked.
+common::Result<std::vector<std::uint8_t>> whole_tile_file(const game::GameFile& file) {
+    std::vector<std::uint8_t> bytes;
+    if (common::Status failure = game::read_whole_game_file(file, bytes)) return *failure;
+    return bytes;
+}
+
 common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
+    if (file.read_whole_only()) {
+        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(file);
+        if (!bytes) return bytes.failure();
+        const common::Result<art::ArtFile> tables = art::parse_art_tables(*bytes, bytes->size());
+        if (!tables) return tables.failure().about(game::describe(file));
+        return tables;
+    }
     if (!open.handle || open.path != file.path) {
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
@@ -150,6 +164,13 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
         return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
                                          " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
 
+    if (holder->file.read_whole_only()) {
+        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(holder->file);
+        if (!bytes) return bytes.failure();
+        common::Result<art::Tile> tile = art::parse_tile(*bytes, holder->tables, number);
+        if (!tile) return tile.failure().about(where);
+        return HeldTile{holder, std::move(*tile)};
+    }
     os::FileHandle handle(os::open_unbuffered(holder->file.path.c_str(), "rb"));
     if (!handle.is_open()) return common::failed(where, common::last_system_reason());
     common::Result<art::Tile> tile = art::read_tile(handle.file, holder->file.start, holder->tables, number);

@@ -20,6 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# zlib (Debian's libz-mingw-w64-dev) as its archive, not its DLL's import library.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # ctest and test discovery run the .exe files through wine.
 find_program(PALTROVE_WINE NAMES wine wine64)

@@ -25,6 +25,7 @@
 #include "formats/png_fixture.h"
 #include "support/art_writer.h"
 #include "support/rff_writer.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -294,6 +295,24 @@ void png_image_seeds() {
 }
 
 // Tile files: empty tiles among others, a file that starts past tile 0, one cut short.
+// ZIP archives of the shapes the ports' mods come in: stored and deflated members, a folder, a
+// data descriptor, extra fields, a comment, ZIP64 end records; and one cut short.
+void zip_seeds() {
+    const std::string palette = text_of(game_bytes(768, 18));
+    const std::string lookup = text_of(lookup_dat(3, 19));
+    using zip_writer::Member;
+    seed("zip_archive_fuzz", "zip-stored-deflated",
+         zip_writer::make_zip({{"PALETTE.DAT", palette}, {"LOOKUP.DAT", lookup, true}}));
+    seed("zip_archive_fuzz", "zip-folder-descriptor",
+         zip_writer::make_zip({{"mod/", ""}, {"mod/PALETTE.DAT", palette, true, true},
+                               {"mod/LOOKUP.DAT", lookup, false, false, 0, -1, std::string("UT\x05\x00\x01" "abcd", 9), std::string("ux\x00\x00", 4)}},
+                              {"a comment"}));
+    const std::string zip64 = zip_writer::make_zip({{"PALETTE.DAT", palette, true}}, {"", true});
+    seed("zip_archive_fuzz", "zip64-records", zip64);
+    seed("zip_archive_fuzz", "zip-empty", zip_writer::make_zip({}));
+    seed("zip_archive_fuzz", "zip-cut-short", zip64.substr(0, zip64.size() - 30));
+}
+
 void art_seeds() {
     seed("art_tiles_fuzz", "four-tiles", art_writer::make_art(0, {{8, 4, 0x12345678}, {0, 0}, {3, 5}, {1, 1}}, 4));
     seed("art_tiles_fuzz", "from-256", art_writer::make_art(256, {{16, 16}, {2, 3}, {0, 7}}));
@@ -315,6 +334,8 @@ void argument_seeds() {
         "swap|list|--from|DUKE3D.GRP", "swap|show|21|--shade|8", "swap|extract|21|-f|remap|-o|-",
         "swap|update|21|in.rmp|--to|x.grp", "swap|make|30|--start|21|--map|0-9=20-29|--hue=120|--on=112-143",
         "swap|remove|30", "swap|--help", "swap|make|30|--hue|90", "swap|show|0",
+        "pack|mod|-o|MOD.zip|--dry-run", "pack|mod|-oMOD.grp", "pack|mod", "list|--mod|mod|--game-dir|game",
+        "update|water|w.pal|--mod=mod|--from|x.grp", "extract|water|--mod",
     };
     int index = 0;
     for (std::string_view line : lines) {
@@ -338,6 +359,7 @@ int main(int argc, char** argv) {
     format_seeds();
     archive_seeds();
     rff_seeds();
+    zip_seeds();
     art_seeds();
     png_image_seeds();
     argument_seeds();

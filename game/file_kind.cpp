@@ -43,6 +43,7 @@ std::optional<int> stated_shades(std::span<const std::uint8_t> start) {
 FileKind file_kind_of(std::span<const std::uint8_t> start, std::uint64_t size) {
     if (archive::has_grp_signature(start)) return FileKind::grp_archive;
     if (archive::has_rff_signature(start)) return FileKind::rff_archive;
+    if (archive::has_zip_signature(start)) return FileKind::zip_archive;
     // The sizes that a kind's layout states exactly, before a tile file's header, which a palette
     // may begin with by chance.
     if (size == palette_bytes) return FileKind::palette;
@@ -96,6 +97,7 @@ const char* describe_kind(FileKind kind) {
     case FileKind::tile_file: return "a tile file";
     case FileKind::grp_archive: return "a GRP archive";
     case FileKind::rff_archive: return "an RFF archive";
+    case FileKind::zip_archive: return "a ZIP archive";
     case FileKind::unknown: break;
     }
     return "a file of no kind the games use";

@@ -28,6 +28,7 @@ enum class FileKind : std::uint8_t {
     tile_file,     // TILESnnn.ART: a version-1 header and the tables it states
     grp_archive,
     rff_archive,
+    zip_archive,   // a ZIP or PK3: a port's mod
     unknown,       // none of these
 };
 

@@ -13,6 +13,7 @@
 #include "common/byte_count.h"
 #include "common/message_text.h"
 #include "os/files.h"
+#include "game/game_places.h"
 #include "game/palettes.h"
 
 namespace game {
@@ -31,11 +32,15 @@ Result<ArchiveDirectory> read_archive_directory(const std::string& path, Archive
     // Unbuffered, so that only the header and the directory are read, each in one go.
     os::FileHandle file(os::open_unbuffered(path.c_str(), "rb"));
     if (!file.is_open()) return failed(path, common::last_system_reason());
-    ArchiveDirectory directory{kind, {}, {}};
+    ArchiveDirectory directory{kind, {}, {}, {}};
     if (kind == ArchiveKind::rff) {
         common::Result<archive::RffDirectory> rff = archive::read_rff_directory(file.file);
         if (!rff) return rff.failure().about(path);
         directory.rff = std::move(*rff);
+    } else if (kind == ArchiveKind::zip) {
+        common::Result<archive::ZipDirectory> zip = archive::read_zip_directory(file.file);
+        if (!zip) return zip.failure().about(path);
+        directory.zip = std::move(*zip);
     } else {
         archive::GrpRead grp = archive::read_grp_directory(file.file);
         if (!grp) return grp.failure().about(path);
@@ -45,20 +50,28 @@ Result<ArchiveDirectory> read_archive_directory(const std::string& path, Archive
 }
 
 // The member `name` of the archive `path`, its directory read once by the finder.
-Result<GameFile> archive_member(GameFileFinder& finder, const std::string& path, std::string_view name,
-                                ArchiveKind kind) {
-    if (!finder.archive_directory || finder.archive_path != path) {
-        finder.archive_path = path;
-        finder.archive_directory = read_archive_directory(path, kind);
+Result<GameFile> archive_member(ReadArchive& read, const std::string& path, std::string_view name, ArchiveKind kind) {
+    if (!read.directory || read.path != path) {
+        read.path = path;
+        read.directory = read_archive_directory(path, kind);
     }
-    if (!*finder.archive_directory) return finder.archive_directory->failure();
-    const ArchiveDirectory& directory = **finder.archive_directory;
+    if (!*read.directory) return read.directory->failure();
+    const ArchiveDirectory& directory = **read.directory;
     if (directory.kind == ArchiveKind::rff) {
         const archive::RffMember* member = archive::find_rff_member(directory.rff, name);
         if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
         const common::Result<archive::ArchiveMember> readable = archive::archive_member(*member);
         if (!readable) return readable.failure().about(path);
         return GameFile{path, readable->name, readable->offset, readable->size, readable->encrypted_head};
+    }
+    if (directory.kind == ArchiveKind::zip) {
+        const archive::ZipMember* member = archive::find_zip_member(directory.zip, name);
+        if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
+        // Refused as it is found, so that nothing is planned on a member that cannot be read.
+        if (std::string reason = archive::unreadable_member_reason(*member); !reason.empty())
+            return failed(path, std::move(reason));
+        return GameFile{path, member->name, member->header_offset, member->size, 0,
+                        PackedMember{*member, directory.zip.directory_offset}};
     }
     const archive::GrpMember* member = archive::find_grp_member(directory.grp, name);
     if (member == nullptr) return common::not_there(path, "holds no " + std::string(name));
@@ -67,13 +80,14 @@ Result<GameFile> archive_member(GameFileFinder& finder, const std::string& path,
 
 // The current directory's names, sorted. A directory that cannot be read is a failure, never
 // taken for one without the file.
-Result<std::vector<std::string>> names_in_current_directory() {
+Result<std::vector<std::string>> names_in(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
-    fs::directory_iterator entry(".", error);
+    const std::string folder = directory.empty() ? "." : directory;
+    fs::directory_iterator entry(folder, error);
     for (const fs::directory_iterator end; !error && entry != end; entry.increment(error))
         names.push_back(entry->path().filename().string());
-    if (error) return failed(".", error.message());
+    if (error) return failed(folder, error.message());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -98,19 +112,76 @@ Result<std::optional<ArchiveKind>> signature_of(const std::string& path) {
     const std::span<const std::uint8_t> bytes(start, got);
     if (archive::has_grp_signature(bytes)) return std::optional(ArchiveKind::grp);
     if (archive::has_rff_signature(bytes)) return std::optional(ArchiveKind::rff);
+    if (archive::has_zip_signature(bytes)) return std::optional(ArchiveKind::zip);
     return std::optional<ArchiveKind>();
 }
 
-// The kind of archive a name says, by its extension.
+// The archives' extensions, each with its kind.
+struct ArchiveExtension {
+    std::string_view extension;
+    ArchiveKind kind;
+};
+constexpr ArchiveExtension archive_extensions[] = {
+    {".grp", ArchiveKind::grp}, {".rff", ArchiveKind::rff}, {".zip", ArchiveKind::zip}, {".pk3", ArchiveKind::zip}};
+
+// The kind of archive a name says, by its extension (GRP for a name that says none).
 ArchiveKind kind_named(std::string_view path) {
-    return common::same_ignoring_case(path.substr(path.size() - 4), ".rff") ? ArchiveKind::rff : ArchiveKind::grp;
+    for (const ArchiveExtension& known : archive_extensions)
+        if (path.size() >= known.extension.size() &&
+            common::same_ignoring_case(path.substr(path.size() - known.extension.size()), known.extension))
+            return known.kind;
+    return ArchiveKind::grp;
+}
+
+// A packed member's bytes, read whole from its archive and checked.
+common::Status read_packed_member(const GameFile& file, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+    // Unbuffered: the local header and the stored bytes are each read in one go.
+    os::FileHandle source(os::open_unbuffered(file.path.c_str(), "rb"));
+    if (!source.is_open()) return failed(describe(file), common::last_system_reason());
+    common::Result<std::vector<std::uint8_t>> member =
+        archive::read_zip_member(source.file, file.packed->member, file.packed->directory_offset, limit);
+    if (!member) return member.failure().about(file.path);
+    bytes = std::move(*member);
+    return std::nullopt;
+}
+
+// The file `name` in the mod: in its folder in any case, or its member in its archive. Nothing
+// when the mod does not hold it (the game's own files are looked in next); a failure when the
+// mod cannot be read.
+std::optional<Result<GameFile>> find_in_mod(GameFileFinder& finder, const GamePlaces& places, std::string_view name) {
+    const auto from_mod = [](Result<GameFile> file) {
+        if (file) file->in_mod = true;
+        return file;
+    };
+    if (places.mod_is_archive) {
+        if (!finder.mod_kind) {
+            const Result<std::optional<ArchiveKind>> signed_as = signature_of(places.mod);
+            if (!signed_as) finder.mod_kind = signed_as.failure();
+            else finder.mod_kind = signed_as->value_or(kind_named(places.mod));
+        }
+        if (!*finder.mod_kind) return finder.mod_kind->failure();
+        Result<GameFile> member = archive_member(finder.mod_archive, places.mod, name, **finder.mod_kind);
+        if (!member && member.failure().absent) return std::nullopt;
+        return from_mod(std::move(member));
+    }
+    if (!finder.names_in_mod) {
+        // A mod's folder not made yet holds nothing.
+        finder.names_in_mod = os::may_exist(places.mod.c_str()) ? names_in(places.mod)
+                                                                : Result<std::vector<std::string>>(std::vector<std::string>{});
+    }
+    if (!*finder.names_in_mod) return finder.names_in_mod->failure();
+    const std::string leaf = first_match(**finder.names_in_mod, name);
+    if (leaf.empty()) return std::nullopt;
+    return from_mod(loose_game_file(in_mod(leaf)));
 }
 
 // Of a file named as an archive of `kind` whose directory could not be read (`failure`): a file
 // whose content shows it is another kind of file is refused as that ("is a LOOKUP.DAT, not a
 // GRP archive"); a damaged archive keeps its reader's words.
 Result<GameFile> not_the_archive_named(const GameFile& file, ArchiveKind kind, const Result<GameFile>& failure) {
-    const FileKind named = kind == ArchiveKind::rff ? FileKind::rff_archive : FileKind::grp_archive;
+    const FileKind named = kind == ArchiveKind::rff   ? FileKind::rff_archive
+                           : kind == ArchiveKind::zip ? FileKind::zip_archive
+                                                      : FileKind::grp_archive;
     const Result<FileKind> content = kind_of_file(file);
     if (!content || *content == FileKind::unknown || *content == named) return failure;
     return failed(file.path, std::string("is ") + describe_kind(*content) + ", not " + describe_kind(named));
@@ -118,10 +189,15 @@ Result<GameFile> not_the_archive_named(const GameFile& file, ArchiveKind kind, c
 
 }  // namespace
 
+bool changed_in_place(const GameFile& file) {
+    if (file.in_archive()) return false;
+    return !game_places().writes_into_mod() || file.in_mod;
+}
+
 bool named_as_archive(std::string_view path) {
-    for (const std::string_view extension : {std::string_view(".grp"), std::string_view(".rff")})
-        if (path.size() >= extension.size() &&
-            common::same_ignoring_case(path.substr(path.size() - extension.size()), extension))
+    for (const ArchiveExtension& known : archive_extensions)
+        if (path.size() >= known.extension.size() &&
+            common::same_ignoring_case(path.substr(path.size() - known.extension.size()), known.extension))
             return true;
     return false;
 }
@@ -196,8 +272,8 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
         if (!*finder.from_kind) return finder.from_kind->failure();
         const std::optional<ArchiveKind> kind = **finder.from_kind;
         if (kind) {
-            Result<GameFile> member = archive_member(finder, path, name, *kind);
-            if (!member && !*finder.archive_directory) return not_the_archive_named(**finder.from_file, *kind, member);
+            Result<GameFile> member = archive_member(finder.archive, path, name, *kind);
+            if (!member && !*finder.archive.directory) return not_the_archive_named(**finder.from_file, *kind, member);
             return member;
         }
         // One game file: the one the command wants, as far as its content shows.
@@ -207,18 +283,24 @@ Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name, L
         return *finder.from_file;
     }
 
+    if (const GamePlaces& places = game_places(); places.has_mod())
+        if (std::optional<Result<GameFile>> in_mod = find_in_mod(finder, places, name)) return std::move(*in_mod);
+
     const std::string loose_name(name);
+    const std::string game_directory = game_places().game_directory;
     // Once the directory's names are known, they tell whether anything of the name is here (a
     // command that looks for twenty tile files asks the system once, not twenty times).
-    if (!finder.names_here && os::may_exist(loose_name.c_str())) return loose_game_file(loose_name);
-    if (!finder.names_here) finder.names_here = names_in_current_directory();
+    if (!finder.names_here && os::may_exist(in_game_directory(loose_name).c_str()))
+        return loose_game_file(in_game_directory(loose_name));
+    if (!finder.names_here) finder.names_here = names_in(game_directory);
     if (!*finder.names_here) return finder.names_here->failure();
     const std::vector<std::string>& here = **finder.names_here;
-    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_game_file(loose_name);
-    if (const std::string loose = first_match(here, loose_name); !loose.empty()) return loose_game_file(loose);
+    if (std::binary_search(here.begin(), here.end(), loose_name)) return loose_game_file(in_game_directory(loose_name));
+    if (const std::string loose = first_match(here, loose_name); !loose.empty())
+        return loose_game_file(in_game_directory(loose));
     const std::string archive = where == LookIn::loose_or_archive ? first_match(here, finder.game->archive) : "";
-    if (archive.empty()) return common::not_there(loose_name, common::system_reason(ENOENT));
-    Result<GameFile> member = archive_member(finder, archive, name, finder.game->archive_kind);
+    if (archive.empty()) return common::not_there(in_game_directory(loose_name), common::system_reason(ENOENT));
+    Result<GameFile> member = archive_member(finder.archive, in_game_directory(archive), name, finder.game->archive_kind);
     if (!member && member.failure().absent) {
         common::Failure missing = member.failure();
         missing.reason += ", and there is no loose " + loose_name;
@@ -232,6 +314,12 @@ common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::
     if (offset > file.size || bytes.size() > file.size - offset)
         return failed(where, "holds " + common::byte_count(file.size) + ", fewer than the " +
                                  std::to_string(offset + bytes.size()) + " needed");
+    if (file.read_whole_only()) {
+        std::vector<std::uint8_t> whole;
+        if (common::Status failure = read_packed_member(file, whole, os::whole_file_limit)) return failure;
+        std::copy_n(whole.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), bytes.begin());
+        return std::nullopt;
+    }
     // Unbuffered: the bytes are read in one go, with nothing of the archive around them.
     os::FileHandle source(os::open_unbuffered(file.path.c_str(), "rb"));
     if (!source.is_open()) return failed(where, common::last_system_reason());

@@ -14,6 +14,7 @@
 
 #include "archive/grp.h"
 #include "archive/rff.h"
+#include "archive/zip.h"
 #include "common/failure.h"
 #include "os/files.h"
 #include "game/file_kind.h"
@@ -21,15 +22,27 @@
 
 namespace game {
 
-// A game file's bytes: `size` bytes from `start` in the file `path`.
+// A member of a ZIP archive, whose bytes are packed (deflated, or stored under a CRC-32 that is
+// checked on every read): never read by offset, only whole, through read_game_bytes and
+// read_whole_game_file, which every reader of a game file goes through.
+struct PackedMember {
+    archive::ZipMember member;
+    std::uint64_t directory_offset = 0;  // where its archive's central directory starts
+};
+
+// A game file's bytes: `size` bytes from `start` in the file `path`, or a packed member's.
 struct GameFile {
     std::string path;      // the loose file, or the archive that holds the member
     std::string member;    // the member's name as the archive's directory spells it; empty for a loose file
-    std::uint64_t start;   // 0 for a loose file
+    std::uint64_t start;   // 0 for a loose file; for a packed member, its local header's offset
     std::uint64_t size;
     std::uint32_t encrypted_head = 0;  // how many of its first bytes its archive keeps encrypted (RFF)
+    std::optional<PackedMember> packed = std::nullopt;  // a ZIP member
+    bool in_mod = false;   // found in the mod (game_places.h), not in the game's own files
 
     bool in_archive() const { return !member.empty(); }
+    // Whether its bytes can be read only whole, never from `start` by offset.
+    bool read_whole_only() const { return packed.has_value(); }
 };
 
 // The loose file `path`, something of that name being there: refused when it is a directory or
@@ -40,6 +53,8 @@ common::Result<GameFile> loose_game_file(const std::string& path);
 std::string describe(const GameFile& file);
 
 // Finds the game file `name` ("LOOKUP.DAT", "PALETTE.DAT") of `game`.
+// With a mod (game_places.h) and without `from`: first the file of that name in any case in the
+// mod's folder, or its member in the mod's archive; then as follows, in the game's directory.
 // Without `from`: the loose file of that name in the current directory when anything of that
 // name is there (even something that will not open, which is then reported where it is opened,
 // as before); else a loose file whose name matches it ignoring case, under the name it has (so
@@ -56,17 +71,25 @@ std::string describe(const GameFile& file);
 common::Result<GameFile> locate_game_file(const GameInfo& game, std::string_view name,
                                           std::optional<std::string_view> from = std::nullopt);
 
-// An archive's directory, of either kind.
+// An archive's directory, of any kind.
 struct ArchiveDirectory {
     ArchiveKind kind;
     archive::GrpDirectory grp;  // a GRP archive's
     archive::RffDirectory rff;  // an RFF archive's
+    archive::ZipDirectory zip;  // a ZIP archive's
+};
+
+// An archive whose directory a finder has read, kept for its next look-ups.
+struct ReadArchive {
+    std::string path;
+    std::optional<common::Result<ArchiveDirectory>> directory;
 };
 
 // Where a command finds several of the game's files, as locate_game_file finds each (which is one
 // look-up through a finder of its own): what it looks in is read once, when first needed, and
 // kept, so that a command which needs many files (the tile files, the palette, the tables)
-// scans the current directory once and reads the archive's header and directory once.
+// scans the game's directory (and the mod's folder) once and reads each archive's header and
+// directory once.
 struct GameFileFinder {
     const GameInfo* game = nullptr;
     std::optional<std::string> from;  // --from or --to
@@ -75,9 +98,11 @@ struct GameFileFinder {
     std::optional<common::Result<GameFile>> from_file;         // `from` as a loose file
     std::optional<common::Result<std::optional<ArchiveKind>>> from_kind;  // the archive `from` is, if any
     std::optional<common::Result<FileKind>> from_content;      // the kind of file `from` is, when no archive
-    std::optional<common::Result<std::vector<std::string>>> names_here;  // the current directory's, sorted
-    std::string archive_path;                                  // the archive whose directory is kept
-    std::optional<common::Result<ArchiveDirectory>> archive_directory;
+    std::optional<common::Result<std::vector<std::string>>> names_here;  // the game directory's, sorted
+    std::optional<common::Result<std::vector<std::string>>> names_in_mod;  // the mod folder's, sorted
+    std::optional<common::Result<ArchiveKind>> mod_kind;       // the kind of a mod given as an archive
+    ReadArchive archive;      // the game's archive, or the one `from` names
+    ReadArchive mod_archive;  // a mod given as an archive
 };
 
 GameFileFinder game_file_finder(const GameInfo& game, std::optional<std::string_view> from = std::nullopt);
@@ -91,13 +116,19 @@ enum class LookIn : std::uint8_t { loose_or_archive, loose_only };
 common::Result<GameFile> find_game_file(GameFileFinder& finder, std::string_view name,
                                         LookIn where = LookIn::loose_or_archive);
 
-// Whether a name ends in .grp or .rff, in any case.
+// Whether a change of `file` writes the file itself, in place or whole. Otherwise it writes a new
+// loose copy of it: of an archive's member (the archive is never written), and with a mod of any
+// file that the mod does not hold yet (the game's own files are never written then).
+bool changed_in_place(const GameFile& file);
+
+// Whether a name ends in .grp, .rff, .zip or .pk3, in any case.
 bool named_as_archive(std::string_view path);
 
 // Whether the file that --from or --to names is taken as an archive rather than as the game file
 // itself: always when named_as_archive (which locate_game_file then refuses unless it starts with
 // its signature, so that a damaged archive is never written into as a game file), else when it
-// starts with the GRP or the RFF signature. Reads at most 12 bytes; false when they cannot be read.
+// starts with the GRP, the RFF or a ZIP signature. Reads at most 12 bytes; false when they cannot
+// be read.
 bool taken_as_archive(std::string_view from);
 
 // The game file that --from names when it is one game file, not an archive: the one of the
@@ -106,7 +137,8 @@ bool taken_as_archive(std::string_view from);
 std::string game_file_named_by(const GameInfo& game, std::string_view from);
 
 // Reads `bytes.size()` bytes from `offset` in the game file. Fails, naming the game file, when
-// they cannot all be read ("holds 100 bytes, fewer than the 7194 needed").
+// they cannot all be read ("holds 100 bytes, fewer than the 7194 needed"). Of a packed member the
+// whole member is read and checked, and the bytes asked for taken from it.
 common::Status read_game_bytes(const GameFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
 // Reads the whole game file into `bytes`; a member alone is read from its archive. A game file

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/message_text.h"
+#include "game/game_places.h"
 
 namespace game {
 
@@ -54,20 +55,23 @@ common::Result<const GameInfo*> find_game(std::optional<std::string_view> named)
     std::array<bool, game_table.size()> archive_here{};
     bool blood_files = false;
     std::error_code error;
-    std::filesystem::directory_iterator entry(".", error);
+    // The game's directory: the current one, or --game-dir's.
+    const std::string& named_directory = game_places().game_directory;
+    const std::string directory = named_directory.empty() ? "." : named_directory;
+    std::filesystem::directory_iterator entry(directory, error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
         const std::string leaf = entry->path().filename().string();
         for (std::size_t i = 0; i < game_table.size(); ++i)
             archive_here[i] = archive_here[i] || same_ignoring_case(leaf, game_table[i].archive);
         for (const char* file : blood_loose_files) blood_files = blood_files || same_ignoring_case(leaf, file);
     }
-    if (error) return common::failed(".", error.message());
+    if (error) return common::failed(directory, error.message());
     // In the table's order, so that the same directory always gets the same answer.
     std::vector<const GameInfo*> with_archive;
     for (std::size_t i = 0; i < game_table.size(); ++i)
         if (archive_here[i]) with_archive.push_back(&game_table[i]);
     if (with_archive.size() > 1)
-        return common::failed(".", std::string("holds the archives of two games (") + with_archive[0]->archive +
+        return common::failed(directory, std::string("holds the archives of two games (") + with_archive[0]->archive +
                                        " and " + with_archive[1]->archive + "); say which with --game " +
                                        with_archive[0]->name + " or --game " + with_archive[1]->name);
     if (with_archive.size() == 1) return with_archive[0];

@@ -15,7 +15,9 @@
 
 namespace game {
 
-enum class ArchiveKind : std::uint8_t { grp, rff };
+// The kinds of archive read: the games' own (GRP, RFF) and the ports' mods' (ZIP, and PK3, a ZIP
+// by another name).
+enum class ArchiveKind : std::uint8_t { grp, rff, zip };
 
 // Where a game keeps its palette swaps.
 enum class SwapSource : std::uint8_t {

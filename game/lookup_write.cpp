@@ -6,10 +6,10 @@ namespace game {
 
 GameWrite lookup_edit_write(const GameFile& file, std::string target, std::vector<std::uint8_t> bytes,
                             const LookupEdit& edit) {
-    if (edit.kind == LookupEdit::Kind::in_place && !file.in_archive())
+    if (edit.kind == LookupEdit::Kind::in_place && changed_in_place(file))
         return in_place_write(std::move(target), edit.offset, edit.bytes);
     apply_lookup_edit(bytes, edit);
-    return whole_file_write(std::move(target), std::move(bytes), file.in_archive());
+    return whole_file_write(std::move(target), std::move(bytes), !changed_in_place(file));
 }
 
 std::string describe_record_changes(const LookupRecords& before, const LookupRecords& after) {

@@ -12,6 +12,7 @@
 #endif
 
 #include "os/files.h"
+#include "game/game_places.h"
 #include "game/lookup_layout.h"
 
 namespace game {
@@ -43,15 +44,20 @@ common::Result<GamePalette> read_palette(const PalettePlace& place) {
 }
 
 std::string file_written(const GameFile& file, const char* usual_name) {
-    if (!file.in_archive()) return file.path;
+    if (changed_in_place(file)) return file.path;
+    // With a mod, the mod's own copy; the game's files are never written.
+    if (game_places().has_mod()) return in_mod(usual_name);
     // Beside the archive, where the game that reads the archive finds it.
     const std::filesystem::path directory = std::filesystem::path(file.path).parent_path();
     return directory.empty() ? std::string(usual_name) : (directory / usual_name).string();
 }
 
 common::Result<std::string> update_target(const GameFile& file, const char* usual_name) {
+    const GamePlaces& places = game_places();
+    if (places.has_mod() && places.mod_is_archive)
+        return common::failed(places.mod, "is an archive, which --mod only reads; give a folder as --mod to write into");
     std::string target = file_written(file, usual_name);
-    if (!file.in_archive()) return target;
+    if (changed_in_place(file)) return target;
     const common::Result<bool> there = os::exists(target.c_str());
     if (!there) return there.failure();
     if (*there)
@@ -74,7 +80,7 @@ common::Status check_writable(const std::string& path) {
 common::Result<GameWrite> plan_palette_write(const PalettePlace& place, const std::string& target,
                                              const GamePalette& colours) {
     std::vector<std::uint8_t> replacement(colours.bytes, colours.bytes + palette_bytes);
-    if (!place.file.in_archive()) return in_place_write(target, place.offset, std::move(replacement));
+    if (changed_in_place(place.file)) return in_place_write(target, place.offset, std::move(replacement));
     common::Result<std::vector<std::uint8_t>> copy = loose_copy_bytes(place.file, target.c_str(), place.offset, replacement);
     if (!copy) return copy.failure();
     const common::Result<bool> there = os::exists(target.c_str());

@@ -27,7 +27,8 @@ common::Result<std::vector<ArtFileFound>> find_art_files(const game::GameInfo& g
             if (file.failure().absent) break;
             return file.failure();
         }
-        if (reading == ArtReading::whole) {
+        // A ZIP's member is read only whole: its stored bytes are no tile file until inflated.
+        if (reading == ArtReading::whole || file->read_whole_only()) {
             ArtFileFound found{std::move(name), *file, {}, {}};
             if (common::Status failure = game::read_whole_game_file(*file, found.bytes, art_file_limit)) return *failure;
             common::Result<art::ArtFile> tables = art::parse_art_tables(found.bytes, found.bytes.size());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "art/art_write.h"
+#include "game/game_places.h"
 #include "game/named_palette.h"
 #include "ops/art_files.h"
 
@@ -65,11 +66,12 @@ common::Result<ArtRemapPlan> plan_art_remap(const ArtRemap& remap) {
         if (remapped.changed == 0) continue;
         common::Result<std::string> target = game::update_target(file.file, file.name.c_str());
         if (!target) return target.failure();
-        if (!file.file.in_archive())
+        if (game::changed_in_place(file.file))
             if (common::Status failure = game::check_writable(*target)) return *failure;
         ++plan.stats.files;
         plan.stats.pixels += remapped.changed;
-        plan.writes.push_back(game::whole_file_write(*target, std::move(remapped.bytes), file.file.in_archive()));
+        plan.writes.push_back(
+            game::whole_file_write(*target, std::move(remapped.bytes), !game::changed_in_place(file.file)));
     }
     if (!any_held)
         return common::failed("tiles " + std::to_string(remap.first) + " to " + std::to_string(remap.last),

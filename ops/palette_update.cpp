@@ -1,6 +1,7 @@
 #include "ops/palette_update.h"
 
 #include "game/game_file.h"
+#include "game/game_places.h"
 #include "ops/plu_tables.h"
 #include "os/files.h"
 #include "tables/tables.h"
@@ -20,7 +21,7 @@ common::Result<std::string> checked_target(const game::GameFile& file, const cha
                                            const PaletteUpdate& update) {
     common::Result<std::string> target = game::update_target(file, usual_name);
     if (!target) return target;
-    if (!file.in_archive())
+    if (game::changed_in_place(file))
         if (common::Status failure = game::check_writable(*target)) return *failure;
     if (common::Status failure = game::refuse_input_that_is_target(update.input, *target)) return *failure;
     return target;
@@ -63,7 +64,7 @@ common::Result<PaletteUpdatePlan> plan_in_place(const PaletteUpdate& update, con
 // file --to names when nothing is there. Only a file that is not there at all is made: never an
 // archive that lacks the member.
 common::Result<std::string> new_game_palette_target(const PaletteUpdate& update, const common::Failure& absence) {
-    if (!update.to) return std::string(update.palette->game_file);
+    if (!update.to) return game::new_file_path(update.palette->game_file);
     const common::Result<bool> there = os::exists(update.to->c_str());
     if (!there) return there.failure();
     if (*there) return absence;
@@ -116,7 +117,7 @@ common::Result<PaletteUpdatePlan> plan_palette_dat(const PaletteUpdate& update, 
     const tables::TableSettings settings = with_table_options(tables::settings_for(*layout), update.table_options);
     plan.rebuilt_file = tables::build_palette_dat(update.colours, settings, layout->trailing);
     plan.old_tables = *layout;
-    plan.change.writes.push_back(game::whole_file_write(*target, plan.rebuilt_file, file.in_archive()));
+    plan.change.writes.push_back(game::whole_file_write(*target, plan.rebuilt_file, !game::changed_in_place(file)));
     return plan;
 }
 
@@ -163,7 +164,7 @@ common::Result<std::vector<std::string>> palette_update_targets(const PaletteUpd
         return file.failure();
     else if (update.palette->is_game_palette) {
         // Nothing is refused here: under the lock the plan finds what is there and refuses.
-        targets.push_back(update.to ? *update.to : std::string(update.palette->game_file));
+        targets.push_back(update.to ? *update.to : game::new_file_path(update.palette->game_file));
     }
     if (rebuilds_plu_tables(update)) {
         common::Result<std::vector<std::string>> tables = plu_table_targets(*update.game, update.rebuild_swaps, tables_from(update));
@@ -226,7 +227,7 @@ common::Result<std::string> bare_game_palette_target(const game::GameInfo& game)
     const game::PaletteInfo& palette = *game::game_palette_of(game);
     const common::Result<game::GameFile> file = game::locate_game_file(game, palette.game_file);
     if (!file && !file.failure().absent) return file.failure();
-    return file && !file->in_archive() ? file->path : std::string(palette.game_file);
+    return file && game::changed_in_place(*file) ? file->path : game::new_file_path(palette.game_file);
 }
 
 common::Result<game::Change> plan_bare_game_palette(const game::GameInfo& game, const game::GamePalette& colours) {

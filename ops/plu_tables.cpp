@@ -5,6 +5,7 @@
 #include <span>
 
 #include "game/game_file.h"
+#include "game/game_places.h"
 #include "game/named_palette.h"
 #include "game/plu_files.h"
 #include "os/files.h"
@@ -31,10 +32,10 @@ common::Result<game::GameWrite> write_of(const game::GameInfo& game, const char*
                                          std::optional<std::string_view> from, std::vector<std::uint8_t> bytes) {
     const common::Result<game::GameFile> file = game::locate_game_file(game, name, from);
     if (!file && !file.failure().absent) return file.failure();
-    if (!file) return game::whole_file_write(name, std::move(bytes), true);
+    if (!file) return game::whole_file_write(game::new_file_path(name), std::move(bytes), true);
     const common::Result<std::string> target = game::update_target(*file, name);
     if (!target) return target.failure();
-    return game::whole_file_write(*target, std::move(bytes), file->in_archive());
+    return game::whole_file_write(*target, std::move(bytes), !game::changed_in_place(*file));
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ common::Result<std::vector<std::string>> plu_table_targets(const game::GameInfo&
                                          : game::blood_plu_files[number - 1];
         const common::Result<game::GameFile> file = game::locate_game_file(game, name, from);
         if (!file && !file.failure().absent) return file.failure();
-        targets.push_back(file ? game::file_written(*file, name) : std::string(name));
+        targets.push_back(file ? game::file_written(*file, name) : game::new_file_path(name));
     }
     return targets;
 }

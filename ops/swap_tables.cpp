@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/drawing_tables.h"
+#include "game/game_places.h"
 #include "game/lookup_write.h"
 #include "game/named_palette.h"
 #include "game/palette_dat.h"
@@ -94,12 +95,12 @@ common::Result<game::GameWrite> plu_write(const SwapFile& swaps, int pal, const 
     const common::Result<game::GameFile> file =
         game::locate_game_file(*swaps.game, *name, swaps.game_file.empty() ? std::nullopt : std::optional<std::string_view>(swaps.game_file));
     if (!file && !file.failure().absent) return file.failure();
-    common::Result<std::string> target = std::string(*name);
+    common::Result<std::string> target = game::new_file_path(*name);
     if (file) target = game::update_target(*file, *name);
     if (!target) return target.failure();
     const std::array<std::uint8_t, game::plu_bytes> plu =
         game::plu_through(std::span<const std::uint8_t, game::plu_bytes>(swaps.normal.data(), game::plu_bytes), table);
-    return game::whole_file_write(*target, {plu.begin(), plu.end()}, !file || file->in_archive());
+    return game::whole_file_write(*target, {plu.begin(), plu.end()}, !file || !game::changed_in_place(*file));
 }
 
 common::Failure needed(common::Failure failure, std::string_view needed_for) {
@@ -124,7 +125,7 @@ common::Status read_swap_file(const SwapQuery& query, SwapAccess access, SwapFil
     if (access == SwapAccess::write) {
         common::Result<std::string> target = game::update_target(swaps.file, game::lookup_file_name);
         if (!target) return target.failure();
-        if (!swaps.file.in_archive())
+        if (game::changed_in_place(swaps.file))
             if (common::Status failure = game::check_writable(*target)) return failure;
         swaps.target = std::move(*target);
     }
@@ -175,7 +176,7 @@ common::Result<std::vector<std::string>> swap_change_targets(const SwapQuery& qu
         if (!name) return name.failure();
         const common::Result<game::GameFile> file = game::locate_game_file(game, *name, from_of(query));
         if (!file && !file.failure().absent) return file.failure();
-        return std::vector<std::string>{file ? game::file_written(*file, *name) : std::string(*name)};
+        return std::vector<std::string>{file ? game::file_written(*file, *name) : game::new_file_path(*name)};
     }
     const common::Result<game::GameFile> file = game::locate_game_file(game, game::lookup_file_name, from_of(query));
     if (!file) return file.failure();

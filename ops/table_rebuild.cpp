@@ -47,7 +47,7 @@ common::Result<TableRebuildPlan> plan_table_rebuild(const TableRebuild& rebuild)
     if (!file) return file.failure();
     const common::Result<std::string> target = game::update_target(*file, game::palette_dat_file_name);
     if (!target) return target.failure();
-    if (!file->in_archive())
+    if (game::changed_in_place(*file))
         if (common::Status failure = game::check_writable(*target)) return *failure;
 
     TableRebuildPlan plan;
@@ -58,7 +58,7 @@ common::Result<TableRebuildPlan> plan_table_rebuild(const TableRebuild& rebuild)
     // The options were checked by the argument parser, and the file's own shade count by its layout.
     const tables::TableSettings settings = with_table_options(tables::settings_for(*layout), rebuild.options);
     plan.change.writes.push_back(game::whole_file_write(
-        *target, tables::build_palette_dat(layout->colours, settings, layout->trailing), file->in_archive()));
+        *target, tables::build_palette_dat(layout->colours, settings, layout->trailing), !game::changed_in_place(*file)));
     return plan;
 }
 

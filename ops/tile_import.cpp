@@ -7,6 +7,7 @@
 
 #include "art/art_write.h"
 #include "formats/palette_text.h"
+#include "game/game_places.h"
 #include "game/named_palette.h"
 #include "ops/art_files.h"
 #include "os/files.h"
@@ -115,7 +116,7 @@ common::Result<std::vector<Destination>> destinations(const TileImport& import, 
         if (placement->new_file) {
             // A file of the new file's name beyond a gap in the numbers is not one of the game's
             // files as they are read here: it is not replaced.
-            const std::string name = art::tile_file_name(placement->file_number);
+            const std::string name = game::new_file_path(art::tile_file_name(placement->file_number));
             const common::Result<bool> there = os::exists(name.c_str());
             if (!there) return there.failure();
             if (*there)
@@ -137,7 +138,7 @@ common::Result<std::vector<std::string>> tile_import_targets(const TileImport& i
     if (!found) return found.failure();
     std::vector<std::string> targets;
     for (const Destination& destination : *found)
-        targets.push_back(destination.placement.new_file ? art::tile_file_name(destination.placement.file_number)
+        targets.push_back(destination.placement.new_file ? game::new_file_path(art::tile_file_name(destination.placement.file_number))
                                                          : art_file_written((*files)[destination.placement.file]));
     std::sort(targets.begin(), targets.end());
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
@@ -177,7 +178,7 @@ common::Result<TileImportPlan> plan_tile_import(const TileImport& import) {
                                                        image.image.width, image.image.height, *match, import.dither);
         }
         if (destination.placement.new_file) {
-            tile.into = art::tile_file_name(destination.placement.file_number);
+            tile.into = game::new_file_path(art::tile_file_name(destination.placement.file_number));
             auto& entry = into_new[destination.placement.file_number];
             entry.first = destination.placement;
             entry.second.push_back({tile.tile, tile.pixels});
@@ -193,15 +194,16 @@ common::Result<TileImportPlan> plan_tile_import(const TileImport& import) {
         if (common::Status failure = read_art_file(file, bytes)) return *failure;
         common::Result<std::string> target = game::update_target(file.file, file.name.c_str());
         if (!target) return target.failure();
-        if (!file.file.in_archive())
+        if (game::changed_in_place(file.file))
             if (common::Status failure = game::check_writable(*target)) return *failure;
         std::vector<std::uint8_t> rewritten = art::rewrite_art_file(bytes, file.tables, tiles);
-        if (!file.file.in_archive() && rewritten == bytes) continue;  // the very same bytes: nothing to write
-        plan.change.writes.push_back(game::whole_file_write(*target, std::move(rewritten), file.file.in_archive()));
+        if (game::changed_in_place(file.file) && rewritten == bytes) continue;  // the very same bytes: nothing to write
+        plan.change.writes.push_back(
+            game::whole_file_write(*target, std::move(rewritten), !game::changed_in_place(file.file)));
     }
     for (const auto& [number, entry] : into_new)
         plan.change.writes.push_back(game::whole_file_write(
-            art::tile_file_name(number), art::new_art_file(entry.first.first, entry.first.count, entry.second), true));
+            game::new_file_path(art::tile_file_name(number)), art::new_art_file(entry.first.first, entry.first.count, entry.second), true));
     return plan;
 }
 

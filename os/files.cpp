@@ -295,4 +295,18 @@ bool may_exist(const char* name) {
     return std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found;
 }
 
+common::Result<bool> make_folder(const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) return false;
+    if (std::filesystem::create_directory(name, error)) return true;
+    if (error) return common::failed(name, "could not be made: " + error.message());
+    return false;
+}
+
+void remove_empty_folder(const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error) && std::filesystem::is_empty(name, error) && !error)
+        std::filesystem::remove(name, error);
+}
+
 }  // namespace os

@@ -70,6 +70,13 @@ bool may_exist(const char* name);
 // not be searched, an I/O error) is that failure, naming the file: it is never taken for absence.
 common::Result<bool> exists(const char* name);
 
+// Makes the folder `name` when nothing of that name is there; its parent must be. Gives whether it
+// was made here (false: a folder was there already). A failure names the folder and says why.
+common::Result<bool> make_folder(const std::string& name);
+
+// Removes the folder `name` if it is there and empty; anything else is left as it is.
+void remove_empty_folder(const std::string& name);
+
 // ---- Whole files ---------------------------------------------------------------------------
 
 inline constexpr std::uint64_t whole_file_limit = std::uint64_t{16} << 20;

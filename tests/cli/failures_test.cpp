@@ -232,7 +232,8 @@ struct UsageCase {
 };
 
 const UsageCase usage_cases[] = {
-    {{"unpack"}, "paltrove: unknown command \"unpack\"", "usage: paltrove [COMMAND"},
+    {{"frobnicate"}, "paltrove: unknown command \"frobnicate\"", "usage: paltrove [COMMAND"},
+    {{"unpack"}, "paltrove: unknown command \"unpack\"", "usage: paltrove [COMMAND", "pack"},
     {{"--colour"}, "paltrove: unknown option \"--colour\"", "usage: paltrove [COMMAND"},
     {{"extract"}, "paltrove: extract needs NAME", "usage: paltrove extract NAME"},
     {{"extract", "lava"},
