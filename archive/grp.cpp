@@ -118,8 +118,19 @@ GrpRead read_grp_directory(std::FILE* file) {
 }
 
 const GrpMember* find_grp_member(const GrpDirectory& directory, std::string_view name) {
+    if (name.empty()) {
+        for (const GrpMember& member : directory.members)
+            if (member.name.empty()) return &member;
+        return nullptr;
+    }
+    // The first letter alone tells most members apart: a name is compared whole only where it
+    // is of the same length and starts alike.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char first = lower(name.front());
     for (const GrpMember& member : directory.members)
-        if (common::same_ignoring_case(member.name, name)) return &member;
+        if (member.name.size() == name.size() && lower(member.name.front()) == first &&
+            common::same_ignoring_case(member.name, name))
+            return &member;
     return nullptr;
 }
 

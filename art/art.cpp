@@ -4,6 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "os/file_position.h"
 #include "common/byte_count.h"
@@ -62,36 +67,28 @@ common::Result<ArtFile> make_file(const Header& header, std::span<const std::uin
     const std::uint8_t* heights = widths + 2 * count;
     const std::uint8_t* animations = heights + 2 * count;
 
-    // Each tile is below 2^32 bytes and there are at most 2^32 tiles: the sum cannot overflow.
-    std::uint64_t end = header.tables_end;
-    std::size_t first_past_end = count;
-    std::uint64_t first_past_end_at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t at = end;
-        end += std::uint64_t{little_endian_16(widths + 2 * i)} * little_endian_16(heights + 2 * i);
-        if (end > file_size && first_past_end == count) {
-            first_past_end = i;
-            first_past_end_at = at;
-        }
-    }
-    if (first_past_end < count)
-        return common::failed("is not a whole tile file: its tiles need " + byte_count(end) + ", the file has " +
-                              byte_count(file_size) + " (tile " +
-                              std::to_string(header.first_tile + first_past_end) + ", " +
-                              std::to_string(little_endian_16(widths + 2 * first_past_end)) + " x " +
-                              std::to_string(little_endian_16(heights + 2 * first_past_end)) + " pixels at " +
-                              std::to_string(first_past_end_at) + ", is the first to run past the end)");
-
+    // One pass makes the entries and adds up where their pixels end. Each tile is below 2^32
+    // bytes and there are at most 2^32 tiles: the sum cannot overflow.
     ArtFile file{header.first_tile, header.last_tile, header.stated_count, {}, file_size};
-    file.tiles.reserve(count);
-    std::uint64_t offset = header.tables_end;
+    file.tiles.resize(count);
+    std::uint64_t end = header.tables_end;
     for (std::size_t i = 0; i < count; ++i) {
-        const TileEntry entry{little_endian_16(widths + 2 * i), little_endian_16(heights + 2 * i),
-                              little_endian_32(animations + 4 * i), offset};
-        offset += entry.pixel_bytes();
-        file.tiles.push_back(entry);
+        TileEntry& entry = file.tiles[i];
+        entry.width = little_endian_16(widths + 2 * i);
+        entry.height = little_endian_16(heights + 2 * i);
+        entry.animation = little_endian_32(animations + 4 * i);
+        entry.offset = end;
+        end += entry.pixel_bytes();
     }
-    return file;
+    if (end <= file_size) return file;
+
+    std::size_t first_past_end = 0;
+    while (file.tiles[first_past_end].offset + file.tiles[first_past_end].pixel_bytes() <= file_size) ++first_past_end;
+    const TileEntry& past = file.tiles[first_past_end];
+    return common::failed("is not a whole tile file: its tiles need " + byte_count(end) + ", the file has " +
+                          byte_count(file_size) + " (tile " + std::to_string(header.first_tile + first_past_end) + ", " +
+                          std::to_string(past.width) + " x " + std::to_string(past.height) + " pixels at " +
+                          std::to_string(past.offset) + ", is the first to run past the end)");
 }
 
 common::Status check_held(const ArtFile& art, std::uint32_t tile) {
@@ -152,21 +149,59 @@ Tile tile_from_columns(std::uint16_t width, std::uint16_t height, std::span<cons
     Tile tile{width, height, {}};
     if (columns.size() < std::size_t{width} * height || width == 0 || height == 0) return tile;
     tile.pixels.resize(std::size_t{width} * height);
-    for (std::size_t x = 0; x < width; ++x) {
-        const std::uint8_t* column = columns.data() + x * height;
-        std::uint8_t* at = tile.pixels.data() + x;
-        for (std::size_t y = 0; y < height; ++y, at += width) *at = column[y];
+    const std::uint8_t* from = columns.data();
+    std::uint8_t* to = tile.pixels.data();
+    const std::size_t w = width, h = height;
+    std::size_t whole_width = 0, whole_height = 0;  // what the squares of 8 x 8 pixels cover
+#if defined(__SSE2__)
+    // Squares of 8 x 8 pixels turned in registers: eight columns of eight bytes interleaved into
+    // eight rows, a twentieth of the work of moving the pixels one by one.
+    whole_width = w / 8 * 8;
+    whole_height = h / 8 * 8;
+    for (std::size_t x = 0; x < whole_width; x += 8) {
+        for (std::size_t y = 0; y < whole_height; y += 8) {
+            const std::uint8_t* column = from + x * h + y;
+            __m128i c[8];
+            for (std::size_t i = 0; i < 8; ++i) c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + i * h));
+            const __m128i t0 = _mm_unpacklo_epi8(c[0], c[1]), t1 = _mm_unpacklo_epi8(c[2], c[3]);
+            const __m128i t2 = _mm_unpacklo_epi8(c[4], c[5]), t3 = _mm_unpacklo_epi8(c[6], c[7]);
+            const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+            const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+            const __m128i rows[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                                     _mm_unpackhi_epi32(u1, u3)};
+            std::uint8_t* row = to + y * w + x;
+            for (std::size_t i = 0; i < 4; ++i) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * i * w), rows[i]);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + (2 * i + 1) * w), _mm_srli_si128(rows[i], 8));
+            }
+        }
     }
+#endif
+    // What the squares leave: the columns past the last whole square, then the rows below it.
+    for (std::size_t x = whole_width; x < w; ++x)
+        for (std::size_t y = 0; y < h; ++y) to[y * w + x] = from[x * h + y];
+    for (std::size_t x = 0; x < whole_width; ++x)
+        for (std::size_t y = whole_height; y < h; ++y) to[y * w + x] = from[x * h + y];
     return tile;
 }
 
-common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
+common::Result<TileColumns> parse_tile_columns(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
     if (common::Status error = check_held(art, tile)) return *error;
     const TileEntry& entry = art.entry(tile);
     if (entry.offset > bytes.size() || entry.pixel_bytes() > bytes.size() - entry.offset)
         return common::failed("ended while tile " + std::to_string(tile) + " was read");
-    return tile_from_columns(entry.width, entry.height,
-                             bytes.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.pixel_bytes())));
+    TileColumns columns{entry.width, entry.height, {}};
+    if (entry.empty()) return columns;
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+    columns.columns.assign(from, from + static_cast<std::ptrdiff_t>(entry.pixel_bytes()));
+    return columns;
+}
+
+common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile) {
+    const common::Result<TileColumns> columns = parse_tile_columns(bytes, art, tile);
+    if (!columns) return columns.failure();
+    if (columns->empty()) return Tile{columns->width, columns->height, {}};
+    return tile_from_columns(columns->width, columns->height, columns->columns);
 }
 
 common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile) {
@@ -178,6 +213,56 @@ common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFil
     std::vector<std::uint8_t> columns(static_cast<std::size_t>(entry.pixel_bytes()));
     if (common::Status error = read_exactly(file, columns, "tile " + std::to_string(tile))) return *error;
     return tile_from_columns(entry.width, entry.height, columns);
+}
+
+common::Result<ArtFile> read_art_tables_at(std::FILE* file, std::uint64_t base, std::uint64_t size, std::uint64_t whole,
+                                           std::uint64_t likely_tiles) {
+    if (base > whole || size > whole - base)
+        return common::failed("is not a whole tile file: it should be " + byte_count(size) + " from " +
+                              std::to_string(base) + ", but the file ends at " + std::to_string(whole));
+    // The header and the tables of as many tiles as the file before held, at most the file and
+    // never more than a file of 2^16 tiles' tables for a guess.
+    const std::uint64_t guess = header_bytes + table_bytes_per_tile * std::min<std::uint64_t>(likely_tiles, 65536);
+    // Room that the reading fills: nothing is cleared first.
+    std::size_t length = static_cast<std::size_t>(std::min(size, std::max<std::uint64_t>(guess, header_bytes)));
+    std::unique_ptr<std::uint8_t[]> room = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    std::span<std::uint8_t> bytes(room.get(), length);
+    const std::optional<std::size_t> got = os::read_at(file, base, bytes);
+    if (!got) return common::failed(common::system_reason(errno));
+    if (*got < bytes.size()) {
+        if (*got < std::min<std::uint64_t>(size, header_bytes)) return common::failed("ended while its header was read");
+        return common::failed("ended while its tables were read");
+    }
+    Header header{};
+    if (std::string error = check_header(bytes, size, header); !error.empty()) return common::failed(std::move(error));
+    if (header.tables_end > bytes.size()) {
+        // More tiles than guessed: the rest of the tables, which were found to end inside the file.
+        const std::size_t had = bytes.size();
+        length = static_cast<std::size_t>(header.tables_end);
+        std::unique_ptr<std::uint8_t[]> more = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        std::memcpy(more.get(), room.get(), had);
+        room = std::move(more);
+        bytes = std::span<std::uint8_t>(room.get(), length);
+        const std::optional<std::size_t> rest = os::read_at(file, base + had, bytes.subspan(had));
+        if (!rest) return common::failed(common::system_reason(errno));
+        if (*rest < bytes.size() - had) return common::failed("ended while its tables were read");
+    }
+    return make_file(header,
+                     std::span<const std::uint8_t>(bytes).subspan(header_bytes, static_cast<std::size_t>(header.tables_end - header_bytes)),
+                     size);
+}
+
+common::Result<TileColumns> read_tile_columns(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile) {
+    if (common::Status error = check_held(art, tile)) return *error;
+    const TileEntry& entry = art.entry(tile);
+    TileColumns columns{entry.width, entry.height, {}};
+    if (entry.empty()) return columns;
+    // The tables were checked against the file's size, so these bytes are in the file.
+    columns.columns.resize(static_cast<std::size_t>(entry.pixel_bytes()));
+    const std::optional<std::size_t> got = os::read_at(file, base + entry.offset, columns.columns);
+    if (!got) return common::failed(common::system_reason(errno));
+    if (*got < columns.columns.size()) return common::failed("ended while tile " + std::to_string(tile) + " was read");
+    return columns;
 }
 
 std::string tile_file_name(unsigned index) {

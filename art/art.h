@@ -68,6 +68,18 @@ struct Tile {
     std::uint8_t at(unsigned x, unsigned y) const { return pixels[std::size_t{y} * width + x]; }
 };
 
+// One tile's pixels as the file stores them, column by column: the pixel at column x of row y
+// (row 0 the top) is columns[x * height + y]. What drawing reads when it has no need of rows,
+// saving the turn into rows. An empty tile has no pixels.
+struct TileColumns {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::vector<std::uint8_t> columns;
+
+    bool empty() const { return columns.empty(); }
+    std::uint8_t at(unsigned x, unsigned y) const { return columns[std::size_t{x} * height + y]; }
+};
+
 // The tile numbers a file holds, and how many of its tiles are not empty.
 struct TileRange {
     std::uint32_t first;
@@ -92,6 +104,14 @@ common::Result<ArtFile> parse_art_tables(std::span<const std::uint8_t> bytes, st
 // and read errors are reported as the system words them.
 common::Result<ArtFile> read_art_tables(std::FILE* file, std::uint64_t base, std::uint64_t size);
 
+// The same for one of several tile files in one open file (an archive's members, read one after
+// the other): `whole` is the open file's size, found once by the caller, and `likely_tiles` the
+// number of tiles the file most likely holds (the count of the file read before it; 0 when
+// there is none), so that its header and tables come in one positioned read where it holds that
+// many (two where not). The stream's position is not used or moved. The same checks and messages.
+common::Result<ArtFile> read_art_tables_at(std::FILE* file, std::uint64_t base, std::uint64_t size, std::uint64_t whole,
+                                           std::uint64_t likely_tiles);
+
 // The pixels of tile `tile` from `bytes`, the whole tile file (at least up to the tile's end),
 // whose tables are `art`. Refuses a number the file does not hold ("holds no tile 300 (it holds
 // tiles 0 to 255)"); an empty tile gives a Tile of its width and height without pixels.
@@ -100,6 +120,12 @@ common::Result<Tile> parse_tile(std::span<const std::uint8_t> bytes, const ArtFi
 // The same from the open file in which the tile file starts at `base`: reads the tile's bytes
 // and nothing else.
 common::Result<Tile> read_tile(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile);
+
+// The same from the whole tile file's bytes, kept in the file's column order.
+common::Result<TileColumns> parse_tile_columns(std::span<const std::uint8_t> bytes, const ArtFile& art, std::uint32_t tile);
+
+// The same, the tile's bytes read in one positioned read and kept in the file's column order.
+common::Result<TileColumns> read_tile_columns(std::FILE* file, std::uint64_t base, const ArtFile& art, std::uint32_t tile);
 
 // A tile from its `width` x `height` bytes as the file stores them, column by column; fewer
 // bytes than that give the tile without pixels.

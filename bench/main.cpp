@@ -1,18 +1,20 @@
 // The benchmark: how fast Paltrove answers and what its screens cost, measured in a
 // pseudo-terminal side by side with the curses menus of `dialog` and `whiptail`.
 //
-//   paltrove_bench [--runs N] [--program PATH] [--start-up-only]
+//   paltrove_bench [--runs N] [--start-up-rounds N] [--program PATH] [--start-up-only]
 //
 // Each program runs N times (11 by default) after one warm-up run, the programs taking turns so
 // that a machine that slows down or speeds up affects all of them alike. A round is one whole
 // session and one start-up run (start, first frame, the key that ends it) of each program, and
 // the command line's whole processes (--version, extract, convert, show, extract from a 40 MB
 // DUKE3D.GRP, two writes of a palette swap, tile show and tile extract from the GRP, an extraction
-// from a 40 MB ZIP and pack of a 40 MB folder beside zip -r -6 of it), which are
-// held against the first frame of the same rounds, and the floor: a program of the C library alone
-// (bench/floor.cpp) that replays the bytes of Paltrove's first frame of the round, and the same
-// program's bare exec and exit beside the whole processes; with
-// --start-up-only a round is the start-up runs alone, for quick work on start-up. Then, when
+// from a 40 MB ZIP and pack of a 40 MB folder beside zip -r -6 of it), which are held against the
+// first frame of the same rounds, and the floor's bare exec and exit beside them; with
+// --start-up-only a round is the start-up runs alone, for quick work on start-up. Then the
+// start-up phase, 31 rounds by default: Paltrove's start-up run and then the floor's (a program of
+// the C library alone, bench/floor.cpp, that replays the bytes of Paltrove's first frame of the
+// round), nothing else between them, as an outside harness runs them; the figures against the
+// floor are of these rounds. Then, when
 // strace is installed, Paltrove's session, the extraction and tile show from the GRP run N more times
 // under strace to count their system calls (the last trace is kept, next to the temporary
 // directory, when PALTROVE_BENCH_KEEP_TRACE is set). Prints tables, then one line of JSON, and
@@ -202,7 +204,8 @@ void run_processes(const std::string& program, const ProcessSetting& processes, 
     }
 }
 
-// Paltrove's start-up run, then each floor's replaying the bytes Paltrove wrote in it.
+// Paltrove's start-up run, then each floor's replaying the bytes Paltrove wrote in it: one round
+// of the start-up phase, which runs nothing else between them.
 void run_start_ups_against_the_floor(const std::string& program, const std::string& directory,
                                      const std::string& frame_file, const Setting& setting, int round,
                                      Results* results) {
@@ -210,7 +213,7 @@ void run_start_ups_against_the_floor(const std::string& program, const std::stri
     if (start_up.complete) write_bytes(frame_file, start_up.output);
     if (results != nullptr) {
         if (start_up.complete) {
-            record_start_up(results->paltrove, start_up);
+            record_start_up(results->start_up.paltrove, start_up);
         } else {
             ++results->paltrove_incomplete;
             note_failure("paltrove start-up", round, start_up.failed_step);
@@ -221,11 +224,25 @@ void run_start_ups_against_the_floor(const std::string& program, const std::stri
         const StartUpRun floor = run_floor_start_up(setting.floors[i].path, frame_file, directory);
         if (results == nullptr) continue;
         if (floor.complete) {
-            record_start_up(results->floors[i], floor);
+            record_start_up(results->start_up.floors[i], floor);
         } else {
             ++results->floors_incomplete;
             note_failure(setting.floors[i].name.c_str(), round, "start-up: " + floor.failed_step);
         }
+    }
+}
+
+// Paltrove's start-up run in a round of the other runs: the first frame that the whole processes
+// of the same rounds are held against, and Paltrove's side of the comparison with the peers.
+void run_paltrove_start_up_in_round(const std::string& program, const std::string& directory, int round,
+                                    Results* results) {
+    const StartUpRun start_up = run_paltrove_start_up(program, directory);
+    if (results == nullptr) return;
+    if (start_up.complete) {
+        record_start_up(results->paltrove, start_up);
+    } else {
+        ++results->paltrove_incomplete;
+        note_failure("paltrove start-up", round, start_up.failed_step);
     }
 }
 
@@ -239,6 +256,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int runs = 11;
+    int start_up_rounds = 31;
     std::string program = PALTROVE_BINARY;
     bool sessions = true;
     for (int i = 1; i < argc; ++i) {
@@ -246,14 +264,18 @@ int main(int argc, char** argv) {
             runs = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
             program = argv[++i];
+        } else if (std::strcmp(argv[i], "--start-up-rounds") == 0 && i + 1 < argc) {
+            start_up_rounds = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--start-up-only") == 0) {
             sessions = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH] [--start-up-only]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--start-up-rounds N] [--program PATH] [--start-up-only]\n",
+                         argv[0]);
             return 2;
         }
     }
     if (runs < 1) runs = 1;
+    if (start_up_rounds < 1) start_up_rounds = 1;
     if (access(program.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "paltrove_bench: no program at %s (build the target paltrove first)\n",
                      program.c_str());
@@ -311,7 +333,7 @@ int main(int argc, char** argv) {
         run_paltrove(program, directory);
         run_processes(program, processes, setting, 0, nullptr);
     }
-    run_start_ups_against_the_floor(program, directory, frame_file, setting, 0, nullptr);
+    run_paltrove_start_up_in_round(program, directory, 0, nullptr);
     for (const Peer& peer : setting.peers) {
         if (peer.path.empty()) continue;
         if (sessions) run_peer(peer.path, directory);
@@ -321,6 +343,7 @@ int main(int argc, char** argv) {
     Results results;
     results.peers.resize(setting.peers.size());
     results.floors.resize(setting.floors.size());
+    results.start_up.floors.resize(setting.floors.size());
     for (int run = 1; run <= runs; ++run) {
         if (sessions) {
             const PaltroveRun paltrove = run_paltrove(program, directory);
@@ -334,7 +357,7 @@ int main(int argc, char** argv) {
             }
             run_processes(program, processes, setting, run, &results);
         }
-        run_start_ups_against_the_floor(program, directory, frame_file, setting, run, &results);
+        run_paltrove_start_up_in_round(program, directory, run, &results);
         for (std::size_t p = 0; p < setting.peers.size(); ++p) {
             if (setting.peers[p].path.empty()) continue;
             const char* name = setting.peers[p].name.c_str();
@@ -356,6 +379,14 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    // The start-up phase: Paltrove's start-up run and the floors', round after round, nothing else
+    // between them (a warm-up round first).
+    std::fprintf(stderr, "paltrove_bench: %d rounds of the start-up runs against the floor...\n", start_up_rounds);
+    run_start_ups_against_the_floor(program, directory, frame_file, setting, 0, nullptr);
+    for (int round = 1; round <= start_up_rounds; ++round)
+        run_start_ups_against_the_floor(program, directory, frame_file, setting, round, &results);
+    results.start_up.rounds = start_up_rounds;
 
     if (!setting.strace.empty()) {
         const std::string trace_file = directory + ".strace";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 
 #include "pty_session.h"
@@ -209,10 +210,6 @@ std::string ramp_palette() {
     return bytes;
 }
 
-double milliseconds_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // Runs argv in `directory` with no terminal: standard input from /dev/null, standard output to
 // `output` (in that directory; /dev/null, so that what is timed is the program and not the file
 // system's handling of a file truncated and written again), standard error discarded. Timed by
@@ -245,7 +242,10 @@ ProcessRun run_without_terminal(const std::vector<std::string>& argv, const std:
     return run;
 }
 
-// Runs argv in a pseudo-terminal until it ends: the time runs to its exit.
+// Runs argv in a pseudo-terminal until it ends: the time runs to its exit (the spawner's wait),
+// or to the last byte it wrote where that came later. Not to when the benchmark is done with
+// the output: its emulator's parsing of a tile's 19 KB is the benchmark's work, not the
+// program's, and was counted in the program's time before.
 ProcessRun run_in_terminal(const std::vector<std::string>& argv, const std::string& directory) {
     ProcessRun run;
     Session session;
@@ -259,7 +259,8 @@ ProcessRun run_in_terminal(const std::vector<std::string>& argv, const std::stri
         run.failed_step = "end";
         return run;
     }
-    run.milliseconds = milliseconds_since(session.started);
+    const Clock::time_point end = std::max(session.exited, session.last_byte);
+    run.milliseconds = std::chrono::duration<double, std::milli>(end - session.started).count();
     run.usage = session.usage;
     if (!WIFEXITED(session.status) || WEXITSTATUS(session.status) != 0) {
         run.failed_step = "exit status";

@@ -58,6 +58,7 @@ void reap(Session& session, int wait_ms = 0) {
         session.ended = true;
         session.status = exit.status;
         session.usage = exit.usage;
+        session.exited = exit.ended;
     }
 }
 
@@ -96,6 +97,7 @@ std::vector<Chunk> read_available(Session& session, int wait_ms, bool& closed) {
 void feed(Session& session, const Chunk& chunk) {
     vterm_input_write(session.vt, chunk.bytes.data(), chunk.bytes.size());
     session.bytes_received += static_cast<long long>(chunk.bytes.size());
+    session.last_byte = chunk.at;
     session.received += chunk.bytes;
 }
 
@@ -190,13 +192,19 @@ Answer await_answer(Session& session, const std::string& keys,
 bool await_end(Session& session, std::chrono::milliseconds limit) {
     const Clock::time_point give_up = Clock::now() + limit;
     bool closed = false;
+    // What arrives is only read while the program runs and given to the emulator once it has
+    // ended: the emulator's parsing (a drawn tile is 20 KB) would keep the benchmark from reading,
+    // and a program whose output fills the terminal's buffer would wait for it.
+    std::vector<Chunk> arrived;
     while (!(session.ended && closed) && Clock::now() < give_up) {
-        const std::vector<Chunk> chunks = read_available(session, 5, closed);
-        for (const Chunk& chunk : chunks) feed(session, chunk);
+        std::vector<Chunk> chunks = read_available(session, 5, closed);
+        const bool none = chunks.empty();
+        for (Chunk& chunk : chunks) arrived.push_back(std::move(chunk));
         reap(session);
         // Something the program started may still hold the terminal; the program itself is done.
-        if (session.ended && chunks.empty()) break;
+        if (session.ended && none) break;
     }
+    for (const Chunk& chunk : arrived) feed(session, chunk);
     session.shown = take_snapshot(session);
     return session.ended;
 }

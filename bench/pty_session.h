@@ -51,6 +51,8 @@ struct Session {
     VTermScreen* screen = nullptr;
     long long bytes_received = 0;
     Clock::time_point started{};
+    Clock::time_point exited{};     // when the spawner's wait for it returned, once ended
+    Clock::time_point last_byte{};  // when the last byte read from it arrived
     Snapshot shown;     // the screen after the last byte fed to the emulator
     std::string received;  // every byte the program wrote to the terminal, in order
 

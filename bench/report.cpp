@@ -204,7 +204,7 @@ std::vector<Bar> judge(const Setting& setting, const Results& results) {
 
     if (!setting.floors.empty() && !setting.floors[0].path.empty()) {
         for (const FloorBar& bar : floor_bars) {
-            const double r = ratio(p, bar.series, results.floors[0], bar.series);
+            const double r = ratio(results.start_up.paltrove, bar.series, results.start_up.floors[0], bar.series);
             bars.push_back({bar.name, bar.wanted, "ratio " + ratio_text(r), !std::isnan(r),
                             !std::isnan(r) && r <= bar.at_most});
         }
@@ -451,15 +451,17 @@ void print_floor(const Setting& setting, const Results& results) {
         std::string name;
         const Series* series;
     };
+    const StartUpPhase& phase = results.start_up;
     std::vector<Row> rows;
     for (std::size_t i = 0; i < setting.floors.size(); ++i)
-        if (!setting.floors[i].path.empty()) rows.push_back({setting.floors[i].name, &results.floors[i]});
-    rows.push_back({"Paltrove", &results.paltrove});
+        if (!setting.floors[i].path.empty()) rows.push_back({setting.floors[i].name, &phase.floors[i]});
+    rows.push_back({"Paltrove", &phase.paltrove});
     for (std::size_t i = 0; i < setting.peers.size(); ++i)
-        if (!setting.peers[i].path.empty()) rows.push_back({setting.peers[i].name, &results.peers[i]});
+        if (!setting.peers[i].path.empty()) rows.push_back({setting.peers[i].name + " (main rounds)", &results.peers[i]});
 
-    std::printf("Against the floor: the start-up runs (start, first frame, the key that ends it), medians, then\n"
-                "each over the floor's");
+    std::printf("Against the floor: the start-up runs (start, first frame, the key that ends it) of %d rounds\n"
+                "of their own, each Paltrove's run and then each floor's, nothing between them; medians, then\n"
+                "each over the floor's", phase.rounds);
     for (std::size_t i = 0; i < setting.floors.size(); ++i)
         if (!setting.floors[i].path.empty()) std::printf("%s%s", i ? " / " : " (", setting.floors[i].name.c_str());
     std::printf(")\n%-20s", "program");
@@ -473,7 +475,7 @@ void print_floor(const Setting& setting, const Results& results) {
             std::string cell = s.count ? number(s.median, figure.decimals) : "-";
             for (std::size_t i = 0; i < setting.floors.size(); ++i) {
                 if (setting.floors[i].path.empty()) continue;
-                cell += (i ? " / " : "  ") + ratio_text(ratio(*row.series, figure.series, results.floors[i], figure.series));
+                cell += (i ? " / " : "  ") + ratio_text(ratio(*row.series, figure.series, phase.floors[i], figure.series));
             }
             std::printf(" %-22s", cell.c_str());
         }
@@ -481,7 +483,7 @@ void print_floor(const Setting& setting, const Results& results) {
     }
     for (std::size_t i = 0; i < setting.floors.size(); ++i) {
         if (setting.floors[i].path.empty()) continue;
-        const Series& f = results.floors[i];
+        const Series& f = phase.floors[i];
         std::printf("%s, min / median / max: first frame %s ms, CPU %s ms, peak RSS %s KiB\n", setting.floors[i].name.c_str(),
                     three(f.summary("first_frame_ms"), 2).c_str(), three(f.summary("start_up_cpu_ms"), 2).c_str(),
                     three(f.summary("start_up_peak_rss_kib"), 0).c_str());
@@ -594,6 +596,8 @@ void print_json(const Setting& setting, const Results& results) {
     json_string(setting.date);
     std::printf(",\"runs\":%d,\"terminal\":\"80x25 xterm-256color\",\"paltrove\":", setting.runs);
     json_series(results.paltrove);
+    std::printf(",\"start_up_rounds\":%d,\"paltrove_start_up\":", results.start_up.rounds);
+    json_series(results.start_up.paltrove);
     std::printf(",\"trace\":");
     json_series(results.trace);
     std::printf(",\"peers\":{");
@@ -621,9 +625,11 @@ void print_json(const Setting& setting, const Results& results) {
         json_string(setting.floors[i].name);
         std::printf(":{\"built\":%s,\"figures\":", setting.floors[i].path.empty() ? "false" : "true");
         json_series(results.floors[i]);
+        std::printf(",\"start_up_figures\":");
+        json_series(results.start_up.floors[i]);
         // Each program's start-up figures over this floor's, then each whole process's time.
         std::printf(",\"ratios\":{");
-        std::vector<std::pair<std::string, const Series*>> programs = {{"paltrove", &results.paltrove}};
+        std::vector<std::pair<std::string, const Series*>> programs = {{"paltrove", &results.start_up.paltrove}};
         for (std::size_t p = 0; p < setting.peers.size(); ++p) programs.push_back({setting.peers[p].name, &results.peers[p]});
         bool first_program = true;
         for (const auto& [name, series] : programs) {
@@ -637,7 +643,7 @@ void print_json(const Setting& setting, const Results& results) {
                 first_figure = false;
                 json_string(figure.series);
                 std::printf(":");
-                json_number(ratio(*series, figure.series, results.floors[i], figure.series));
+                json_number(ratio(*series, figure.series, results.start_up.floors[i], figure.series));
             }
             std::printf("}");
         }

@@ -41,10 +41,22 @@ struct Setting {
     long long zip_bytes = 0;            // the ZIP of the extraction from a ZIP
 };
 
+// The start-up runs held against the floor: rounds of their own, each Paltrove's start-up run and
+// then each floor's replaying its bytes, nothing else run between them, as a harness outside the
+// benchmark runs them. Inside the benchmark's other rounds Paltrove's start-up came right after
+// twenty of its own processes and found the caches warm with them, the floor's not: the ratios
+// came out 0.1 to 0.2 lower than an outside harness measured.
+struct StartUpPhase {
+    int rounds = 0;
+    Series paltrove;
+    std::vector<Series> floors;  // as Setting::floors
+};
+
 struct Results {
     Series paltrove;
     std::vector<Series> peers;  // as Setting::peers
     std::vector<Series> floors;  // as Setting::floors: their start-up runs and bare processes
+    StartUpPhase start_up;      // the start-up runs against the floor
     Series trace;               // the runs under strace
     int paltrove_incomplete = 0;
     int peers_incomplete = 0;

@@ -7,6 +7,7 @@
 #include "pictures/console_output.h"
 #include "cli/output_files.h"
 #include "pictures/swatches.h"
+#include "os/console_code_page.h"
 #include "os/terminal_size.h"
 #include "pictures/tile_picture.h"
 #include "cli/tile_source.h"
@@ -34,18 +35,15 @@ Status refuse_without_colours(const Console& console, std::uint32_t tile) {
 
 struct TileToDraw {
     TileFinders finders;
-    std::vector<TileFile> files;
-    HeldTile held;
+    FoundTile held;
 };
 
 common::Result<TileToDraw> tile_to_draw(const Invocation& invocation, std::uint32_t tile) {
     common::Result<TileFinders> finders = tile_finders(invocation);
     if (!finders) return finders.failure();
-    common::Result<std::vector<TileFile>> files = find_tile_files(*finders);
-    if (!files) return files.failure();
-    common::Result<HeldTile> held = read_held_tile(*files, tile);
+    common::Result<FoundTile> held = find_tile(*finders, tile);
     if (!held) return held.failure();
-    return TileToDraw{std::move(*finders), std::move(*files), std::move(*held)};
+    return TileToDraw{std::move(*finders), std::move(*held)};
 }
 
 std::string shade_label(const Invocation& invocation) {
@@ -62,8 +60,10 @@ Status run_tile_show(const Invocation& invocation, const Console& console) {
     const common::Result<pictures::DrawnColours> colours =
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
-    return write_to_console(
-        console, render_tile(found->held.tile, *colours, show_style(console), os::terminal_size(console.out)));
+    const std::string drawing =
+        render_tile(pictures::pixels_of(found->held.columns), *colours, show_style(console), os::terminal_size(console.out));
+    const os::Utf8ConsoleOutput half_blocks(console.out);
+    return write_to_console(console, drawing);
 }
 
 Status run_tile_extract(const Invocation& invocation, const Console& console) {
@@ -72,7 +72,7 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
     const std::string output = invocation.output.empty() ? default_tile_output(tile) : invocation.output;
     common::Result<TileToDraw> found = tile_to_draw(invocation, tile);
     if (!found) return found.failure();
-    if (Status refused = refuse_replacing(found->finders.game_files.game, output, found->held.file->file.path,
+    if (Status refused = refuse_replacing(found->finders.game_files.game, output, found->held.file.file.path,
                                           OutputOf::tile)) return refused;
     if (!invocation.input.empty()) {
         if (Status refused = refuse_replacing(found->finders.game_files.game, output, invocation.input)) return refused;
@@ -81,11 +81,11 @@ Status run_tile_extract(const Invocation& invocation, const Console& console) {
         drawn_colours(invocation, found->finders, invocation.swap, invocation.shade);
     if (!colours) return colours.failure();
 
-    const art::Tile& pixels = found->held.tile;
+    art::Tile pixels = found->held.rows();
     formats::IndexedImage image;
     image.width = pixels.width;
     image.height = pixels.height;
-    image.pixels = pixels.pixels;
+    image.pixels = std::move(pixels.pixels);
     image.palette = *colours;
     image.transparent = art::transparent_index;
     return write_output(output, formats::write_indexed_png(image), console);
@@ -117,10 +117,12 @@ Status show_tile_beside_swap(const Invocation& invocation, const Console& consol
     if (!as_is) return as_is.failure();
     const common::Result<pictures::DrawnColours> swapped = drawn_colours(invocation, found->finders, pal, invocation.shade);
     if (!swapped) return swapped.failure();
-    return write_to_console(
-        console, render_tiles_side_by_side(found->held.tile, *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
-                                           *swapped, "pal " + std::to_string(pal) + shade_label(invocation),
-                                           show_style(console), os::terminal_size(console.out)));
+    const std::string drawing = render_tiles_side_by_side(
+        pictures::pixels_of(found->held.columns), *as_is, "tile " + std::to_string(tile) + shade_label(invocation),
+        *swapped, "pal " + std::to_string(pal) + shade_label(invocation), show_style(console),
+        os::terminal_size(console.out));
+    const os::Utf8ConsoleOutput half_blocks(console.out);
+    return write_to_console(console, drawing);
 }
 
 }  // namespace cli

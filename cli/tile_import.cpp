@@ -2,11 +2,13 @@
 // tiles of the game's art, as one change of the tile files (ops/tile_import.h). The images are
 // read and checked before any game file is looked at.
 #include <cstdio>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/game_change.h"
 #include "cli/game_choice.h"
 #include "ops/tile_import.h"
+#include "os/console_code_page.h"
 #include "os/terminal_size.h"
 #include "pictures/console_output.h"
 #include "pictures/tile_picture.h"
@@ -50,6 +52,9 @@ Status run_tile_import(const Invocation& invocation, const Console& console) {
         if (!image) return image.failure();
         import.images.push_back({*invocation.tile, invocation.input, std::move(*image)});
     }
+    // A dry run may draw the tile as tile show draws it, in half blocks of UTF-8.
+    std::optional<os::Utf8ConsoleOutput> half_blocks;
+    if (invocation.dry_run) half_blocks.emplace(console.out);
     return change_game_files(
         invocation, console, [&] { return ops::tile_import_targets(import); },
         [&]() -> common::Result<game::Change> {

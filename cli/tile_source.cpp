@@ -8,6 +8,7 @@
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
+#include "os/file_position.h"
 #include "game/drawing_tables.h"
 #include "game/named_palette.h"
 #include "formats/palette_text.h"
@@ -18,10 +19,13 @@ namespace cli {
 namespace {
 
 // The file the tables are being read from, kept open while the next tile file is in it too (the
-// tile files of an archive all are).
+// tile files of an archive all are), with its size, found once, and the number of tiles of the
+// last file read from it, which the next most likely holds too.
 struct OpenFile {
     std::string path;
     std::unique_ptr<os::FileHandle> handle;
+    std::uint64_t size = 0;
+    std::uint64_t last_tiles = 0;
 };
 
 // A tile file that can be read only whole (a ZIP's member): its bytes, read and checked.
@@ -43,10 +47,19 @@ common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& o
         // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
         open.path = file.path;
         open.handle = std::make_unique<os::FileHandle>(os::open_unbuffered(file.path.c_str(), "rb"));
+        open.last_tiles = 0;
+        if (open.handle->is_open() && !os::file_size(open.handle->file, open.size)) {
+            const common::Failure failure = common::failed(game::describe(file), common::last_system_reason());
+            open.handle = std::make_unique<os::FileHandle>(nullptr);
+            open.path.clear();
+            return failure;
+        }
     }
     if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
-    const common::Result<art::ArtFile> tables = art::read_art_tables(open.handle->file, file.start, file.size);
+    const common::Result<art::ArtFile> tables =
+        art::read_art_tables_at(open.handle->file, file.start, file.size, open.size, open.last_tiles);
     if (!tables) return tables.failure().about(game::describe(file));
+    open.last_tiles = tables->tiles.size();
     return tables;
 }
 
@@ -56,9 +69,9 @@ std::string numbers_text(std::uint64_t first, std::uint64_t last) {
 }
 
 // "0 to 511 and 1024 to 1279": the numbers the files hold, runs that meet made one.
-std::string held_numbers(const std::vector<TileFile>& files) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
-    for (const TileFile& file : files) runs.emplace_back(file.tables.first_tile, file.tables.last_tile);
+using NumberRuns = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+std::string held_numbers(NumberRuns runs) {
     std::sort(runs.begin(), runs.end());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
     for (const auto& run : runs) {
@@ -73,6 +86,60 @@ std::string held_numbers(const std::vector<TileFile>& files) {
         text += numbers_text(merged[i].first, merged[i].second);
     }
     return text;
+}
+
+std::string held_numbers(const std::vector<TileFile>& files) {
+    NumberRuns runs;
+    for (const TileFile& file : files) runs.emplace_back(file.tables.first_tile, file.tables.last_tile);
+    return held_numbers(std::move(runs));
+}
+
+// Each tile file in turn, with its tables or why they could not be read, to `take`: TILES000.ART,
+// TILES001.ART, ... up to the first number that is not there (with --from naming a tile file,
+// that file alone). A failure to look for one ends it.
+template <typename Take>
+common::Status visit_tile_files(TileFinders& finders, Take&& take) {
+    const game::GameInfo& game = *finders.game_files.game;
+    OpenFile open;
+    if (finders.tile_file) {
+        game::GameFileFinder only = game::game_file_finder(game, *finders.tile_file);
+        const common::Result<game::GameFile> file = game::find_game_file(only, art::tile_file_name(0));
+        if (!file) return file.failure();
+        take(std::filesystem::path(*finders.tile_file).filename().string(), *file, read_tables(*file, open));
+        return std::nullopt;
+    }
+    for (unsigned index = 0;; ++index) {
+        std::string name = art::tile_file_name(index);
+        const common::Result<game::GameFile> file =
+            game::find_game_file(finders.game_files, name, game::where_to_look(game));
+        if (!file) {
+            if (file.failure().absent && index > 0) break;
+            return file.failure();
+        }
+        take(std::move(name), *file, read_tables(*file, open));
+    }
+    return std::nullopt;
+}
+
+// Tile `number`'s pixels from the file that holds it: refused in one line where it is empty.
+common::Result<art::TileColumns> read_tile_of(const TileFile& holder, std::uint32_t number) {
+    const std::string where = game::describe(holder.file);
+    const art::TileEntry& entry = holder.tables.entry(number);
+    if (entry.empty())
+        return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
+                                         " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
+    if (holder.file.read_whole_only()) {
+        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(holder.file);
+        if (!bytes) return bytes.failure();
+        common::Result<art::TileColumns> tile = art::parse_tile_columns(*bytes, holder.tables, number);
+        if (!tile) return tile.failure().about(where);
+        return tile;
+    }
+    os::FileHandle handle(os::open_unbuffered(holder.file.path.c_str(), "rb"));
+    if (!handle.is_open()) return common::failed(where, common::last_system_reason());
+    common::Result<art::TileColumns> tile = art::read_tile_columns(handle.file, holder.file.start, holder.tables, number);
+    if (!tile) return tile.failure().about(where);
+    return tile;
 }
 
 struct ChosenPalette {
@@ -116,26 +183,12 @@ common::Result<TileFinders> tile_finders(const Invocation& invocation) {
 }
 
 common::Result<std::vector<LocatedTileFile>> locate_tile_files(TileFinders& finders) {
-    const game::GameInfo& game = *finders.game_files.game;
     std::vector<LocatedTileFile> files;
-    OpenFile open;
-    if (finders.tile_file) {
-        game::GameFileFinder only = game::game_file_finder(game, *finders.tile_file);
-        const common::Result<game::GameFile> file = game::find_game_file(only, art::tile_file_name(0));
-        if (!file) return file.failure();
-        files.push_back({std::filesystem::path(*finders.tile_file).filename().string(), *file, read_tables(*file, open)});
-        return files;
-    }
-    for (unsigned index = 0;; ++index) {
-        std::string name = art::tile_file_name(index);
-        const common::Result<game::GameFile> file =
-            game::find_game_file(finders.game_files, name, game::where_to_look(game));
-        if (!file) {
-            if (file.failure().absent && index > 0) break;
-            return file.failure();
-        }
-        files.push_back({std::move(name), *file, read_tables(*file, open)});
-    }
+    const common::Status looked = visit_tile_files(
+        finders, [&files](std::string name, const game::GameFile& file, common::Result<art::ArtFile> tables) {
+            files.push_back({std::move(name), file, std::move(tables)});
+        });
+    if (looked) return *looked;
     return files;
 }
 
@@ -158,24 +211,33 @@ common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std:
     if (holder == nullptr)
         return common::failed("tile " + std::to_string(number),
                               "is in no tile file (they hold tiles " + held_numbers(files) + ")");
-    const std::string where = game::describe(holder->file);
-    const art::TileEntry& entry = holder->tables.entry(number);
-    if (entry.empty())
-        return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
-                                         " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
+    const common::Result<art::TileColumns> tile = read_tile_of(*holder, number);
+    if (!tile) return tile.failure();
+    return HeldTile{holder, art::tile_from_columns(tile->width, tile->height, tile->columns)};
+}
 
-    if (holder->file.read_whole_only()) {
-        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(holder->file);
-        if (!bytes) return bytes.failure();
-        common::Result<art::Tile> tile = art::parse_tile(*bytes, holder->tables, number);
-        if (!tile) return tile.failure().about(where);
-        return HeldTile{holder, std::move(*tile)};
-    }
-    os::FileHandle handle(os::open_unbuffered(holder->file.path.c_str(), "rb"));
-    if (!handle.is_open()) return common::failed(where, common::last_system_reason());
-    common::Result<art::Tile> tile = art::read_tile(handle.file, holder->file.start, holder->tables, number);
-    if (!tile) return tile.failure().about(where);
-    return HeldTile{holder, std::move(*tile)};
+common::Result<FoundTile> find_tile(TileFinders& finders, std::uint32_t number) {
+    std::optional<TileFile> holder;
+    std::optional<common::Failure> first_broken;
+    NumberRuns runs;
+    const common::Status looked = visit_tile_files(
+        finders, [&](std::string name, const game::GameFile& file, common::Result<art::ArtFile> tables) {
+            if (!tables) {
+                if (!first_broken) first_broken = tables.failure();
+                return;
+            }
+            runs.emplace_back(tables->first_tile, tables->last_tile);
+            // The later of two that hold the number counts; the tables of the others go at once.
+            if (tables->holds(number)) holder = TileFile{std::move(name), file, std::move(*tables)};
+        });
+    if (looked) return *looked;
+    if (first_broken) return *first_broken;
+    if (!holder)
+        return common::failed("tile " + std::to_string(number),
+                              "is in no tile file (they hold tiles " + held_numbers(std::move(runs)) + ")");
+    common::Result<art::TileColumns> tile = read_tile_of(*holder, number);
+    if (!tile) return tile.failure();
+    return FoundTile{std::move(*holder), std::move(*tile)};
 }
 
 common::Result<pictures::DrawnColours> drawn_colours(const Invocation& invocation, TileFinders& finders,

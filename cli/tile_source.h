@@ -59,6 +59,18 @@ struct HeldTile {
 // (they hold tiles 0 to 511)") and when it is empty.
 common::Result<HeldTile> read_held_tile(const std::vector<TileFile>& files, std::uint32_t number);
 
+// Tile `number` as find_tile_files and read_held_tile find it, refused alike, with the tables
+// of its own file alone: every file's tables are read and checked, and those of the others let
+// go at once (twenty files of 256 tiles held 80 KB of tables that a drawing never looks at).
+struct FoundTile {
+    TileFile file;             // the file it is read from: of two that hold its number, the later
+    art::TileColumns columns;  // as the file stores them: drawing reads them so
+
+    // Its pixels in rows, as an image file wants them.
+    art::Tile rows() const { return art::tile_from_columns(columns.width, columns.height, columns.columns); }
+};
+common::Result<FoundTile> find_tile(TileFinders& finders, std::uint32_t number);
+
 // The colours a tile is drawn in: the palette that --palette names (a NAME of the game's, or a
 // palette file), by default the game palette; through pal `swap`'s table when given, then through
 // shade table `shade` when given, as the engine draws: palette[shade[swap[i]]]. 8-bit levels.

@@ -48,6 +48,23 @@ int close_fd(int fd) { return ::close(fd); }
 int process_id() { return static_cast<int>(::getpid()); }
 #endif
 
+// Gives an unsynced replacement its blocks before it is written. A file system that allocates
+// blocks late (ext4) starts writing a file out at once when it is renamed over another, so that
+// a crash cannot leave an empty file in place of the old one; with its blocks already there it
+// does not, and the rename costs a third of what it did (a tile's PNG: 107 against 70
+// microseconds here). An unsynced file is one that can be made again anyway. Nothing when the
+// system has no such call or refuses it: the file is written as before.
+void allocate_ahead(int fd, std::size_t size) {
+#if defined(__linux__)
+    if (size > 0) {
+        [[maybe_unused]] const int ignored = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    }
+#else
+    (void)fd;
+    (void)size;
+#endif
+}
+
 // Writes all of `bytes`; false, with errno set, when the system refuses some.
 bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
@@ -184,6 +201,7 @@ common::Result<Replacement> prepare_replacement(const char* name, std::span<cons
     // From here the temporary file goes again on every way out but a commit.
     Replacement replacement(name, target.string(), temporary);
     stage = ReplacementFailure::not_written;
+    if (exists && durability == Durability::unsynced) allocate_ahead(fd, bytes.size());
     bool complete = write_fully(fd, bytes);
 #ifndef _WIN32
     if (complete && exists) {

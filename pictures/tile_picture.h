@@ -35,6 +35,21 @@ struct Picture {
     const PicturePixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// A tile's palette indexes as drawing reads them, wherever they are kept: the pixel at column x
+// of row y is at[x * column_step + y * row_step]. A tile in rows (art::Tile) has steps 1 and its
+// width; one in its file's columns (art::TileColumns) its height and 1.
+struct TilePixels {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* at = nullptr;
+    std::size_t column_step = 0;
+    std::size_t row_step = 0;
+
+    bool empty() const { return at == nullptr || width <= 0 || height <= 0; }
+};
+TilePixels pixels_of(const art::Tile& tile);
+TilePixels pixels_of(const art::TileColumns& tile);
+
 // The size a width x height tile is drawn at within max_width x max_height pixels: its own where
 // it fits, else scaled down by one factor across and down (never up), as large as fits; at least
 // one pixel each way.
@@ -49,7 +64,10 @@ PictureSize fitted_size(int width, int height, int max_width, int max_height);
 // and the rows alike (W, w the tile's and the picture's widths), and is transparent where more of
 // them are transparent than not, else the mean of the colours of those that are not, each level
 // rounded.
-Picture tile_picture(const art::Tile& tile, const DrawnColours& colours, PictureSize size);
+Picture tile_picture(const TilePixels& tile, const DrawnColours& colours, PictureSize size);
+inline Picture tile_picture(const art::Tile& tile, const DrawnColours& colours, PictureSize size) {
+    return tile_picture(pixels_of(tile), colours, size);
+}
 
 // Where a line of a picture ends: after its last cell, or after its last cell that is not blank.
 enum class LineEnd : std::uint8_t { full_width, trimmed };
@@ -66,15 +84,23 @@ std::vector<std::string> picture_lines(const Picture& picture, ShowStyle style, 
 // The whole drawing of a tile for a terminal of `terminal` cells: at most its width and one line
 // fewer than its height (so that the prompt after it leaves all of it in sight), each line
 // trimmed and ended by a newline.
-std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, os::TerminalSize terminal);
+std::string render_tile(const TilePixels& tile, const DrawnColours& colours, ShowStyle style, os::TerminalSize terminal);
+inline std::string render_tile(const art::Tile& tile, const DrawnColours& colours, ShowStyle style, os::TerminalSize terminal) {
+    return render_tile(pixels_of(tile), colours, style, terminal);
+}
 
 // A tile twice, side by side: in `left` colours under the label `left_label`, and in `right`
 // under `right_label` (say, as it is and under a pal number's swap table), both at one size that
 // fits half the terminal's width less a gap of two columns, and its height less two lines (the
 // labels', and one for the prompt after it). The left column is as wide as its picture or its
 // label, whichever is wider, then the gap.
-std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours& left, std::string_view left_label,
+std::string render_tiles_side_by_side(const TilePixels& tile, const DrawnColours& left, std::string_view left_label,
                                       const DrawnColours& right, std::string_view right_label, ShowStyle style,
                                       os::TerminalSize terminal);
+inline std::string render_tiles_side_by_side(const art::Tile& tile, const DrawnColours& left, std::string_view left_label,
+                                             const DrawnColours& right, std::string_view right_label, ShowStyle style,
+                                             os::TerminalSize terminal) {
+    return render_tiles_side_by_side(pixels_of(tile), left, left_label, right, right_label, style, terminal);
+}
 
 }  // namespace pictures

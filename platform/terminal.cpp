@@ -5,8 +5,11 @@
 // The screen and the keys are the controlling terminal (/dev/tty), so standard output carries
 // only what the program prints there: the bell characters and the closing text.
 //
-// The terminal's capabilities come from the terminfo database through ncurses' terminfo library
-// (setupterm, its capability strings, tparm, tputs: terminal_capabilities.h and the writer). The curses window layer is not used: it kept a screen of its
+// The terminal's capabilities come from the terminfo database: TERM's entry read by the program
+// itself from the directories ncurses searches where nothing would make ncurses read it
+// otherwise, else through ncurses' terminfo library (setupterm); tparm for the parameterised
+// strings the writer does not format itself, tputs for padding (terminal_capabilities.h and the
+// writer). The curses window layer is not used: it kept a screen of its
 // own beside the program's grid and compared the two again in its refresh, so that a start-up
 // spent most of its time there. What goes to the terminal:
 //   - on start, with the first frame: enacs, smcup, csr, sgr0, rmir, smam, rmkx, smm, op, and
@@ -20,20 +23,19 @@
 //     cnorm and rmcup, then the saved terminal modes;
 //   - the bell, BEL (7), on standard output.
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/character_set.h"
 #include "platform/key_decoder.h"
 #include "platform/key_queue.h"
 #include "platform/platform.h"
@@ -331,8 +333,7 @@ bool open_session(char* why, int why_size) {
 
     // Only the character set matters to the screen (UTF-8 or not); the other categories would be
     // loaded for nothing, each a file of its own.
-    std::setlocale(LC_CTYPE, "");
-    tty.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    tty.unicode = locale_is_utf8();
 
     // A terminal that has no terminfo entry, or cannot place its cursor (TERM=dumb), cannot show
     // a screen of cells.

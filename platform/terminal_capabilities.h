@@ -1,5 +1,5 @@
 // What the terminal can do, as its terminfo entry says: the strings the screen writer sends and
-// the flags that decide how. Read once, after setupterm, through ncurses' terminfo library. The
+// the flags that decide how. Read once, from the entry ncurses' terminfo library would load. The
 // fields carry terminfo's own short names; a string the terminal lacks is null.
 #pragma once
 
@@ -62,11 +62,18 @@ struct TerminalCapabilities {
     bool sgr0_ends_line_drawing = false;  // sgr0 also holds rmacs
 };
 
-// Loads the terminfo entry of `type` (null: the one $TERM names) for the terminal on `fd`, with
-// setupterm, and reads its capabilities into `caps`. False when there is no such entry.
+// Loads the terminfo entry of `type` (null: the one $TERM names) for the terminal on `fd` and
+// reads its capabilities into `caps`: read by the program itself from the directories ncurses
+// searches where nothing would make ncurses read it otherwise, else with setupterm. False when
+// there is no such entry (or setupterm refuses it).
 bool load_terminal(const char* type, int fd, TerminalCapabilities& caps);
 
-// The terminal's size as setupterm found it: the window's size, or LINES and COLUMNS where they
+// The same with setupterm alone, and whether the last load_terminal read the entry itself:
+// what the program's own reading is held to in the tests.
+bool load_terminal_with_setupterm(const char* type, int fd, TerminalCapabilities& caps);
+bool entry_read_by_program();
+
+// The terminal's size as setupterm finds it: the window's size, or LINES and COLUMNS where they
 // are set, as for curses. 0 where it knows none.
 void loaded_terminal_size(int& height, int& width);
 

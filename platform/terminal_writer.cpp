@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -77,6 +78,12 @@ const char* formatted(TerminalWriter& w, const char* capability, int first, int 
          static_cast<std::size_t>(second)) % std::size(w.formatted);
     TerminalWriter::Formatted& entry = w.formatted[slot];
     if (entry.capability == capability && entry.first == first && entry.second == second) return entry.text;
+    if (format_plain_capability(capability, first, second, entry.text, sizeof entry.text)) {
+        entry.capability = capability;
+        entry.first = first;
+        entry.second = second;
+        return entry.text;
+    }
     const char* text = tiparm(capability, first, second);
     if (text == nullptr) return nullptr;
     const std::size_t length = std::strlen(text);
@@ -87,6 +94,118 @@ const char* formatted(TerminalWriter& w, const char* capability, int first, int 
     entry.second = second;
     return entry.text;
 }
+
+}  // namespace
+
+bool format_plain_capability(const char* capability, int first, int second, char* out, std::size_t size) {
+    int parameters[2] = {first, second};
+    bool counted_from_one = false;
+    int stack[16];
+    int depth = 0;
+    const auto push = [&](int value) {
+        if (depth == static_cast<int>(std::size(stack))) return false;
+        stack[depth++] = value;
+        return true;
+    };
+    // An empty stack gives 0, as tparm's does.
+    const auto pop = [&]() { return depth > 0 ? stack[--depth] : 0; };
+    // Past the text of a %t that failed or of an %e: to the %e or %; of its own level, as tparm
+    // goes; `c` is left on the letter that ends it.
+    const auto skip = [](const char*& c, bool to_else) {
+        int level = 0;
+        for (++c; *c != '\0'; ++c) {
+            if (*c != '%') continue;
+            ++c;
+            if (*c == '?') {
+                ++level;
+            } else if (*c == ';') {
+                if (level == 0) return;
+                --level;
+            } else if (*c == 'e' && to_else && level == 0) {
+                return;
+            }
+            if (*c == '\0') return;
+        }
+    };
+    std::size_t at = 0;
+    for (const char* c = capability; *c != '\0'; ++c) {
+        if (at + 16 >= size) return false;  // room for a number and the NUL
+        if (*c != '%') {
+            out[at++] = *c;
+            continue;
+        }
+        ++c;
+        int x = 0, y = 0;
+        switch (*c) {
+        case '%': out[at++] = '%'; break;
+        case 'i':
+            if (counted_from_one) return false;
+            counted_from_one = true;
+            ++parameters[0];
+            ++parameters[1];
+            break;
+        case 'p':
+            if (c[1] != '1' && c[1] != '2') return false;
+            if (!push(parameters[*++c - '1'])) return false;
+            break;
+        case 'd':
+            at = static_cast<std::size_t>(std::to_chars(out + at, out + size, pop()).ptr - out);
+            break;
+        case '{': {
+            int number = 0;
+            for (++c; *c >= '0' && *c <= '9'; ++c) {
+                if (number > 100000) return false;
+                number = number * 10 + (*c - '0');
+            }
+            if (*c != '}' || !push(number)) return false;
+            break;
+        }
+        case '\'':
+            if (c[1] == '\0' || c[2] != '\'' || !push(static_cast<unsigned char>(c[1]))) return false;
+            c += 2;
+            break;
+        case '+': case '-': case '*': case '/': case 'm': case '&': case '|': case '^':
+        case '=': case '<': case '>': case 'A': case 'O':
+            y = pop();
+            x = pop();
+            switch (*c) {
+            case '+': x += y; break;
+            case '-': x -= y; break;
+            case '*': x *= y; break;
+            case '/': x = y != 0 ? x / y : 0; break;
+            case 'm': x = y != 0 ? x % y : 0; break;
+            case '&': x &= y; break;
+            case '|': x |= y; break;
+            case '^': x ^= y; break;
+            case '=': x = x == y; break;
+            case '<': x = x < y; break;
+            case '>': x = x > y; break;
+            case 'A': x = x && y; break;
+            default: x = x || y; break;
+            }
+            if (!push(x)) return false;
+            break;
+        case '!': if (!push(!pop())) return false; break;
+        case '~': if (!push(~pop())) return false; break;
+        case '?': case ';': break;
+        case 't':
+            if (pop() == 0) skip(c, true);
+            if (*c == '\0') --c;
+            break;
+        case 'e':
+            skip(c, false);
+            if (*c == '\0') --c;
+            break;
+        default:
+            // Strings, widths and other bases, characters, variables: tparm's to format.
+            return false;
+        }
+    }
+    out[at] = '\0';
+    return true;
+}
+
+namespace {
 
 void append_formatted(TerminalWriter& w, TerminalOutput& out, const char* capability, int first, int second = 0) {
     if (capability) append(out, formatted(w, capability, first, second));
@@ -199,7 +318,12 @@ const char* colour_string(TerminalWriter& w, int which, int colour) {
         const char* pc = which == 0 ? c.setf : c.setb;
         // setf and setb count the PC's way, blue before red.
         const int pc_colour = (colour & ~5) | ((colour & 1) << 2) | ((colour & 4) >> 2);
-        const char* made = ansi ? tiparm(ansi, colour) : tiparm(pc, pc_colour);
+        char own[sizeof w.colour_strings[which][colour]];
+        const char* capability = ansi ? ansi : pc;
+        const int parameter = ansi ? colour : pc_colour;
+        const char* made = capability != nullptr && format_plain_capability(capability, parameter, 0, own, sizeof own)
+                               ? own
+                               : ansi ? tiparm(ansi, colour) : tiparm(pc, pc_colour);
         const std::size_t length = made ? std::strlen(made) : 0;
         if (length < sizeof w.colour_strings[which][colour]) std::memcpy(text, made ? made : "", length + 1);
         w.colour_made[which][colour] = true;

@@ -106,6 +106,15 @@ struct TerminalWriter {
     Formatted formatted[64] = {};
 };
 
+// A parameterised capability with the parameters `first` and `second`, written at `out` with its
+// final NUL as tparm writes it, padding ($<...>) kept for tputs, where the string is of the kinds
+// the writer formats itself: literal bytes, %p1 and %p2, %d, %i, numbers and characters pushed,
+// arithmetic, comparisons and logic, and %? %t %e %; (the cursor motions and the colours of most
+// terminals). False, and nothing to use at `out`, for a string with anything else (strings, widths,
+// other bases, %c, variables) or one longer than `size` bytes: tparm formats those. tparm reads a
+// string over before it formats it, and that was a tenth of a start-up's instructions.
+bool format_plain_capability(const char* capability, int first, int second, char* out, std::size_t size);
+
 // Readies `w` for a terminal of `height` rows and `width` columns; `caps` must outlive it.
 void start_writer(TerminalWriter& w, const TerminalCapabilities& caps, bool unicode, int height, int width);
 

@@ -19,12 +19,12 @@ constexpr Point srgb_high{{1.0, 0.28, 0.2}};
 
 // A colour held within that box, as error diffusion in levels holds each within 0 to 255: where
 // the palette has nothing near a picture's colours, the error would otherwise grow from pixel to
-// pixel without end, and streak.
+// pixel without end, and streak. Written out axis by axis, as add_share is: the compiler leaves
+// a loop of three as a loop, whose counting cost as much as the arithmetic, pixel after pixel.
 Point within_srgb(const Point& point) {
-    Point held = point;
-    for (int axis = 0; axis < 3; ++axis)
-        held.coordinate[axis] = std::clamp(held.coordinate[axis], srgb_low.coordinate[axis], srgb_high.coordinate[axis]);
-    return held;
+    return Point{{std::clamp(point.coordinate[0], srgb_low.coordinate[0], srgb_high.coordinate[0]),
+                  std::clamp(point.coordinate[1], srgb_low.coordinate[1], srgb_high.coordinate[1]),
+                  std::clamp(point.coordinate[2], srgb_low.coordinate[2], srgb_high.coordinate[2])}};
 }
 
 // The linear light of each 8-bit sRGB level, computed once.
@@ -46,7 +46,9 @@ Point minus(const Point& a, const Point& b) {
 }
 
 void add_share(Point& to, const Point& error, double share) {
-    for (int axis = 0; axis < 3; ++axis) to.coordinate[axis] += error.coordinate[axis] * share;
+    to.coordinate[0] += error.coordinate[0] * share;
+    to.coordinate[1] += error.coordinate[1] * share;
+    to.coordinate[2] += error.coordinate[2] * share;
 }
 
 }  // namespace
@@ -99,13 +101,13 @@ int nearest_target(ColourMatch& match, const Point& query) {
 namespace {
 
 // Pictures repeat their colours: what is worked out for a colour is kept by colour, the last of
-// each slot. As many slots as pixels up to 65,536 (a power of two): a small tile costs no large
-// table.
+// each slot. As many slots as pixels up to `most` (a power of two): a small tile costs no large
+// table. Whatever is not found is worked out again, to the same answer.
 template <class Kept>
 struct ByColour {
-    explicit ByColour(std::size_t pixels) {
+    explicit ByColour(std::size_t pixels, std::size_t most = 65536) {
         std::size_t slots = 16;
-        while (slots < pixels && slots < 65536) slots *= 2;
+        while (slots < pixels && slots < most) slots *= 2;
         shift = 32 - std::countr_zero(slots);
         colour_at.assign(slots, 0xffffffffu);  // no 24-bit colour
         kept.resize(slots);
@@ -135,7 +137,9 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
     const std::size_t pixels = std::size_t{width} * height;
     std::vector<std::uint8_t> indexes(pixels);
     if (!dither) {
-        ByColour<std::uint8_t> answers(pixels);
+        // 16,384 answers at most, 80 KB: a larger table costs more in the pages the system hands
+        // over, one fault each, than it saves in colours matched again.
+        ByColour<std::uint8_t> answers(pixels, 16384);
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::uint8_t* pixel = rgba.data() + 4 * i;
             if (pixel[3] < 128) {
@@ -150,8 +154,11 @@ std::vector<std::uint8_t> match_picture(std::span<const std::uint8_t> rgba, std:
         }
         return indexes;
     }
-    // Each pixel asks for its own colour plus its error: the colours' points are kept by colour.
-    ByColour<Point> points(pixels);
+    // Each pixel asks for its own colour plus its error: the colours' points are kept by colour,
+    // 4,096 at most (112 KB): a table of 65,536 points was 1.7 MB that the system handed over
+    // page by page, 390 page faults more for a photograph of 64,000 pixels, a tenth of the time
+    // of its import, while the colours a picture repeats are seldom more than a few thousand.
+    ByColour<Point> points(pixels, 4096);
     // The error each pixel of this row and the next takes, with a column of room on either side.
     std::vector<Point> row_error(std::size_t{width} + 2, Point{{0, 0, 0}});
     std::vector<Point> next_error(std::size_t{width} + 2, Point{{0, 0, 0}});

@@ -13,8 +13,9 @@ namespace {
 // two steps of Halley's method, each tripling the correct digits. The C library's cube root
 // took a third of the time of building a palette's tables; this takes well under half as long.
 // Outside 2^-100 to 2^100 (0 is the only such value OKLab meets here, the colour black) the C
-// library's is used.
-double cube_root(double x) {
+// library's is used. Inline: three a colour, for every colour of a picture, and the calls cost
+// a sixth of the work.
+inline double cube_root(double x) {
     if (!(x >= 0x1p-100 && x <= 0x1p100)) return std::cbrt(x);
     double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) / 3 + 0x2A9F789300000000u);
     for (int step = 0; step < 2; ++step) {

@@ -1,6 +1,7 @@
 #include "tables/nearest_colour.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -18,6 +19,8 @@ constexpr int grid_cells_wanted = 2048;
 // its cells around the palette's colours are no larger.
 constexpr int covering_grid_cells_wanted = 4096;
 constexpr std::uint32_t unfilled = 0xffffffff;
+// The levels of halving between two blocks whose colours are kept (fill_cell).
+constexpr unsigned block_levels_apart = 2;
 
 // A colour is left out of a cell only when a test shows, by this relative margin, that another
 // colour is nearer to every point of the cell. The distances a search computes are each within
@@ -80,6 +83,9 @@ int nearest_by_sorted_coordinate(const NearestSearch& search, const Point& query
     return best;
 }
 
+// Whether every weight is 1 (OKLab's), so that a search may leave out the products by them.
+bool unit_weights(const Weights& weights) { return weights.of[0] == 1.0 && weights.of[1] == 1.0 && weights.of[2] == 1.0; }
+
 // ---- The grid -----------------------------------------------------------------------------
 
 struct Box {
@@ -132,6 +138,9 @@ struct Candidates {
 //   the point x, so its least value in the box is at a corner, found coordinate by coordinate.
 //   The margin there is relative to the size of every term of the sum and of both distances,
 //   so the rounding of the sum and of the distances the search computes cannot undo it.
+//   With every weight 1 (`unit`, OKLab's), the products by the weights are left out: they are
+//   exact, so the bounds are the same to the bit.
+template <bool unit>
 void keep_colours_for_box(const NearestSearch& search, const Box& box, const std::uint8_t* candidates, int count,
                           Candidates& kept) {
     // Both distances of every candidate in one pass and without a branch: this is most of the
@@ -141,6 +150,7 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
     std::array<double, palette_colours> nearest_possible;
     std::array<double, palette_colours> furthest_possible;
     const Weights& w = search.weights;
+    const auto weighted = [&](int axis, double value) { return unit ? value : w.of[axis] * value; };
     double middle[3];
     double half[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -153,13 +163,16 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
         const Point& colour = search.colours[candidates[i]];
         double nearest_sum = 0.0;
         double furthest_sum = 0.0;
+        // Unrolled (the compiler leaves a loop of three as a loop): its counting cost a third as
+        // much again as the arithmetic.
+#pragma GCC unroll 3
         for (int axis = 0; axis < 3; ++axis) {
             const double e = std::fabs(colour.coordinate[axis] - middle[axis]);
             const double outside = e - half[axis];
             const double gap = (outside + std::fabs(outside)) * 0.5;  // outside, or 0 when negative
             const double far = e + half[axis];
-            nearest_sum += w.of[axis] * (gap * gap);
-            furthest_sum += w.of[axis] * (far * far);
+            nearest_sum += weighted(axis, gap * gap);
+            furthest_sum += weighted(axis, far * far);
         }
         nearest_possible[i] = nearest_sum;
         furthest_possible[i] = furthest_sum;
@@ -174,13 +187,15 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
         const Point& p = search.colours[candidates[i]];
         double least_difference = 0.0;
         double size = least_furthest + furthest_possible[i];
+        // Unrolled, as above.
+#pragma GCC unroll 3
         for (int axis = 0; axis < 3; ++axis) {
             const double apart = p.coordinate[axis] - q.coordinate[axis];
             const double sum = p.coordinate[axis] + q.coordinate[axis];
             // The corner where the difference is least: the high side where p lies above q.
             const double corner = middle[axis] + std::copysign(half[axis], apart);
-            least_difference += w.of[axis] * apart * (sum - 2.0 * corner);
-            size += w.of[axis] * std::fabs(apart) * (std::fabs(sum) + 2.0 * std::fabs(corner));
+            least_difference += weighted(axis, apart) * (sum - 2.0 * corner);
+            size += weighted(axis, std::fabs(apart)) * (std::fabs(sum) + 2.0 * std::fabs(corner));
         }
         // Kept unless one of the tests leaves it out; without a branch, as most go either way.
         const bool near_enough = nearest_possible[i] <= limit;
@@ -195,29 +210,33 @@ void keep_colours_for_box(const NearestSearch& search, const Box& box, const std
 // if they are not yet. A colour left out of a block is left out of all its parts, so a cell
 // costs a look at a few dozen colours instead of all 256, and the blocks are shared by the
 // cells around them. Blocks are numbered as in a binary heap: the grid is block 1 and block
-// n's halves are 2n and 2n + 1.
+// n's halves are 2n and 2n + 1. Only every second level of halving keeps its colours (and the
+// cells): a block's come from its grandparent's, which costs a look at a few more colours but at
+// half as many blocks, and a picture's colours fall in cells far apart, which share few blocks.
 void fill_cell(NearestSearch& search, int cell) {
     static constexpr auto everyone = [] {
         std::array<std::uint8_t, palette_colours> all{};
         for (int i = 0; i < palette_colours; ++i) all[i] = static_cast<std::uint8_t>(i);
         return all;
     }();
+    const auto keep = unit_weights(search.weights) ? keep_colours_for_box<true> : keep_colours_for_box<false>;
     const int along[3] = {cell / (search.cells[1] * search.cells[2]), cell / search.cells[2] % search.cells[1],
                           cell % search.cells[2]};
     Block block{{0, 0, 0}, {search.cells[0], search.cells[1], search.cells[2]}};
     std::size_t parent = 0;  // none: the grid's own colours come from all of them
     for (std::size_t node = 1;;) {
-        if (search.block_begin[node] == unfilled) {
+        const bool kept_block = (std::bit_width(node) - 1) % block_levels_apart == 0 || is_cell(block);
+        if (kept_block && search.block_begin[node] == unfilled) {
             Candidates kept;
             if (parent == 0) {
-                keep_colours_for_box(search, box_of(search, block), everyone.data(), palette_colours, kept);
+                keep(search, box_of(search, block), everyone.data(), palette_colours, kept);
             } else {
                 // A copy: adding this block's colours may move the parent's.
                 Candidates candidates;
                 candidates.count = static_cast<int>(search.block_end[parent] - search.block_begin[parent]);
                 std::copy_n(search.block_colours.begin() + search.block_begin[parent], candidates.count,
                             candidates.index.begin());
-                keep_colours_for_box(search, box_of(search, block), candidates.index.data(), candidates.count, kept);
+                keep(search, box_of(search, block), candidates.index.data(), candidates.count, kept);
             }
             if (is_cell(block)) {
                 // A cell's list is searched four colours at a time: it is made a multiple of four
@@ -237,7 +256,7 @@ void fill_cell(NearestSearch& search, int cell) {
         const int middle = (block.first[longest] + block.last[longest]) / 2;
         const bool upper = along[longest] >= middle;
         (upper ? block.first : block.last)[longest] = middle;
-        parent = node;
+        if (kept_block) parent = node;
         node = 2 * node + upper;
     }
 }
@@ -294,6 +313,8 @@ void build_grid(NearestSearch& search, const Point* cover_low = nullptr, const P
 // The grid cell a colour lies in, or -1 outside the grid.
 int grid_cell(const NearestSearch& search, const Point& point) {
     int cell = 0;
+    // Unrolled, as the loops of every query are.
+#pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
         const double place = (point.coordinate[axis] - search.grid_low[axis]) * search.grid_scale[axis];
         if (!(place >= 0.0 && place < search.cells[axis])) return -1;
@@ -349,24 +370,36 @@ NearestSearch prepare_search_covering(Match match, const game::GamePalette& colo
     return prepare(match, colours, levels, &low, &high);
 }
 
-int nearest(NearestSearch& search, const Point& query, int guess) {
-    const int cell = grid_cell(search, query);
-    if (cell < 0) return nearest_by_sorted_coordinate(search, query, guess);
-    // The cell's colours in index order: a strictly smaller distance wins, so a tie keeps the
-    // lower index, as in the brute force.
-    if (search.cell_begin[cell] == unfilled) fill_cell(search, cell);
-    const std::uint8_t* candidate = search.block_colours.data() + search.cell_begin[cell];
-    const std::uint8_t* const end = search.block_colours.data() + search.cell_end[cell];
-    // Four at a time and without a branch, so that the work of one query overlaps the next's:
-    // which candidate wins is hard to foretell, and so is the end of a list.
+namespace {
+
+// The squared distance with every weight 1 (OKLab's): the very sum `distance` makes, to the bit,
+// as a product by 1 is exact, with three products fewer.
+inline double unit_distance(const Point& query, const Point& candidate) {
+    const double d0 = query.coordinate[0] - candidate.coordinate[0];
+    const double d1 = query.coordinate[1] - candidate.coordinate[1];
+    const double d2 = query.coordinate[2] - candidate.coordinate[2];
+    return (d0 * d0 + d1 * d1) + d2 * d2;
+}
+
+
+// The nearest of a cell's colours (a multiple of four of them) in index order: a strictly
+// smaller distance wins, so a tie keeps the lower index, as in the brute force. Four at a time
+// and without a branch, so that the work of one query overlaps the next's: which candidate wins
+// is hard to foretell, and so is the end of a list.
+template <bool unit>
+int nearest_of_list(const NearestSearch& search, const Point& query, const std::uint8_t* candidate,
+                    const std::uint8_t* const end) {
     const Weights& weights = search.weights;
+    const auto measure = [&](int index) {
+        const Point& colour = search.colours[index];
+        if constexpr (unit) return unit_distance(query, colour);
+        else return distance(weights, query, colour);
+    };
     int best = *candidate;
     double best_distance = std::numeric_limits<double>::infinity();
     for (; candidate != end; candidate += 4) {
-        const double d[4] = {distance(weights, query, search.colours[candidate[0]]),
-                             distance(weights, query, search.colours[candidate[1]]),
-                             distance(weights, query, search.colours[candidate[2]]),
-                             distance(weights, query, search.colours[candidate[3]])};
+        const double d[4] = {measure(candidate[0]), measure(candidate[1]), measure(candidate[2]), measure(candidate[3])};
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
             // The index by arithmetic and the distance by a minimum, so that the compiler has no
             // cause for a branch.
@@ -376,6 +409,18 @@ int nearest(NearestSearch& search, const Point& query, int guess) {
         }
     }
     return best;
+}
+
+}  // namespace
+
+int nearest(NearestSearch& search, const Point& query, int guess) {
+    const int cell = grid_cell(search, query);
+    if (cell < 0) return nearest_by_sorted_coordinate(search, query, guess);
+    if (search.cell_begin[cell] == unfilled) fill_cell(search, cell);
+    const std::uint8_t* const begin = search.block_colours.data() + search.cell_begin[cell];
+    const std::uint8_t* const end = search.block_colours.data() + search.cell_end[cell];
+    return unit_weights(search.weights) ? nearest_of_list<true>(search, query, begin, end)
+                                        : nearest_of_list<false>(search, query, begin, end);
 }
 
 }  // namespace tables

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "common/message_text.h"
 #include "tables/nearest_colour.h"
@@ -217,17 +218,27 @@ Fullbright kept_at_every_shade_by_rebuild(const GamePalette& colours, const Tabl
                                           const Fullbright& candidates) {
     Fullbright kept;
     if (candidates.none()) return kept;
-    NearestSearch search = prepare_search(settings.match, colours, settings.levels);
+    // The answers are the build's whichever search finds them (nearest_colour.h). A few
+    // candidates (a game's fullbright colours, a dozen or two) ask a few dozen questions, most
+    // of them settled at the first darker shade: the brute force answers those in a few thousand
+    // distances, where the grid would fill a cell for nearly every one, hundreds of times as much
+    // work, which every tile import paid before it matched a pixel.
+    const bool few = candidates.count() <= 32;
+    std::optional<NearestSearch> search;
+    if (!few) search = prepare_search(settings.match, colours, settings.levels);
+    const Weights weights = weights_of(settings.match);
+    const PalettePoints points = few ? palette_points(settings.match, colours, settings.levels) : PalettePoints{};
     for (int index = 0; index < palette_colours; ++index) {
         if (!candidates[static_cast<std::size_t>(index)]) continue;
         bool everywhere = true;
-        // The very query of the build's: the same rules on the same levels, the same search.
+        // The very query of the build's: the same rules on the same levels.
         for (int shade = 0; shade < settings.shades && everywhere; ++shade) {
             const double factor = shade_factor(shade, settings.shades);
             const Point query = point_of_levels(settings.match, shaded_level(level_of(colours, index, 0), factor),
                                                 shaded_level(level_of(colours, index, 1), factor),
                                                 shaded_level(level_of(colours, index, 2), factor), settings.levels);
-            everywhere = nearest(search, query, index) == index;
+            const int found = few ? nearest_by_brute_force(weights, points, query) : nearest(*search, query, index);
+            everywhere = found == index;
         }
         kept[static_cast<std::size_t>(index)] = everywhere;
     }

@@ -59,6 +59,7 @@ TEST(ArtFile, GoodFiles) {
         {"one tile, bytes after it", 100, {{4, 3, 5}}, "left over", 1},
         {"only empty tiles", 7, {{0, 0}, {0, 0}}, "", 0},
         {"a tall and a wide tile", 0, {{1, 300}, {300, 1}}, "", 2},
+        {"tiles of whole squares of 8 x 8 and of parts of them", 0, {{16, 24}, {19, 21}, {7, 9}, {9, 7}}, "", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

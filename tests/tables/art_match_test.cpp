@@ -3,6 +3,8 @@
 // dithered, the fullbright colours found from the tables, and the remap between two palettes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include "palettes.h"
@@ -89,6 +91,80 @@ TEST(ArtMatch, DitheringMixesTheNearestColoursAndTransparencyStopsTheError) {
     EXPECT_EQ(unbroken[1], 1) << "without the gap the error does reach the next pixel";
 }
 
+TEST(ArtMatch, ALargePictureIsMatchedAndDitheredAsByHand) {
+    // 160 x 120 pixels of 6,000 colours, so that colours repeat and the tables kept by colour are
+    // both hit and overrun; a tenth of the pixels transparent. The reference: every pixel's colour
+    // (plus its error) against every target, and the error diffusion as match_picture describes it.
+    const game::GamePalette colours = random_palette(5);
+    tables::Fullbright fullbright;
+    for (const std::size_t index : {7u, 100u, 240u}) fullbright.set(index);
+    constexpr int width = 160, height = 120;
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> level(0, 255);
+    std::vector<std::array<std::uint8_t, 3>> drawn(6000);
+    for (auto& colour : drawn)
+        for (std::uint8_t& channel : colour) channel = static_cast<std::uint8_t>(level(random));
+    std::uniform_int_distribution<std::size_t> which(0, drawn.size() - 1);
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i) {
+        const auto& colour = drawn[which(random)];
+        rgba.insert(rgba.end(), {colour[0], colour[1], colour[2], static_cast<std::uint8_t>(level(random) < 26 ? 0 : 255)});
+    }
+    tables::ColourMatch match = tables::prepare_colour_match(colours, game::Levels::six_bit, fullbright);
+    const tables::PalettePoints points = tables::palette_points(tables::Match::oklab, colours, game::Levels::six_bit);
+    const tables::Weights weights = tables::weights_of(tables::Match::oklab);
+    const auto nearest_target = [&](const tables::Point& query) {
+        int best = -1;
+        double best_distance = 0;
+        for (int i = 0; i < 255; ++i) {
+            if (fullbright[static_cast<std::size_t>(i)]) continue;
+            const double d = tables::distance(weights, query, points[static_cast<std::size_t>(i)]);
+            if (best < 0 || d < best_distance) {
+                best = i;
+                best_distance = d;
+            }
+        }
+        return best;
+    };
+    const auto point_of = [&](std::size_t pixel) {
+        return tables::oklab_of_srgb(rgba[4 * pixel], rgba[4 * pixel + 1], rgba[4 * pixel + 2]);
+    };
+
+    const std::vector<std::uint8_t> plain = tables::match_picture(rgba, width, height, match, false);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(plain[i], rgba[4 * i + 3] < 128 ? 255 : nearest_target(point_of(i))) << "plain, pixel " << i;
+
+    // The box the colour asked for is held within: sRGB's colours in OKLab, a little wider.
+    constexpr double low[3] = {0.0, -0.24, -0.32}, high[3] = {1.0, 0.28, 0.2};
+    std::vector<tables::Point> error(static_cast<std::size_t>(width) * (height + 1), tables::Point{{0, 0, 0}});
+    const auto share = [&](int x, int y, const tables::Point& e, double part) {
+        if (x < 0 || x >= width) return;
+        tables::Point& to = error[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+        for (int axis = 0; axis < 3; ++axis) to.coordinate[axis] += e.coordinate[axis] * part;
+    };
+    const std::vector<std::uint8_t> dithered = tables::match_picture(rgba, width, height, match, true);
+    EXPECT_NE(dithered, plain) << "the error moves some pixels to other colours";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+            if (rgba[4 * i + 3] < 128) {
+                ASSERT_EQ(dithered[i], 255) << "pixel " << i;
+                continue;
+            }
+            tables::Point wanted = point_of(i);
+            for (int axis = 0; axis < 3; ++axis)
+                wanted.coordinate[axis] = std::clamp(wanted.coordinate[axis] + error[i].coordinate[axis], low[axis], high[axis]);
+            const int found = nearest_target(wanted);
+            ASSERT_EQ(dithered[i], found) << "dithered, pixel " << i;
+            tables::Point e;
+            for (int axis = 0; axis < 3; ++axis) e.coordinate[axis] = wanted.coordinate[axis] - points[static_cast<std::size_t>(found)].coordinate[axis];
+            share(x + 1, y, e, 7.0 / 16);
+            share(x - 1, y + 1, e, 3.0 / 16);
+            share(x, y + 1, e, 5.0 / 16);
+            share(x + 1, y + 1, e, 1.0 / 16);
+        }
+}
+
 TEST(ArtMatch, TheFullbrightColoursAreThoseTheTablesKeepAndARebuildWouldNot) {
     game::GamePalette colours = random_palette(3);
     set_colour(colours, 0, 0, 0, 0);  // black: kept at every shade by any rebuild
@@ -115,8 +191,13 @@ TEST(ArtMatch, WhatARebuildKeepsAtEveryShadeIsWhatItsTablesKeep) {
             settings.shades = shades;
             const tables::Fullbright kept =
                 game::fullbright_colours(tables::build_shade_tables(colours, settings), shades);
-            EXPECT_EQ(tables::kept_at_every_shade_by_rebuild(colours, settings, tables::Fullbright().set()), kept)
-                << "seed " << seed << ", " << shades << " shades";
+            // Every colour a candidate (the grid search), and a game's handful (the brute force):
+            // black and its near twin among them, which a rebuild keeps.
+            tables::Fullbright handful;
+            for (const std::size_t index : {0u, 9u, 10u, 17u, 200u, 240u, 255u}) handful.set(index);
+            for (const tables::Fullbright& candidates : {tables::Fullbright().set(), handful})
+                EXPECT_EQ(tables::kept_at_every_shade_by_rebuild(colours, settings, candidates), kept & candidates)
+                    << "seed " << seed << ", " << shades << " shades, " << candidates.count() << " candidates";
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "os/console_code_page.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 
@@ -404,6 +405,46 @@ TEST(ConsoleBell, RedirectedStandardOutputGetsTheBellCharacter) {
     in.close();
     DeleteFileA(path);
     EXPECT_EQ(written, "\a\a");
+}
+
+// tile show's half blocks are UTF-8: the console's output code page is UTF-8 while a guard
+// lives, the user's again after it; one already UTF-8 and an output that is no console are left
+// alone.
+TEST(ConsoleCodePage, Utf8WhileTheGuardLivesAndTheUsersPageAfter) {
+    // The console itself, whatever standard output is.
+    const HANDLE output = open_console(L"CONOUT$");
+    DWORD mode = 0;
+    if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode))
+        GTEST_SKIP() << "no console: run these tests in a terminal";
+    std::FILE* console = _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(output), _O_WRONLY), "w");
+    ASSERT_NE(console, nullptr);
+    const UINT users = GetConsoleOutputCP();
+    ASSERT_TRUE(SetConsoleOutputCP(850));
+    {
+        const os::Utf8ConsoleOutput guard(console);
+        EXPECT_TRUE(guard.changed());
+        EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+    }
+    EXPECT_EQ(GetConsoleOutputCP(), 850u);
+
+    ASSERT_TRUE(SetConsoleOutputCP(CP_UTF8));
+    {
+        const os::Utf8ConsoleOutput guard(console);
+        EXPECT_FALSE(guard.changed());
+    }
+    EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+
+    ASSERT_TRUE(SetConsoleOutputCP(437));
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        const os::Utf8ConsoleOutput guard(file);
+        EXPECT_FALSE(guard.changed());
+        EXPECT_EQ(GetConsoleOutputCP(), 437u);
+    }
+    std::fclose(file);
+    std::fclose(console);
+    SetConsoleOutputCP(users);
 }
 
 }  // namespace
