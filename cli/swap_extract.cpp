@@ -23,7 +23,7 @@ Status run_swap_extract(const Invocation& invocation, const Console& console) {
     if (Status refused = refuse_replacing(swaps.game, output, swaps.file.path)) return refused;
     if (form.remap) return write_output(output, std::vector<std::uint8_t>(table->begin(), table->end()), console);
 
-    const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to write the colours");
+    const common::Result<ops::SwapColours> colours = ops::read_swap_colours(swaps, invocation.shade, "to write the colours");
     if (!colours) return colours.failure();
     std::string title = "Pal " + std::to_string(invocation.pal);
     if (invocation.shade) title += " at shade " + std::to_string(*invocation.shade);

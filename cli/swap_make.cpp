@@ -24,7 +24,7 @@ common::Result<game::SwapTable> built_table(const ops::SwapFile& swaps, const In
                     [](const tables::SwapStep& step) { return step.kind == tables::SwapStep::Kind::hue; });
     std::optional<game::GamePalette> palette;
     if (turns_hues) {
-        const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to turn hues");
+        const common::Result<ops::SwapColours> colours = ops::read_swap_colours(swaps, invocation.shade, "to turn hues");
         if (!colours) return colours.failure();
         palette = colours->palette;
     }

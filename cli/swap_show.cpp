@@ -41,7 +41,7 @@ Status run_swap_show(const Invocation& invocation, const Console& console) {
     if (invocation.tile) return show_tile_beside_swap(invocation, console, *invocation.tile, invocation.pal);
     ops::SwapFile swaps;
     if (Status failure = read_swap_file(invocation, ops::SwapAccess::read, swaps)) return failure;
-    const common::Result<ops::GameColours> colours = ops::read_game_colours(swaps, invocation.shade, "to show the colours");
+    const common::Result<ops::SwapColours> colours = ops::read_swap_colours(swaps, invocation.shade, "to show the colours");
     if (!colours) return colours.failure();
     const game::SwapRecord* record = swaps.records.record_in_effect(invocation.pal);
     game::SwapTable table = tables::identity_swap_table();

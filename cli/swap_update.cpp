@@ -36,8 +36,8 @@ common::Result<game::SwapTable> table_from_input(const ops::SwapFile& swaps, con
     }
     const common::Result<game::GamePalette> colours = palette_from_bytes(bytes, invocation.input, invocation.input_format, swaps.levels);
     if (!colours) return colours.failure();
-    const common::Result<ops::GameColours> game_colours =
-        ops::read_game_colours(swaps, invocation.shade, "to match the palette file's colours");
+    const common::Result<ops::SwapColours> game_colours =
+        ops::read_swap_colours(swaps, invocation.shade, "to match the palette file's colours");
     if (!game_colours) return game_colours.failure();
     // A number not in the file starts from the table that changes nothing.
     const game::SwapRecord* record = swaps.records.record_in_effect(invocation.pal);

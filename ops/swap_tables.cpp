@@ -136,7 +136,7 @@ common::Status read_swap_file(const SwapQuery& query, SwapAccess access, SwapFil
     return std::nullopt;
 }
 
-common::Result<GameColours> read_game_colours(const SwapFile& swaps, std::optional<int> shade,
+common::Result<SwapColours> read_swap_colours(const SwapFile& swaps, std::optional<int> shade,
                                               std::string_view needed_for) {
     const game::PaletteInfo* palette = game::game_palette_of(*swaps.game);
     if (palette == nullptr) return common::failed(swaps.game->title, "has no game palette");
@@ -145,7 +145,7 @@ common::Result<GameColours> read_game_colours(const SwapFile& swaps, std::option
     if (!place) return needed(place.failure(), needed_for);
     const common::Result<game::GamePalette> colours = game::read_palette(*place);
     if (!colours) return needed(colours.failure(), needed_for);
-    GameColours result{*colours, tables::identity_swap_table(), tables::identity_swap_table()};
+    SwapColours result{*colours, tables::identity_swap_table(), tables::identity_swap_table()};
     if (swaps.game->swaps == game::SwapSource::plu_files) {
         // The rows shown are shaded already; the colours as they are, through NORMAL.PLU's row.
         if (shade && swaps.normal.empty())

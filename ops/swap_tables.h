@@ -59,7 +59,7 @@ common::Status read_swap_file(const SwapQuery& query, SwapAccess access, SwapFil
 // colours are seen through (the identity without --shade, and for Blood, whose PLU rows are
 // shaded already) and the one the colours as they are are seen through (shade S of PALETTE.DAT,
 // or of NORMAL.PLU).
-struct GameColours {
+struct SwapColours {
     game::GamePalette palette;
     game::SwapTable shade;
     game::SwapTable plain_shade;
@@ -69,7 +69,7 @@ struct GameColours {
 // archive here, or in the archive the swap tables were read from) and, with a shade S, its
 // shade table S. A failure says what it is needed for ("PALETTE.DAT: No such file or directory; the
 // game palette is needed to turn hues"), or names the shade tables there are.
-common::Result<GameColours> read_game_colours(const SwapFile& swaps, std::optional<int> shade,
+common::Result<SwapColours> read_swap_colours(const SwapFile& swaps, std::optional<int> shade,
                                               std::string_view needed_for);
 
 // The table in effect for P, or a failure naming the game file: "LOOKUP.DAT: holds no swap table
