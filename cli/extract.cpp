@@ -8,7 +8,7 @@
 namespace cli {
 
 Status run_extract(const Invocation& invocation, const Console& console) {
-    const common::Result<GamePalette> chosen = chosen_palette(invocation);
+    const common::Result<PaletteOfGame> chosen = chosen_palette(invocation);
     if (!chosen) return chosen.failure();
     const game::PaletteInfo& palette = *chosen->palette;
     // The palette is read whole before anything is written, so a broken game file leaves nothing.

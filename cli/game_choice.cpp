@@ -38,12 +38,12 @@ void undo_mod_folder(ModFolder folder) {
     if (folder == ModFolder::made) game::remove_unused_mod_folder(game::game_places());
 }
 
-common::Result<GamePalette> chosen_palette(const Invocation& invocation) {
+common::Result<PaletteOfGame> chosen_palette(const Invocation& invocation) {
     const common::Result<const game::GameInfo*> game = chosen_game(invocation);
     if (!game) return game.failure();
     const common::Result<const game::PaletteInfo*> palette = game::game_palette_named(**game, invocation.palette);
     if (!palette) return palette.failure();
-    return GamePalette{*game, *palette};
+    return PaletteOfGame{*game, *palette};
 }
 
 namespace {

@@ -26,13 +26,13 @@ common::Result<ModFolder> set_game_places(const Invocation& invocation);
 // After a command that failed: a mod's folder made for it goes again while it is empty.
 void undo_mod_folder(ModFolder folder);
 
-struct GamePalette {
+struct PaletteOfGame {
     const game::GameInfo* game;
     const game::PaletteInfo* palette;
 };
 
 // The game and its palette of the invocation's NAME.
-common::Result<GamePalette> chosen_palette(const Invocation& invocation);
+common::Result<PaletteOfGame> chosen_palette(const Invocation& invocation);
 
 // A palette NAME that the game in hand has no palette of, as the usage error that every command
 // gives for it (with the name it was likely meant to be); nothing when the game has each name

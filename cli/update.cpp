@@ -44,7 +44,7 @@ std::string describe_update(const ops::PaletteUpdatePlan& plan, const game::Game
 }  // namespace
 
 Status run_update(const Invocation& invocation, const Console& console) {
-    const common::Result<GamePalette> chosen = chosen_palette(invocation);
+    const common::Result<PaletteOfGame> chosen = chosen_palette(invocation);
     if (!chosen) return chosen.failure();
     ops::PaletteUpdate update;
     update.game = chosen->game;
