@@ -157,14 +157,15 @@ const CommandInfo commands[] = {
      "Reads the palette file IN whole and checks it; only then writes its colours\n"
      "over the palette NAME in the game file, changing nothing else there. IN's\n"
      "format is -i, else the one its content tells. A game file found only inside\n"
-     "the GRP archive becomes a new loose file in the current directory. For game,\n"
-     "the tables of PALETTE.DAT are rebuilt for the new colours, keeping its number\n"
-     "of shades and its fullbright colours; --palette-only writes the palette alone.\n"
-     "--dry-run prints the colours that would change, as diff does, and what would\n"
-     "be written, and writes nothing. For game, --remap-art rewrites every tile file\n"
-     "in the same step so that each pixel keeps the colour it showed (the new\n"
-     "palette's nearest, fullbright colours onto fullbright ones); its dry run says\n"
-     "how many files and pixels would change and what the remap costs in OKLab.",
+     "the archive becomes a new loose file beside the archive (with --mod, in the\n"
+     "mod). For game, the tables of PALETTE.DAT are rebuilt for the new colours,\n"
+     "keeping its number of shades and its fullbright colours; --palette-only\n"
+     "writes the palette alone. --dry-run prints the colours that would change, as\n"
+     "diff does, and what would be written, and writes nothing. For game,\n"
+     "--remap-art rewrites every tile file in the same step so that each pixel\n"
+     "keeps the colour it showed (the new palette's nearest, fullbright colours\n"
+     "onto fullbright ones); its dry run says how many files and pixels would\n"
+     "change and what the remap costs in OKLab.",
      run_update},
     {CommandId::convert, "convert", {in, out}, option_format | option_input_format, section_formats, nullptr,
      "turn a palette file into another format",
