@@ -2,66 +2,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <utility>
 
 #include "cli/game_choice.h"
 #include "cli/output_files.h"
 #include "cli/palette_file_reading.h"
-#include "os/file_position.h"
+#include "formats/palette_text.h"
 #include "game/drawing_tables.h"
 #include "game/named_palette.h"
-#include "formats/palette_text.h"
+#include "ops/art_files.h"
+#include "os/files.h"
 #include "tables/swap_tables.h"
 
 namespace cli {
 
 namespace {
-
-// The file the tables are being read from, kept open while the next tile file is in it too (the
-// tile files of an archive all are), with its size, found once, and the number of tiles of the
-// last file read from it, which the next most likely holds too.
-struct OpenFile {
-    std::string path;
-    std::unique_ptr<os::FileHandle> handle;
-    std::uint64_t size = 0;
-    std::uint64_t last_tiles = 0;
-};
-
-// A tile file that can be read only whole (a ZIP's member): its bytes, read and checked.
-common::Result<std::vector<std::uint8_t>> whole_tile_file(const game::GameFile& file) {
-    std::vector<std::uint8_t> bytes;
-    if (common::Status failure = game::read_whole_game_file(file, bytes)) return *failure;
-    return bytes;
-}
-
-common::Result<art::ArtFile> read_tables(const game::GameFile& file, OpenFile& open) {
-    if (file.read_whole_only()) {
-        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(file);
-        if (!bytes) return bytes.failure();
-        const common::Result<art::ArtFile> tables = art::parse_art_tables(*bytes, bytes->size());
-        if (!tables) return tables.failure().about(game::describe(file));
-        return tables;
-    }
-    if (!open.handle || open.path != file.path) {
-        // Unbuffered: the header and the tables are read as they are asked for, nothing around them.
-        open.path = file.path;
-        open.handle = std::make_unique<os::FileHandle>(os::open_unbuffered(file.path.c_str(), "rb"));
-        open.last_tiles = 0;
-        if (open.handle->is_open() && !os::file_size(open.handle->file, open.size)) {
-            const common::Failure failure = common::failed(game::describe(file), common::last_system_reason());
-            open.handle = std::make_unique<os::FileHandle>(nullptr);
-            open.path.clear();
-            return failure;
-        }
-    }
-    if (!open.handle->is_open()) return common::failed(game::describe(file), common::last_system_reason());
-    const common::Result<art::ArtFile> tables =
-        art::read_art_tables_at(open.handle->file, file.start, file.size, open.size, open.last_tiles);
-    if (!tables) return tables.failure().about(game::describe(file));
-    open.last_tiles = tables->tiles.size();
-    return tables;
-}
 
 // "0 to 255", or "256" for one number.
 std::string numbers_text(std::uint64_t first, std::uint64_t last) {
@@ -97,28 +52,15 @@ std::string held_numbers(const std::vector<TileFile>& files) {
 // Each tile file in turn, with its tables or why they could not be read, to `take`: TILES000.ART,
 // TILES001.ART, ... up to the first number that is not there (with --from naming a tile file,
 // that file alone). A failure to look for one ends it.
-template <typename Take>
-common::Status visit_tile_files(TileFinders& finders, Take&& take) {
-    const game::GameInfo& game = *finders.game_files.game;
-    OpenFile open;
+common::Status visit_tile_files(TileFinders& finders, const ops::ArtFileVisit& take) {
     if (finders.tile_file) {
-        game::GameFileFinder only = game::game_file_finder(game, *finders.tile_file);
+        game::GameFileFinder only = game::game_file_finder(*finders.game_files.game, *finders.tile_file);
         const common::Result<game::GameFile> file = game::find_game_file(only, art::tile_file_name(0));
         if (!file) return file.failure();
-        take(std::filesystem::path(*finders.tile_file).filename().string(), *file, read_tables(*file, open));
+        take(std::filesystem::path(*finders.tile_file).filename().string(), *file, ops::read_art_file_tables(*file));
         return std::nullopt;
     }
-    for (unsigned index = 0;; ++index) {
-        std::string name = art::tile_file_name(index);
-        const common::Result<game::GameFile> file =
-            game::find_game_file(finders.game_files, name, game::where_to_look(game));
-        if (!file) {
-            if (file.failure().absent && index > 0) break;
-            return file.failure();
-        }
-        take(std::move(name), *file, read_tables(*file, open));
-    }
-    return std::nullopt;
+    return ops::visit_art_files(finders.game_files, take);
 }
 
 // Tile `number`'s pixels from the file that holds it: refused in one line where it is empty.
@@ -129,9 +71,10 @@ common::Result<art::TileColumns> read_tile_of(const TileFile& holder, std::uint3
         return common::failed(where, "tile " + std::to_string(number) + " is empty (" + std::to_string(entry.width) +
                                          " x " + std::to_string(entry.height) + " pixels): there is nothing to draw");
     if (holder.file.read_whole_only()) {
-        const common::Result<std::vector<std::uint8_t>> bytes = whole_tile_file(holder.file);
-        if (!bytes) return bytes.failure();
-        common::Result<art::TileColumns> tile = art::parse_tile_columns(*bytes, holder.tables, number);
+        // A ZIP's member is read only whole: its stored bytes are no tile file until inflated.
+        std::vector<std::uint8_t> bytes;
+        if (common::Status failure = ops::read_whole_art_file(holder.file, bytes)) return *failure;
+        common::Result<art::TileColumns> tile = art::parse_tile_columns(bytes, holder.tables, number);
         if (!tile) return tile.failure().about(where);
         return tile;
     }

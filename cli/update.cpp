@@ -5,7 +5,8 @@
 // operation the interactive program makes too (ops/palette_update.h), one change of the game's
 // files (game/change.h): read and written under their update locks, or only described for
 // --dry-run, with the colours that would change as diff prints them.
-#include <vector>
+#include <cstdio>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/game_change.h"

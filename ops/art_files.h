@@ -4,6 +4,7 @@
 // colours (tables/art_match.h), from PALETTE.DAT or Blood's BLOOD.PAL and NORMAL.PLU.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,17 @@ struct ArtFileFound {
 // Of each file, its tables only, or the whole file (read once, its tables taken from it).
 enum class ArtReading : std::uint8_t { tables, whole };
 
+// Each tile file of the game in turn, with its tables or why they cannot be read: TILES000.ART,
+// TILES001.ART, ... up to the first number that is not there, each found through `finder` as
+// every game file is (Blood's loose only). Of a file only its header and tables are read, in one
+// positioned read (a ZIP's member, which is read only whole, excepted). Gives the absence of
+// TILES000.ART where there is no tile file at all, and a failure to look for one.
+using ArtFileVisit = std::function<void(std::string name, const game::GameFile& file, common::Result<art::ArtFile> tables)>;
+common::Status visit_art_files(game::GameFileFinder& finder, const ArtFileVisit& visit);
+
+// The header and tables of one tile file, read as visit_art_files reads each file's.
+common::Result<art::ArtFile> read_art_file_tables(const game::GameFile& file);
+
 // The game's tile files with their tables, none when there are none; `from` an archive the game's
 // files are read from (none for the current directory's). Refused when one cannot be looked for
 // or its tables cannot be read, naming it.
@@ -35,8 +47,10 @@ common::Result<std::vector<ArtFileFound>> find_art_files(const game::GameInfo& g
                                                          std::optional<std::string_view> from,
                                                          ArtReading reading = ArtReading::tables);
 
-// The whole of a tile file, read from where it is.
+// The whole of a tile file, read from where it is (a tile file may be far larger than the 16 MiB
+// of any other game file).
 common::Status read_art_file(const ArtFileFound& file, std::vector<std::uint8_t>& bytes);
+common::Status read_whole_art_file(const game::GameFile& file, std::vector<std::uint8_t>& bytes);
 
 // The loose file a change of the tile file writes: the file itself, or for an archive's member a
 // loose copy of it (game::file_written).

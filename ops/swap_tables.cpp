@@ -1,8 +1,6 @@
 #include "ops/swap_tables.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <optional>
 
 #include "game/drawing_tables.h"
