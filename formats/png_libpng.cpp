@@ -1,5 +1,6 @@
 // PNG through libpng, reading from and writing to memory. libpng reports errors by longjmp, so
-// the functions that call setjmp hold no C++ object with a destructor, and the callbacks that
+// the functions that call setjmp make no C++ object with a destructor after it (the one made
+// before, which frees libpng's structures, lives on when the jump lands), and the callbacks that
 // libpng calls let no exception out into it.
 
 #include <png.h>
@@ -95,38 +96,43 @@ int copy_palette(png_structp png, png_infop info, png_color (&colours)[256]) {
 
 // Reads the palette, then the whole image a row at a time into one fixed buffer, so that a
 // damaged or cut-off file is refused although its palette came first.
-Decoded decode(PngIo& io, PngPalette& result) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning);
-    if (png == nullptr) return Decoded::corrupt;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Decoded::corrupt;
+// A read's libpng structures, destroyed on every way out of the function that holds them: where
+// libpng fails it jumps back to that function's setjmp, which then returns.
+struct ReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    explicit ReadStructs(PngIo& io) : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning)) {
+        if (png != nullptr) info = png_create_info_struct(png);
     }
+    ~ReadStructs() {
+        if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
+    ReadStructs(const ReadStructs&) = delete;
+    ReadStructs& operator=(const ReadStructs&) = delete;
+
+    bool made() const { return png != nullptr && info != nullptr; }
+};
+
+Decoded decode(PngIo& io, PngPalette& result) {
+    const ReadStructs read(io);
+    if (!read.made()) return Decoded::corrupt;
+    png_structp const png = read.png;
+    png_infop const info = read.info;
     static_assert(sizeof(png_byte) == 1);
     png_byte row[largest_side];
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::corrupt;
-    }
-    if (!start_indexed_read(png, info, io)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::not_indexed;
-    }
+    if (setjmp(png_jmpbuf(png))) return Decoded::corrupt;
+    if (!start_indexed_read(png, info, io)) return Decoded::not_indexed;
     result.count = copy_palette(png, info, result.colours);
 
     // Palette images have at most 8 bits a pixel, so a row fits the buffer.
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) > sizeof row) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::too_large;
-    }
+    if (png_get_rowbytes(png, info) > sizeof row) return Decoded::too_large;
     const png_uint_32 height = png_get_image_height(png, info);
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, row, nullptr);
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return Decoded::palette;
 }
 
@@ -216,21 +222,12 @@ constexpr std::uint64_t largest_unpacking = 1032;
 
 // Reads an indexed image whole: its facts, then its rows into `pixels`, one byte a pixel.
 Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pixels) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning);
-    if (png == nullptr) return Decoded::corrupt;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Decoded::corrupt;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::corrupt;
-    }
-    if (!start_indexed_read(png, info, io)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::not_indexed;
-    }
+    const ReadStructs read(io);
+    if (!read.made()) return Decoded::corrupt;
+    png_structp const png = read.png;
+    png_infop const info = read.info;
+    if (setjmp(png_jmpbuf(png))) return Decoded::corrupt;
+    if (!start_indexed_read(png, info, io)) return Decoded::not_indexed;
     facts.count = copy_palette(png, info, facts.colours);
     png_bytep alpha = nullptr;
     facts.alpha_count = 0;
@@ -243,7 +240,6 @@ Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pi
     facts.height = png_get_image_height(png, info);
     if (std::uint64_t{facts.height} * (png_get_rowbytes(png, info) + 1) > largest_unpacking * io.input_size) {
         std::strncpy(io.message, "its image data is too short for its size", sizeof io.message - 1);
-        png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::corrupt;
     }
 
@@ -252,19 +248,12 @@ Decoded decode_image(PngIo& io, ImageFacts& facts, std::vector<std::uint8_t>& pi
     png_set_packing(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != facts.width) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::too_large;
-    }
-    if (!make_room(pixels, std::size_t{facts.width} * facts.height)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::no_memory;
-    }
+    if (png_get_rowbytes(png, info) != facts.width) return Decoded::too_large;
+    if (!make_room(pixels, std::size_t{facts.width} * facts.height)) return Decoded::no_memory;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < facts.height; ++y)
             png_read_row(png, pixels.data() + std::size_t{y} * facts.width, nullptr);
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return Decoded::palette;
 }
 
@@ -282,17 +271,11 @@ struct AnyImageFacts {
 // Reads an image of any kind whole into `pixels`: an indexed one a byte a pixel, any other as
 // 8-bit RGBA. The same limits as decode_image's, with tiles' largest side.
 Decoded decode_any_image(PngIo& io, AnyImageFacts& facts, std::vector<std::uint8_t>& pixels) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, on_error, on_warning);
-    if (png == nullptr) return Decoded::corrupt;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Decoded::corrupt;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::corrupt;
-    }
+    const ReadStructs read(io);
+    if (!read.made()) return Decoded::corrupt;
+    png_structp const png = read.png;
+    png_infop const info = read.info;
+    if (setjmp(png_jmpbuf(png))) return Decoded::corrupt;
     png_set_read_fn(png, &io, on_read);
     png_set_user_limits(png, largest_image_side, largest_image_side);
     png_set_chunk_malloc_max(png, 8 << 20);
@@ -315,7 +298,6 @@ Decoded decode_any_image(PngIo& io, AnyImageFacts& facts, std::vector<std::uint8
     }
     if (std::uint64_t{facts.height} * (png_get_rowbytes(png, info) + 1) > largest_unpacking * io.input_size) {
         std::strncpy(io.message, "its image data is too short for its size", sizeof io.message - 1);
-        png_destroy_read_struct(&png, &info, nullptr);
         return Decoded::corrupt;
     }
 
@@ -334,18 +316,11 @@ Decoded decode_any_image(PngIo& io, AnyImageFacts& facts, std::vector<std::uint8
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const std::size_t row_bytes = std::size_t{facts.width} * pixel_bytes;
-    if (png_get_rowbytes(png, info) != row_bytes) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::too_large;
-    }
-    if (!make_room(pixels, row_bytes * facts.height)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Decoded::no_memory;
-    }
+    if (png_get_rowbytes(png, info) != row_bytes) return Decoded::too_large;
+    if (!make_room(pixels, row_bytes * facts.height)) return Decoded::no_memory;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < facts.height; ++y) png_read_row(png, pixels.data() + row_bytes * y, nullptr);
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return Decoded::palette;
 }
 

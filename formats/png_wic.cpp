@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "formats/codecs.h"
@@ -130,6 +131,31 @@ HRESULT open_frame(IWICImagingFactory* factory, Bytes bytes, Frame& opened) {
     return result;
 }
 
+// A PNG file opened by the Windows Imaging Component: the session and the factory live as long as
+// the frame read through them.
+struct OpenedPng {
+    ComSession com;
+    Com<IWICImagingFactory> factory;
+    Frame frame;
+};
+
+// What every reader refuses before it looks inside: a file without the PNG signature, or one too
+// large for the decoder's 32-bit sizes.
+std::optional<std::string> refused_start(Bytes bytes) {
+    if (!has_signature(bytes.data(), bytes.size())) return std::string(not_png_message);
+    if (bytes.size() > 0xffffffffu) return corrupt_message("it is too large");
+    return std::nullopt;
+}
+
+// The file's chunks checked, then its first frame opened; the refusal in words otherwise.
+std::optional<std::string> open_png(Bytes bytes, OpenedPng& png) {
+    if (const char* damage = damage_in_chunks(bytes)) return corrupt_message(damage);
+    if (!create_factory(png.factory)) return std::string("cannot be read: the Windows Imaging Component is not available");
+    const HRESULT result = open_frame(png.factory.p, bytes, png.frame);
+    if (FAILED(result)) return wic_failure("read", result);
+    return std::nullopt;
+}
+
 // The PNG file of a width x height image of 8-bit indexes, `pixels` row by row, in the colours
 // `entries` (alpha 0 in one of them makes the encoder write a tRNS chunk). Empty when the
 // encoder fails.
@@ -178,16 +204,12 @@ std::vector<std::uint8_t> encode_indexed(UINT width, UINT height, const WICColor
 }  // namespace
 
 FileColoursResult read_png(Bytes bytes) {
-    if (!has_signature(bytes.data(), bytes.size())) return failure(not_png_message);
-    if (bytes.size() > 0xffffffffu) return failure(corrupt_message("it is too large"));
-    if (const char* damage = damage_in_chunks(bytes)) return failure(corrupt_message(damage));
-    ComSession com;
-    Com<IWICImagingFactory> factory;
-    if (!create_factory(factory)) return failure("cannot be read: the Windows Imaging Component is not available");
-
-    Frame opened;
-    HRESULT result = open_frame(factory.p, bytes, opened);
-    if (FAILED(result)) return failure(wic_failure("read", result));
+    if (std::optional<std::string> refused = refused_start(bytes)) return failure(std::move(*refused));
+    OpenedPng png;
+    if (std::optional<std::string> refused = open_png(bytes, png)) return failure(std::move(*refused));
+    Com<IWICImagingFactory>& factory = png.factory;
+    const Frame& opened = png.frame;
+    HRESULT result = S_OK;
     IWICBitmapFrameDecode* const frame = opened.frame.p;
     const UINT width = opened.width;
     const UINT height = opened.height;
@@ -262,17 +284,12 @@ common::Result<std::vector<std::uint8_t>> write_indexed_png(const IndexedImage& 
 }
 
 common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes) {
-    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
-    if (bytes.size() > 0xffffffffu) return common::failed(corrupt_message("it is too large"));
-    if (const char* damage = codecs::damage_in_chunks(bytes)) return common::failed(corrupt_message(damage));
-    codecs::ComSession com;
-    codecs::Com<IWICImagingFactory> factory;
-    if (!codecs::create_factory(factory))
-        return common::failed("cannot be read: the Windows Imaging Component is not available");
-
-    codecs::Frame opened;
-    HRESULT result = codecs::open_frame(factory.p, bytes, opened);
-    if (FAILED(result)) return common::failed(codecs::wic_failure("read", result));
+    if (std::optional<std::string> refused = codecs::refused_start(bytes)) return common::failed(std::move(*refused));
+    codecs::OpenedPng png;
+    if (std::optional<std::string> refused = codecs::open_png(bytes, png)) return common::failed(std::move(*refused));
+    codecs::Com<IWICImagingFactory>& factory = png.factory;
+    const codecs::Frame& opened = png.frame;
+    HRESULT result = S_OK;
     const unsigned bits = codecs::indexed_bits(opened.format);
     if (bits == 0) return common::failed(not_indexed_message);
     if (opened.width > largest_side || opened.height > largest_side) return common::failed(too_large_message);
@@ -324,19 +341,14 @@ namespace formats {
 
 common::Result<PngImage> read_png_image(std::span<const std::uint8_t> bytes) {
     using namespace png_swatches;
-    if (!has_signature(bytes.data(), bytes.size())) return common::failed(not_png_message);
-    if (bytes.size() > 0xffffffffu) return common::failed(corrupt_message("it is too large"));
+    if (std::optional<std::string> refused = codecs::refused_start(bytes)) return common::failed(std::move(*refused));
     if (const std::size_t colours = png_image::indexed_palette_colours(bytes); colours > 256)
         return common::failed(png_image::too_many_colours_message(colours));
-    if (const char* damage = codecs::damage_in_chunks(bytes)) return common::failed(corrupt_message(damage));
-    codecs::ComSession com;
-    codecs::Com<IWICImagingFactory> factory;
-    if (!codecs::create_factory(factory))
-        return common::failed("cannot be read: the Windows Imaging Component is not available");
-
-    codecs::Frame opened;
-    HRESULT result = codecs::open_frame(factory.p, bytes, opened);
-    if (FAILED(result)) return common::failed(codecs::wic_failure("read", result));
+    codecs::OpenedPng png;
+    if (std::optional<std::string> refused = codecs::open_png(bytes, png)) return common::failed(std::move(*refused));
+    codecs::Com<IWICImagingFactory>& factory = png.factory;
+    const codecs::Frame& opened = png.frame;
+    HRESULT result = S_OK;
     if (opened.width > largest_image_side || opened.height > largest_image_side)
         return common::failed(png_image::too_large_message);
     const unsigned bits = codecs::indexed_bits(opened.format);
