@@ -52,7 +52,7 @@ Status change_swap(const Invocation& invocation, const Console& console, const o
     if (!query) return query.failure();
     return change_game_files(
         invocation, console, [&] { return ops::swap_change_targets(*query, invocation.pal); },
-        [&] { return ops::plan_swap_change(*query, invocation.pal, build); });
+        [&] { return ops::plan_swap_change(*query, invocation.pal, build, invocation.dry_run); });
 }
 
 }  // namespace cli

@@ -181,7 +181,7 @@ common::Result<std::vector<std::string>> swap_change_targets(const SwapQuery& qu
     return std::vector<std::string>{game::file_written(*file, game::lookup_file_name)};
 }
 
-common::Result<game::Change> plan_swap_change(const SwapQuery& query, int pal, const SwapBuild& build) {
+common::Result<game::Change> plan_swap_change(const SwapQuery& query, int pal, const SwapBuild& build, bool describe) {
     SwapFile swaps;
     if (common::Status failure = read_swap_file(query, SwapAccess::write, swaps)) return *failure;
     const common::Result<std::optional<game::SwapTable>> table = build(swaps);
@@ -195,12 +195,15 @@ common::Result<game::Change> plan_swap_change(const SwapQuery& query, int pal, c
     const common::Result<game::LookupEdit> edit =
         *table ? game::put_swap_table(swaps.records, pal, **table) : game::remove_swap_tables(swaps.records, pal);
     if (!edit) return edit.failure().about(game::describe(swaps.file));
-    // Said before the bytes move into the write: the records are views into them.
-    std::vector<std::uint8_t> after = swaps.bytes;
-    game::apply_lookup_edit(after, *edit);
-    const common::Result<game::LookupRecords> records_after = game::parse_lookup_records(after);
-    if (!records_after) return records_after.failure().about(game::describe(swaps.file));
-    std::string said = game::describe_record_changes(swaps.records, *records_after);
+    std::string said;
+    if (describe) {
+        // Said before the bytes move into the write: the records are views into them.
+        std::vector<std::uint8_t> after = swaps.bytes;
+        game::apply_lookup_edit(after, *edit);
+        const common::Result<game::LookupRecords> records_after = game::parse_lookup_records(after);
+        if (!records_after) return records_after.failure().about(game::describe(swaps.file));
+        said = game::describe_record_changes(swaps.records, *records_after);
+    }
     return game::Change{{game::lookup_edit_write(swaps.file, swaps.target, std::move(swaps.bytes), *edit)},
                         std::move(said)};
 }

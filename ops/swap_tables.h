@@ -83,9 +83,10 @@ using SwapBuild = std::function<common::Result<std::optional<game::SwapTable>>(c
 // The one change of the swap tables every command makes (swap update, make, remove): reads them
 // (read_swap_file, SwapAccess::write), builds P's table and plans its write into LOOKUP.DAT (the
 // record in effect replaced in place, or one added, or every record of P removed), described by
-// the pal numbers added, replaced or removed; for Blood as PLU P, NORMAL[s][table[i]] for each of
-// its 64 rows, a loose file (Blood's PLU files are never removed).
-common::Result<game::Change> plan_swap_change(const SwapQuery& query, int pal, const SwapBuild& build);
+// the pal numbers added, replaced or removed where `describe` asks for it (a dry run); for
+// Blood as PLU P, NORMAL[s][table[i]] for each of its 64 rows, a loose file (Blood's PLU files
+// are never removed).
+common::Result<game::Change> plan_swap_change(const SwapQuery& query, int pal, const SwapBuild& build, bool describe);
 
 // The file that change writes, as far as it is known before the lock.
 common::Result<std::vector<std::string>> swap_change_targets(const SwapQuery& query, int pal);
