@@ -238,12 +238,6 @@ common::Status Replacement::commit() {
     return std::nullopt;
 }
 
-common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes, Durability durability) {
-    common::Result<Replacement> replacement = prepare_replacement(name, bytes, durability);
-    if (!replacement) return replacement.failure();
-    return replacement->commit();
-}
-
 namespace {
 
 // Zero bytes from the end of the file up to `offset`.

@@ -103,22 +103,16 @@ enum class Durability : std::uint8_t {
     unsynced,
 };
 
-// Makes `name` hold exactly `bytes`, or leaves it as it was: the bytes go to a new temporary
-// file beside it, which is renamed over `name` only once it is complete (and, when synced,
-// flushed to the disk). A file that is replaced keeps its permissions; a new one gets the usual
-// ones (0666 less the umask). A failure names the file and says why, with no temporary file left
-// behind; a directory that is there but takes no new file says so ("cannot create a temporary
-// file in DIR: Permission denied"), as the file itself may well be writable.
-common::Status write_file_atomically(const char* name, std::span<const std::uint8_t> bytes,
-                                     Durability durability = Durability::synced);
-
 // How far a replacement got before it failed: the new file could not be made at all (the name,
 // its directory or the file refused it), or it was made and its bytes could not be written.
 enum class ReplacementFailure : std::uint8_t { not_made, not_written };
 
 // A file's new contents written to a temporary file beside it (and, when synced, flushed to the
-// disk), waiting to be renamed over it: the first half of write_file_atomically, so that a change
-// of several files writes every new file before it replaces any. The temporary file goes again
+// disk), waiting to be renamed over it, so that the file holds exactly the new bytes or is as it
+// was, and a change of several files writes every new file before it replaces any. A file that
+// is replaced keeps its permissions; a new one gets the usual ones (0666 less the umask). A
+// directory that is there but takes no new file says so ("cannot create a temporary file in DIR:
+// Permission denied"), as the file itself may well be writable. The temporary file goes again
 // when the replacement ends without a commit. Something that is not a regular file (a device, a
 // pipe) cannot be replaced: its bytes are kept and written into it at the commit.
 class Replacement {

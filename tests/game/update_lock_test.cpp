@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "os/files.h"
+#include "support/replace_file.h"
 #include "os/update_lock.h"
 #include "support/file_bytes.h"
 #include "support/temporary_directory.h"
@@ -29,7 +30,7 @@ bool add_byte(char byte) {
     // Long enough that another writer would read the same old bytes, were it not kept waiting.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     bytes.push_back(static_cast<std::uint8_t>(byte));
-    return !os::write_file_atomically("COUNTED.DAT", bytes, os::Durability::unsynced);
+    return !replace_file("COUNTED.DAT", bytes, os::Durability::unsynced);
 }
 
 TEST(UpdateLock, SixteenWritersOfOneFileEachLand) {

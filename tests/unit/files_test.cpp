@@ -1,6 +1,7 @@
 // Whole-file reading and the atomic replacement of a file: the new bytes or the old file, never
 // a mixture, and never a temporary file left behind.
 #include "os/files.h"
+#include "support/replace_file.h"
 #include "support/failure_text.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(SizeLimits, TheMessageNamesTheLimitAndWhatTheFileWasMeantToBe) {
 }
 
 TEST_F(WholeFiles, ANewFileIsMadeWhole) {
-    EXPECT_EQ(reason_of(os::write_file_atomically("NEW.GPL", bytes_of("GIMP Palette\n"))), "");
+    EXPECT_EQ(reason_of(replace_file("NEW.GPL", bytes_of("GIMP Palette\n"))), "");
     EXPECT_EQ(read_file("NEW.GPL"), "GIMP Palette\n");
     EXPECT_EQ(names(), std::vector<std::string>{"NEW.GPL"});
 #ifndef _WIN32
@@ -87,7 +88,7 @@ TEST_F(WholeFiles, AReplacedFileKeepsItsPermissions) {
 #ifndef _WIN32
     ASSERT_EQ(chmod("GAME.PAL", 0640), 0);
 #endif
-    EXPECT_EQ(reason_of(os::write_file_atomically("GAME.PAL", bytes_of("new"))), "");
+    EXPECT_EQ(reason_of(replace_file("GAME.PAL", bytes_of("new"))), "");
     EXPECT_EQ(read_file("GAME.PAL"), "new");
     EXPECT_EQ(names(), std::vector<std::string>{"GAME.PAL"});
 #ifndef _WIN32
@@ -107,9 +108,9 @@ TEST_F(WholeFiles, RefusalsLeaveEverythingAsItWas) {
         {"no-such-folder/OUT.PAL", "No such file or directory"},
     };
     for (const auto& refusal : refusals)
-        EXPECT_EQ(reason_of(os::write_file_atomically(refusal.name, bytes_of("new"))), refusal.reason) << refusal.name;
+        EXPECT_EQ(reason_of(replace_file(refusal.name, bytes_of("new"))), refusal.reason) << refusal.name;
     if (locked.made) {
-        EXPECT_NE(reason_of(os::write_file_atomically("LOCKED.PAL", bytes_of("new"))), "");
+        EXPECT_NE(reason_of(replace_file("LOCKED.PAL", bytes_of("new"))), "");
         EXPECT_EQ(read_file("LOCKED.PAL"), "kept");
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"LOCKED.PAL", "folder"}));
@@ -123,7 +124,7 @@ TEST_F(WholeFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheReason) {
     fixtures::Unwritable locked("locked");
     if (!locked.made) GTEST_SKIP() << "this system lets no directory be made unwritable here";
     // Mode bits refuse with "Permission denied"; an immutable directory (as root) otherwise.
-    EXPECT_EQ(reason_of(os::write_file_atomically("locked/GAME.PAL", bytes_of("new"))),
+    EXPECT_EQ(reason_of(replace_file("locked/GAME.PAL", bytes_of("new"))),
               std::string("cannot create a temporary file in locked: ") +
                   (locked.immutable ? "Operation not permitted" : "Permission denied"));
     EXPECT_EQ(read_file("locked/GAME.PAL"), "kept");
@@ -138,7 +139,7 @@ TEST_F(WholeFiles, ASymbolicLinkStaysALinkToTheNewContents) {
     write_file("real/LOOKUP.DAT", "old");
     std::filesystem::create_symlink("real/LOOKUP.DAT", "LOOKUP.DAT");
 
-    EXPECT_EQ(reason_of(os::write_file_atomically("LOOKUP.DAT", bytes_of("new"))), "");
+    EXPECT_EQ(reason_of(replace_file("LOOKUP.DAT", bytes_of("new"))), "");
     EXPECT_TRUE(std::filesystem::is_symlink("LOOKUP.DAT"));
     EXPECT_EQ(read_file("real/LOOKUP.DAT"), "new");
     EXPECT_EQ(names(), (std::vector<std::string>{"LOOKUP.DAT", "real"}));
@@ -154,7 +155,7 @@ TEST_F(WholeFiles, AWriteThatFailsPartWayLeavesTheOldFile) {
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    const std::string reason = reason_of(os::write_file_atomically("PALETTE.DAT", std::vector<std::uint8_t>(1000, 7)));
+    const std::string reason = reason_of(replace_file("PALETTE.DAT", std::vector<std::uint8_t>(1000, 7)));
 
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, previous_signal);
