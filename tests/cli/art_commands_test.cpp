@@ -8,6 +8,7 @@
 
 #include "art/art.h"
 #include "cli_fixture.h"
+#include "support/nearest_by_hand.h"
 #include "formats/png_fixture.h"
 #include "support/art_writer.h"
 #include "support/grp_writer.h"
@@ -59,22 +60,6 @@ std::string rgba_png(std::uint32_t width, std::uint32_t height, const Bytes& rgb
     }
     return text_of(png::joined({png::signature, png::ihdr(width, height, 8, 6), png::chunk("IDAT", png::stored_zlib(raw)),
                                 png::chunk("IEND", {})}));
-}
-
-// The nearest colour by OKLab to an 8-bit colour, among all but 255 and `left_out`, each examined.
-int nearest_to(const game::GamePalette& colours, const tables::Point& query, const tables::Fullbright& left_out) {
-    const tables::PalettePoints points = tables::palette_points(tables::Match::oklab, colours);
-    int best = -1;
-    double best_distance = 0.0;
-    for (int i = 0; i < 255; ++i) {
-        if (left_out[static_cast<std::size_t>(i)]) continue;
-        const double d = tables::distance(tables::weights_of(tables::Match::oklab), query, points[static_cast<std::size_t>(i)]);
-        if (best < 0 || d < best_distance) {
-            best = i;
-            best_distance = d;
-        }
-    }
-    return best;
 }
 
 tables::Point point_of_srgb(int red, int green, int blue) {
@@ -169,8 +154,9 @@ TEST_F(ArtCommands, ATruecolourPictureBecomesTheNearestColoursNeverFullbrightAnd
         for (std::size_t i = 0; i < tile.pixels.size(); ++i) {
             const std::uint8_t* pixel = rgba.data() + 4 * i;
             const int expected = pixel[3] < 128 ? 255
-                                                : nearest_to(colours, point_of_srgb(pixel[0], pixel[1], pixel[2]),
-                                                             with_fullbright ? tables::Fullbright{} : fullbright);
+                                                : nearest_by_hand(colours, game::Levels::six_bit,
+                                                                  point_of_srgb(pixel[0], pixel[1], pixel[2]),
+                                                                  with_fullbright ? tables::Fullbright{} : fullbright);
             ASSERT_EQ(tile.pixels[i], expected) << "pixel " << i;
         }
         EXPECT_EQ(tile.pixels[0], 0) << "black is no fullbright colour";
@@ -262,7 +248,8 @@ TEST_F(ArtCommands, UpdateGameRemapsTheArtSoThatEachPixelKeepsItsColour) {
                 const std::uint8_t was = old_tile->pixels[i];
                 const int expected =
                     was == 255 ? 255
-                               : nearest_to(new_colours, old_points[was], fullbright[was] ? others : fullbright);
+                               : nearest_by_hand(new_colours, game::Levels::six_bit, old_points[was],
+                                                 fullbright[was] ? others : fullbright);
                 ASSERT_EQ(new_tile.pixels[i], expected) << file << " tile " << number << " pixel " << i;
             }
         }

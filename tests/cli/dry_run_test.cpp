@@ -17,27 +17,11 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::string black(768, '\0');
-// Black with colour 5 white.
-const std::string one_white = [] {
-    std::string bytes = black;
-    bytes.replace(15, 3, "\x3f\x3f\x3f");
-    return bytes;
-}();
 const std::string white_line = "  5  0  0  0 #000000 -> 63 63 63 #fcfcfc 1.000\n"
                                "1 of 256 colours differs; the largest dE is 1.000, at colour 5\n";
 
-// A LOOKUP.DAT without swap tables whose water palette is black.
-const std::string black_water = std::string(1, '\0') + black + game_palette_bytes(2) + game_palette_bytes(3) +
-                                game_palette_bytes(4) + game_palette_bytes(5);
 const std::string black_game = clean_palette_dat(black);
 
-// A LOOKUP.DAT of one record, pal 21, whose table is the identity.
-const std::string one_record = [] {
-    std::string bytes = {'\x01', '\x15'};
-    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
-    return bytes + black + game_palette_bytes(2) + game_palette_bytes(3) + game_palette_bytes(4) + game_palette_bytes(5);
-}();
 
 // How the table entries of two PALETTE.DAT files differ, in the dry run's words.
 std::string counted_table_changes(const std::string& before, const std::string& after) {
@@ -55,12 +39,6 @@ std::string counted_table_changes(const std::string& before, const std::string& 
            differing(old_file->translucency, new_file->translucency) + " of 65536 translucency entries would change\n";
 }
 
-// Blood's levels are 8-bit: colour 5 white is 255 255 255.
-const std::string one_white_8 = [] {
-    std::string bytes = black;
-    bytes.replace(15, 3, "\xff\xff\xff");
-    return bytes;
-}();
 const std::string white_line_8 = "  5   0   0   0 #000000 -> 255 255 255 #ffffff 1.000\n"
                                  "1 of 256 colours differs; the largest dE is 1.000, at colour 5\n";
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "game/games.h"
 #include "game/palette_dat.h"
 #include "game/plu_files.h"
@@ -69,6 +70,30 @@ inline std::string palette_dat_with_tables_of(const std::string& colours, const 
 inline std::string clean_palette_dat(const std::string& colours, const std::string& trailing = "") {
     return palette_dat_with_tables_of(colours, colours, colours, trailing);
 }
+
+// ---- Small palettes a change is easy to read in ----
+
+inline const std::string black(768, '\0');
+// Black with colour 5 white, in 6-bit levels and in 8-bit ones.
+inline const std::string one_white = [] {
+    std::string bytes = black;
+    bytes.replace(15, 3, "\x3f\x3f\x3f");
+    return bytes;
+}();
+inline const std::string one_white_8 = [] {
+    std::string bytes = black;
+    bytes.replace(15, 3, "\xff\xff\xff");
+    return bytes;
+}();
+// A LOOKUP.DAT without swap tables whose water palette is black.
+inline const std::string black_water = std::string(1, '\0') + black + game_palette_bytes(2) + game_palette_bytes(3) +
+                                       game_palette_bytes(4) + game_palette_bytes(5);
+// A LOOKUP.DAT of one record, pal 21, whose table is the identity.
+inline const std::string one_record = [] {
+    std::string bytes = {'\x01', '\x15'};
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    return bytes + black + game_palette_bytes(2) + game_palette_bytes(3) + game_palette_bytes(4) + game_palette_bytes(5);
+}();
 
 // ---- Blood ----
 

@@ -21,24 +21,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::string black(768, '\0');
-const std::string one_white = [] {
-    std::string bytes = black;
-    bytes.replace(15, 3, "\x3f\x3f\x3f");
-    return bytes;
-}();
-const std::string one_white_8 = [] {
-    std::string bytes = black;
-    bytes.replace(15, 3, "\xff\xff\xff");
-    return bytes;
-}();
-const std::string black_water = std::string(1, '\0') + black + game_palette_bytes(2) + game_palette_bytes(3) +
-                                game_palette_bytes(4) + game_palette_bytes(5);
-const std::string one_record = [] {
-    std::string bytes = {'\x01', '\x15'};
-    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
-    return bytes + black + game_palette_bytes(2) + game_palette_bytes(3) + game_palette_bytes(4) + game_palette_bytes(5);
-}();
 
 Files with_blood(const Files& extra) {
     Files files;

@@ -3,6 +3,8 @@
 // dithered, the fullbright colours found from the tables, and the remap between two palettes.
 #include <gtest/gtest.h>
 
+#include "support/nearest_by_hand.h"
+
 #include <algorithm>
 #include <array>
 #include <random>
@@ -12,27 +14,15 @@
 
 namespace {
 
+tables::Point srgb_point(const std::uint8_t* pixel) {
+    return tables::point_of_levels(tables::Match::oklab, pixel[0], pixel[1], pixel[2], game::Levels::eight_bit);
+}
+
 using test_palettes::random_palette;
 using test_palettes::set_colour;
 
 // The nearest colour to an 8-bit sRGB colour among those not left out and not 255, examined one by
 // one: the reference.
-int nearest_by_hand(const game::GamePalette& colours, game::Levels levels, const tables::Fullbright& left_out,
-                    int red, int green, int blue) {
-    const tables::Point query = tables::point_of_levels(tables::Match::oklab, red, green, blue, game::Levels::eight_bit);
-    const tables::PalettePoints points = tables::palette_points(tables::Match::oklab, colours, levels);
-    int best = -1;
-    double best_distance = 0;
-    for (int i = 0; i < 255; ++i) {
-        if (left_out[static_cast<std::size_t>(i)]) continue;
-        const double d = tables::distance(tables::weights_of(tables::Match::oklab), query, points[static_cast<std::size_t>(i)]);
-        if (best < 0 || d < best_distance) {
-            best = i;
-            best_distance = d;
-        }
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -58,7 +48,7 @@ TEST(ArtMatch, EachPixelBecomesTheNearestTargetAndTransparencyBecomes255) {
         ASSERT_EQ(indexes.size(), 3000u);
         for (std::size_t i = 0; i < indexes.size(); ++i) {
             const std::uint8_t* pixel = rgba.data() + 4 * i;
-            const int expected = pixel[3] < 128 ? 255 : nearest_by_hand(colours, levels, fullbright, pixel[0], pixel[1], pixel[2]);
+            const int expected = pixel[3] < 128 ? 255 : nearest_by_hand(colours, levels, srgb_point(pixel), fullbright);
             ASSERT_EQ(indexes[i], expected) << "pixel " << i;
         }
     }
