@@ -131,6 +131,17 @@ HRESULT open_frame(IWICImagingFactory* factory, Bytes bytes, Frame& opened) {
     return result;
 }
 
+// The frame's palette: `count` colours, of which the first `copied` (at most 256) into `entries`.
+HRESULT read_frame_palette(IWICImagingFactory* factory, const Frame& opened, WICColor (&entries)[256], UINT& count,
+                           UINT& copied) {
+    Com<IWICPalette> colours;
+    HRESULT result = factory->CreatePalette(colours.out());
+    if (SUCCEEDED(result)) result = opened.frame->CopyPalette(colours.p);
+    if (SUCCEEDED(result)) result = colours->GetColorCount(&count);
+    if (SUCCEEDED(result) && count <= 256) result = colours->GetColors(count, entries, &copied);
+    return result;
+}
+
 // A PNG file opened by the Windows Imaging Component: the session and the factory live as long as
 // the frame read through them.
 struct OpenedPng {
@@ -218,14 +229,10 @@ FileColoursResult read_png(Bytes bytes) {
     if (bits == 0) return failure(not_indexed_message);
     if (width > largest_side || height > largest_side) return failure(too_large_message);
 
-    Com<IWICPalette> colours;
-    result = factory->CreatePalette(colours.out());
-    if (SUCCEEDED(result)) result = frame->CopyPalette(colours.p);
-    UINT count = 0;
-    if (SUCCEEDED(result)) result = colours->GetColorCount(&count);
     WICColor entries[256];
+    UINT count = 0;
     UINT copied = 0;
-    if (SUCCEEDED(result) && count <= 256) result = colours->GetColors(count, entries, &copied);
+    result = read_frame_palette(factory.p, opened, entries, count, copied);
     if (FAILED(result)) return failure(wic_failure("read the palette of", result));
 
     // The whole image, a row at a time, so that a damaged or cut-off file is refused although
@@ -299,14 +306,10 @@ common::Result<IndexedPng> read_indexed_png(std::span<const std::uint8_t> bytes)
     if (std::uint64_t{opened.height} * (stride + 1) > 1032 * std::uint64_t{bytes.size()})
         return common::failed(corrupt_message("its image data is too short for its size"));
 
-    codecs::Com<IWICPalette> colours;
-    result = factory->CreatePalette(colours.out());
-    if (SUCCEEDED(result)) result = opened.frame->CopyPalette(colours.p);
-    UINT count = 0;
-    if (SUCCEEDED(result)) result = colours->GetColorCount(&count);
     WICColor entries[256];
+    UINT count = 0;
     UINT copied = 0;
-    if (SUCCEEDED(result) && count <= 256) result = colours->GetColors(count, entries, &copied);
+    result = codecs::read_frame_palette(factory.p, opened, entries, count, copied);
     if (FAILED(result)) return common::failed(codecs::wic_failure("read the palette of", result));
 
     IndexedPng image;
@@ -366,14 +369,10 @@ common::Result<PngImage> read_png_image(std::span<const std::uint8_t> bytes) {
     image.width = opened.width;
     image.height = opened.height;
     if (bits != 0 && png_image::header_colour_type(bytes) == 3) {
-        codecs::Com<IWICPalette> colours;
-        result = factory->CreatePalette(colours.out());
-        if (SUCCEEDED(result)) result = opened.frame->CopyPalette(colours.p);
-        UINT count = 0;
-        if (SUCCEEDED(result)) result = colours->GetColorCount(&count);
         WICColor entries[256];
+        UINT count = 0;
         UINT copied = 0;
-        if (SUCCEEDED(result) && count <= 256) result = colours->GetColors(count, entries, &copied);
+        result = codecs::read_frame_palette(factory.p, opened, entries, count, copied);
         if (FAILED(result)) return common::failed(codecs::wic_failure("read the palette of", result));
         image.indexed = true;
         image.indexes.resize(std::size_t{opened.width} * opened.height);

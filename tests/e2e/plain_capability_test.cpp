@@ -3,7 +3,6 @@
 // wherever it takes the string on.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,34 +12,17 @@
 
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_writer.h"
+#include "terminfo_entries.h"
 
 // Last: its capability names are macros.
 #include <term.h>
 
 namespace {
 
-std::set<std::string> entry_names() {
-    std::set<std::string> names;
-    for (const char* root : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-        DIR* top = opendir(root);
-        if (top == nullptr) continue;
-        while (const dirent* letter = readdir(top)) {
-            if (letter->d_name[0] == '.' || std::strlen(letter->d_name) != 1) continue;
-            DIR* inner = opendir((std::string(root) + "/" + letter->d_name).c_str());
-            if (inner == nullptr) continue;
-            while (const dirent* entry = readdir(inner))
-                if (entry->d_name[0] != '.') names.insert(entry->d_name);
-            closedir(inner);
-        }
-        closedir(top);
-    }
-    return names;
-}
-
 TEST(WriterFormatting, AsTparmFormatsEveryCapabilityOfEveryEntry) {
     int motions = 0, colours = 0;
     const int null = open("/dev/null", O_RDWR);
-    for (const std::string& type : entry_names()) {
+    for (const std::string& type : terminfo_entry_names()) {
         SCOPED_TRACE(type);
         platform::TerminalCapabilities caps;
         if (!platform::load_terminal_with_setupterm(type.c_str(), null, caps)) continue;

@@ -14,27 +14,9 @@
 #include <vector>
 
 #include "platform/terminal_capabilities.h"
+#include "terminfo_entries.h"
 
 namespace {
-
-// Every entry's name in the directories every ncurses searches.
-std::set<std::string> entry_names() {
-    std::set<std::string> names;
-    for (const char* root : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-        DIR* top = opendir(root);
-        if (top == nullptr) continue;
-        while (const dirent* letter = readdir(top)) {
-            if (letter->d_name[0] == '.' || std::strlen(letter->d_name) != 1) continue;
-            DIR* inner = opendir((std::string(root) + "/" + letter->d_name).c_str());
-            if (inner == nullptr) continue;
-            while (const dirent* entry = readdir(inner))
-                if (entry->d_name[0] != '.') names.insert(entry->d_name);
-            closedir(inner);
-        }
-        closedir(top);
-    }
-    return names;
-}
 
 std::string text(const char* capability) { return capability ? std::string(capability) : std::string("(none)"); }
 
@@ -59,7 +41,7 @@ struct Loaded {
 };
 
 TEST(TerminfoEntry, TheProgramReadsEveryEntryAsSetuptermDoes) {
-    const std::set<std::string> names = entry_names();
+    const std::set<std::string> names = terminfo_entry_names();
     if (names.empty()) GTEST_SKIP() << "no terminfo database";
     for (const char* variable : {"TERMINFO", "TERMINFO_DIRS", "TERMCAP", "LINES", "COLUMNS"}) unsetenv(variable);
     const int null = open("/dev/null", O_RDWR);
